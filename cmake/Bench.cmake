@@ -1,0 +1,10 @@
+# Benchmarks are run by hand (see README), never by ctest.
+file(GLOB KIRO_BENCH_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp")
+if(KIRO_BENCH_SOURCES)
+    find_package(benchmark REQUIRED)
+    add_executable(KiroBench ${KIRO_BENCH_SOURCES})
+    target_link_libraries(KiroBench PRIVATE KIRO KiroBinaryData benchmark::benchmark)
+    target_compile_definitions(KiroBench PRIVATE $<TARGET_PROPERTY:KIRO,COMPILE_DEFINITIONS>)
+    target_include_directories(KiroBench PRIVATE $<TARGET_PROPERTY:KIRO,INCLUDE_DIRECTORIES>)
+    kiro_enable_warnings(${KIRO_BENCH_SOURCES})
+endif()

@@ -1,0 +1,52 @@
+juce_add_plugin(KIRO
+    PRODUCT_NAME "KIRO"
+    VERSION 1.5.4
+    COMPANY_NAME "Tovrin"
+    COMPANY_WEBSITE "https://tovrin.example"
+    COMPANY_EMAIL "support@tovrin.example"
+    COMPANY_COPYRIGHT "Copyright Tovrin. All rights reserved."
+    PLUGIN_MANUFACTURER_CODE TVRN
+    PLUGIN_CODE KRQ9
+    FORMATS VST3
+    VST3_CATEGORIES Fx Dynamics
+    # The AAX wrapper is not built on this platform; its identity is set all the same.
+    AAX_IDENTIFIER example.tovrin.kiro
+    AAX_CATEGORY Dynamics
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+file(GLOB_RECURSE KIRO_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/core/*.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/engine/*.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/editor/*.cpp")
+
+target_sources(KIRO PRIVATE ${KIRO_SOURCES})
+kiro_enable_warnings(${KIRO_SOURCES})
+
+target_include_directories(KIRO PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+
+target_compile_definitions(KIRO
+    PUBLIC
+        # Without this the class ids are the VST2-compatible ones and the state gets a foreign header.
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+
+target_link_libraries(KIRO
+    PRIVATE
+        KiroBinaryData
+        juce::juce_audio_utils
+        juce::juce_dsp
+    PUBLIC
+        juce::juce_recommended_config_flags)

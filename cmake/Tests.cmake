@@ -1,0 +1,38 @@
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# Tests link the plug-in's shared code: JUCE's modules and our sources are
+# compiled once, in the KIRO target, for the plug-in and every test.
+add_library(KiroTestSupport STATIC tests/support/TestMain.cpp)
+target_link_libraries(KiroTestSupport PUBLIC KIRO KiroBinaryData GTest::gtest)
+target_compile_definitions(KiroTestSupport PUBLIC $<TARGET_PROPERTY:KIRO,COMPILE_DEFINITIONS>)
+target_include_directories(KiroTestSupport PUBLIC
+    $<TARGET_PROPERTY:KIRO,INCLUDE_DIRECTORIES>
+    "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+kiro_enable_warnings(tests/support/TestMain.cpp)
+
+set(KIRO_TEST_HOME "${CMAKE_CURRENT_BINARY_DIR}/test-home")
+
+# One executable per folder of tests/; each test case becomes one ctest entry.
+function(kiro_add_test_folder name folder)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/${folder}/*.cpp")
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE KiroTestSupport)
+    kiro_enable_warnings(${sources})
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "HOME=${KIRO_TEST_HOME}/${name}"
+        TEST_PREFIX "${folder}.")
+endfunction()
+
+kiro_add_test_folder(KiroCoreTests core)
+kiro_add_test_folder(KiroEngineTests engine)
+kiro_add_test_folder(KiroUiTests ui)
+kiro_add_test_folder(KiroEditorTests editor)
+
+if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/tests/integration/CMakeLists.txt")
+    add_subdirectory(tests/integration)
+endif()

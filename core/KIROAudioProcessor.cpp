@@ -1,0 +1,180 @@
+#include "core/KIROAudioProcessor.h"
+
+#include "core/ParameterIds.h"
+#include "core/ParameterLayout.h"
+
+KIROAudioProcessor::KIROAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                               .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                               .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameterState (*this, nullptr, kiro::ids::treeType, createParameterLayout()),
+      poller ([this] { handleAsyncUpdate(); })
+{
+    parameterState.state.setProperty (kiro::ids::filterOffSentinelsVersion, 1, nullptr);
+
+    dualMonoValue = parameterState.getRawParameterValue (kiro::ids::dualMono);
+    driveValue = parameterState.getRawParameterValue (kiro::ids::drive);
+
+    engine = std::make_unique<CompressorEngine> (parameterState);
+
+    parameterState.state.setProperty (kiro::ids::isStateA, true, nullptr);
+    poller.startTimer (16);
+}
+
+KIROAudioProcessor::~KIROAudioProcessor()
+{
+    poller.stopTimer();
+    poller.clearPending();
+    cancelPendingUpdate();
+    notifyPending = false;
+    engine.reset();
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout KIROAudioProcessor::createParameterLayout()
+{
+    return kiro::buildParameterLayout();
+}
+
+//==============================================================================
+void KIROAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    const juce::ScopedLock lock (stateLock);
+
+    // prepare resets everything, so an earlier request has nothing left to do.
+    engineResetRequested = false;
+
+    if (engine != nullptr)
+        engine->prepare (sampleRate, samplesPerBlock);
+
+    analogDrift.prepare (sampleRate, samplesPerBlock);
+    preparedBlockSize = juce::jmax (1, samplesPerBlock);
+}
+
+void KIROAudioProcessor::releaseResources()
+{
+    preparedBlockSize = 0;
+    cancelPendingUpdate();
+    notifyPending = false;
+
+    if (engine != nullptr)
+        engine->meters.publish (-100.0f, -100.0f, 0.0f, 0.0f);
+}
+
+void KIROAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const auto numChannels = buffer.getNumChannels();
+    if (preparedBlockSize.load (std::memory_order_relaxed) < 1 || numChannels < 1 || numChannels > 2)
+    {
+        buffer.clear();
+        return;
+    }
+
+    // A zero-length block must leave a pending reset pending and the drift where it is.
+    if (buffer.getNumSamples() == 0)
+        return;
+
+    if (engineResetRequested.exchange (false) && engine != nullptr)
+        engine->reset();
+
+    const auto dualMono = dualMonoValue != nullptr && dualMonoValue->load (std::memory_order_relaxed) > 0.5f;
+    const auto drive = driveValue == nullptr ? 0.0f : juce::jlimit (0.0f, 1.0f, driveValue->load (std::memory_order_relaxed));
+
+    DriftValues driftValues;
+    analogDrift.nextBlock (driftValues, dualMono, drive);
+
+    if (engine == nullptr)
+        return;
+
+    engine->drift = driftValues;
+    engine->v3Enabled = v3Enabled.load (std::memory_order_relaxed);
+    engine->process (buffer, midi);
+}
+
+bool KIROAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto& output = layouts.getMainOutputChannelSet();
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == output;
+}
+
+//==============================================================================
+juce::AudioProcessorEditor* KIROAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+//==============================================================================
+void KIROAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const juce::ScopedLock lock (stateLock);
+
+    if (const auto xml = parameterState.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void KIROAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const juce::ScopedLock lock (stateLock);
+
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (parameterState.state.getType()))
+        return;
+
+    parameterState.replaceState (juce::ValueTree::fromXml (*xml));
+    parameterState.state.setProperty (kiro::ids::filterOffSentinelsVersion, 1, nullptr);
+    requestEngineReset();
+}
+
+//==============================================================================
+void KIROAudioProcessor::handleAsyncUpdate()
+{
+}
+
+void KIROAudioProcessor::parameterChanged (const juce::String&, float)
+{
+}
+
+//==============================================================================
+bool KIROAudioProcessor::setV3Enabled (bool enabled) noexcept
+{
+    v3Enabled = enabled;
+
+    if (engine != nullptr)
+        engine->v3Enabled = enabled;
+
+    return enabled;
+}
+
+juce::String KIROAudioProcessor::getAutoGainDebugText() const
+{
+    return engine != nullptr ? engine->getAutoGainDebugText() : juce::String ("AG dbg\nnot ready");
+}
+
+float KIROAudioProcessor::getOutputLevelDb (int channel) const noexcept
+{
+    if (engine == nullptr)
+        return -100.0f;
+    return (channel != 0 ? engine->meters.outputPeakDbR : engine->meters.outputPeakDbL).load (std::memory_order_relaxed);
+}
+
+float KIROAudioProcessor::getGainReductionDb (int channel) const noexcept
+{
+    if (engine == nullptr)
+        return 0.0f;
+    return (channel != 0 ? engine->meters.minGainReductionDbR : engine->meters.minGainReductionDbL).load (std::memory_order_relaxed);
+}
+
+std::uint32_t KIROAudioProcessor::getMeterUpdateCounter() const noexcept
+{
+    return engine != nullptr ? engine->meters.updateCounter.load() : 0u;
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new KIROAudioProcessor();
+}
