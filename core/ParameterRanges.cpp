@@ -14,6 +14,8 @@ namespace
     constexpr float lpfCentreHz = 2000.0f;
     constexpr float topHz = 20000.0f;
 
+    /** 10 Hz to the centre linearly over u in 0..0.5, the centre to 20 kHz
+        logarithmically over 0.5..1. */
     float linearThenLogFrom (float u, float centreHz)
     {
         if (u <= 0.5f)
@@ -21,11 +23,10 @@ namespace
         return (float) ((double) centreHz * std::pow ((double) topHz / (double) centreHz, 2.0 * ((double) u - 0.5)));
     }
 
-    float linearThenLogTo (float hz, float centreHz)
+    /** Position of hz (already within 10..20000 Hz) on the log half, 0.5..1. */
+    double logHalfPosition (float hz, float centreHz)
     {
-        if (hz <= centreHz)
-            return (hz - 10.0f) / juce::jmax (centreHz - 10.0f, 0.0001f) * 0.5f;
-        return (float) (0.5 + 0.5 * std::log ((double) hz / (double) centreHz) / std::log ((double) topHz / (double) centreHz));
+        return 0.5 + 0.5 * std::log ((double) hz / (double) centreHz) / std::log ((double) topHz / (double) centreHz);
     }
 } // namespace
 
@@ -79,7 +80,9 @@ juce::NormalisableRange<float> makeOutputHpfRange()
                  if (r < 10.0f)
                      return 0.0f;
                  r = juce::jmin (r, topHz);
-                 const auto x = offZone + (1.0f - offZone) * linearThenLogTo (r, hpfCentreHz);
+                 const auto x = r <= hpfCentreHz
+                                    ? offZone + (r - 10.0f) / juce::jmax (hpfCentreHz - 10.0f, 0.0001f) * (1.0f - offZone) / 2.0f
+                                    : (float) ((double) offZone + (1.0 - (double) offZone) * logHalfPosition (r, hpfCentreHz));
                  return juce::jlimit (offZone, 1.0f, x);
              },
              [] (float, float, float v) { return snapOutputHpf (v); } };
@@ -101,7 +104,10 @@ juce::NormalisableRange<float> makeOutputLpfRange()
                  if (r > topHz)
                      return 1.0f;
                  r = juce::jlimit (10.0f, topHz, r);
-                 return juce::jlimit (0.0f, 1.0f - offZone, (1.0f - offZone) * linearThenLogTo (r, lpfCentreHz));
+                 const auto x = r <= lpfCentreHz
+                                    ? (r - 10.0f) / juce::jmax (lpfCentreHz - 10.0f, 0.0001f) * (1.0f - offZone) / 2.0f
+                                    : (float) ((1.0 - (double) offZone) * logHalfPosition (r, lpfCentreHz));
+                 return juce::jlimit (0.0f, 1.0f - offZone, x);
              },
              [] (float, float, float v) { return snapOutputLpf (v); } };
 }
