@@ -1,5 +1,6 @@
 #include "core/ParameterLayout.h"
 
+#include "core/FilterSentinels.h"
 #include "core/ParameterIds.h"
 #include "core/ParameterRanges.h"
 #include "core/ParameterText.h"
@@ -10,40 +11,38 @@ namespace
 {
     using Float = juce::AudioParameterFloatAttributes;
     using Bool = juce::AudioParameterBoolAttributes;
+    using Range = juce::NormalisableRange<float>;
 
     juce::ParameterID pid (const char* id)
     {
         return { id, 0 };
     }
 
+    Float floatAttributes (const char* label,
+                           juce::String (*toText) (float, int),
+                           float (*fromText) (const juce::String&))
+    {
+        return Float().withLabel (label).withStringFromValueFunction (toText).withValueFromStringFunction (fromText);
+    }
+
     Float decibelAttributes()
     {
-        return Float().withLabel ("dB")
-            .withStringFromValueFunction ([] (float v, int) { return decibelText (v); })
-            .withValueFromStringFunction ([] (const juce::String& t) { return parseParameterNumber (t); });
+        return floatAttributes ("dB", decibelText, parseParameterNumber);
     }
 
     std::unique_ptr<juce::AudioParameterFloat> decibelParameter (const char* id, const char* name, float minDb, float maxDb, float defaultDb)
     {
-        return makeFloatParameter (id, name, { minDb, maxDb, 0.01f }, defaultDb, decibelAttributes());
-    }
-
-    Float percentAttributes (juce::String (*toText) (float))
-    {
-        return Float().withLabel ("%")
-            .withStringFromValueFunction ([toText] (float v, int) { return toText (v); })
-            .withValueFromStringFunction ([] (const juce::String& t) { return percentFromText (t); });
+        return std::make_unique<juce::AudioParameterFloat> (pid (id), name, Range (minDb, maxDb, 0.01f), defaultDb, decibelAttributes());
     }
 
     std::unique_ptr<juce::AudioParameterBool> onOffParameter (const char* id, const char* name, bool defaultValue)
     {
-        return std::make_unique<juce::AudioParameterBool> (
-            pid (id), name, defaultValue,
-            Bool().withStringFromValueFunction ([] (bool v, int) { return onOffText (v); })
-                .withValueFromStringFunction ([] (const juce::String& t) { return onOffFromText (t); }));
+        return std::make_unique<juce::AudioParameterBool> (pid (id), name, defaultValue,
+                                                           Bool().withStringFromValueFunction (onOffText)
+                                                               .withValueFromStringFunction (onOffFromText));
     }
 
-    /** A switch whose text names its two states and whose parse looks for either word. */
+    /** A switch whose text names its two states and whose parse looks for any of its words. */
     std::unique_ptr<juce::AudioParameterBool> namedParameter (const char* id, const char* name, bool defaultValue,
                                                               const char* trueText, const char* falseText,
                                                               juce::StringArray trueWords)
@@ -72,7 +71,7 @@ std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const juce::Strin
                                                                float defaultValue,
                                                                const juce::AudioParameterFloatAttributes& attributes)
 {
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 0 }, name, range, defaultValue, attributes);
+    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 0 }, name, std::move (range), defaultValue, attributes);
 }
 
 std::unique_ptr<juce::AudioParameterChoice> makeModeParameter (int defaultIndex)
@@ -95,10 +94,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout buildParameterLayout()
     general->addChild (decibelParameter (ids::outputGain, "Output", -30.0f, 30.0f, 0.0f));
 
     auto compressor = group ("compressor", "Compressor");
-    compressor->addChild (makeFloatParameter (ids::releaseMs, "Release", makeReleaseRange(), 100.0f,
-                                              Float().withLabel ("ms")
-                                                  .withStringFromValueFunction ([] (float v, int) { return millisecondText (v); })
-                                                  .withValueFromStringFunction ([] (const juce::String& t) { return parseParameterNumber (t); })));
+    compressor->addChild (std::make_unique<juce::AudioParameterFloat> (pid (ids::releaseMs), "Release", makeReleaseRange(), 100.0f,
+                                                                       floatAttributes ("ms", millisecondText, parseParameterNumber)));
     compressor->addChild (decibelParameter (ids::threshold, "Threshold", -40.0f, 0.0f, -18.0f));
     // kneeHard is named for its storage, not its meaning: true selects the soft knee.
     compressor->addChild (namedParameter (ids::kneeHard, "Knee Mode", false, "Soft", "Hard", { "soft" }));
@@ -108,32 +105,27 @@ juce::AudioProcessorValueTreeState::ParameterLayout buildParameterLayout()
     auto advanced = group ("advanced", "Advanced");
     advanced->addChild (onOffParameter (ids::autoGainOn, "Auto Gain", false));
     advanced->addChild (namedParameter (ids::dualMono, "Channel Mode (ignored in mono)", false, "Dual Mono", "Stereo", { "dual", "mono" }));
-    advanced->addChild (std::make_unique<juce::AudioParameterFloat> (pid (ids::mix), "Global Mix", juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f), 1.0f,
-                                                                     percentAttributes (wholePercentText)));
-    advanced->addChild (makeFloatParameter (ids::outputHpf, "Output HPF", makeOutputHpfRange(), 0.0f,
-                                            Float().withLabel ("Hz")
-                                                .withStringFromValueFunction ([] (float v, int) { return formatFilterFrequency::highPass (v); })
-                                                .withValueFromStringFunction ([] (const juce::String& t) { return highPassFromText (t); })));
-    advanced->addChild (makeFloatParameter (ids::outputLpf, "Output LPF", makeOutputLpfRange(), 20001.0f,
-                                            Float().withLabel ("Hz")
-                                                .withStringFromValueFunction ([] (float v, int) { return formatFilterFrequency::lowPass (v); })
-                                                .withValueFromStringFunction ([] (const juce::String& t) { return lowPassFromText (t); })));
+    advanced->addChild (std::make_unique<juce::AudioParameterFloat> (pid (ids::mix), "Global Mix", Range (0.0f, 1.0f, 0.001f), 1.0f,
+                                                                     floatAttributes ("%", wholePercentText, percentFromText)));
+    advanced->addChild (makeFloatParameter (ids::outputHpf, "Output HPF", makeOutputHpfRange(), outputHpfOffValue,
+                                            floatAttributes ("Hz", formatFilterFrequency::highPass, highPassFromText)));
+    advanced->addChild (makeFloatParameter (ids::outputLpf, "Output LPF", makeOutputLpfRange(), outputLpfOffValue,
+                                            floatAttributes ("Hz", formatFilterFrequency::lowPass, lowPassFromText)));
     advanced->addChild (makeModeParameter (0));
     advanced->addChild (makeSafeModeParameter (1));
-    advanced->addChild (std::make_unique<juce::AudioParameterFloat> (pid (ids::scHpf), "Sidechain HPF", juce::NormalisableRange<float> (0.0f, 241.0f, 1.0f), 0.0f,
-                                                                     Float().withLabel ("Hz")
-                                                                         .withStringFromValueFunction ([] (float v, int) { return formatFilterFrequency::sidechain (v); })
-                                                                         .withValueFromStringFunction ([] (const juce::String& t) { return sidechainFromText (t); })));
+    // Stored as a step number: 0 is Off, n stands for n + 9 Hz.
+    advanced->addChild (std::make_unique<juce::AudioParameterFloat> (pid (ids::scHpf), "Sidechain HPF", Range (0.0f, 241.0f, 1.0f), 0.0f,
+                                                                     floatAttributes ("Hz", formatFilterFrequency::sidechain, sidechainFromText)));
 
     auto character = group ("character", "Character");
-    character->addChild (makeFloatParameter (ids::depth, "Depth", { -24.0f, 24.0f, 0.01f }, 0.0f, decibelAttributes()));
+    character->addChild (makeFloatParameter (ids::depth, "Depth", Range (-24.0f, 24.0f, 0.01f), 0.0f, decibelAttributes()));
     character->addChild (decibelParameter (ids::tilt, "Tone", -12.0f, 12.0f, 0.0f));
     character->addChild (decibelParameter (ids::clarity, "Clarity", -12.0f, 12.0f, 0.0f));
-    character->addChild (makeFloatParameter (ids::drive, "Drive", { 0.0f, 1.0f, 0.001f }, 0.0f, percentAttributes (twoDecimalPercentText)));
-    character->addChild (std::make_unique<juce::AudioParameterFloat> (pid (ids::detail), "Detail", juce::NormalisableRange<float> (0.0f, 10.0f, 0.01f), 0.0f,
-                                                                      Float().withLabel ("dB")
-                                                                          .withStringFromValueFunction ([] (float v, int) { return detailText (v); })
-                                                                          .withValueFromStringFunction ([] (const juce::String& t) { return detailFromText (t); })));
+    character->addChild (makeFloatParameter (ids::drive, "Drive", Range (0.0f, 1.0f, 0.001f), 0.0f,
+                                             floatAttributes ("%", twoDecimalPercentText, percentFromText)));
+    // Stored 0..10, shown as 0.9 dB per unit.
+    character->addChild (std::make_unique<juce::AudioParameterFloat> (pid (ids::detail), "Detail", Range (0.0f, 10.0f, 0.01f), 0.0f,
+                                                                      floatAttributes ("dB", detailText, detailFromText)));
     character->addChild (onOffParameter (ids::trafoOn, "Transformer", true));
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;

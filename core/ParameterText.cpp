@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace kiro
 {
@@ -87,8 +88,12 @@ float parseParameterNumber (const juce::String& input)
     if (! isPlainDecimal (text, sawDigit) || ! sawDigit)
         return 0.0f;
 
+    // Beyond the float range the conversion itself would be undefined.
     const auto value = text.getDoubleValue();
-    return std::isfinite (value) ? (float) value : 0.0f;
+    if (! std::isfinite (value) || std::abs (value) > (double) std::numeric_limits<float>::max())
+        return 0.0f;
+
+    return (float) value;
 }
 
 juce::String formatTwoDecimals (double value)
@@ -106,32 +111,32 @@ juce::String formatTwoDecimals (double value)
          + (fraction < 10 ? "0" : "") + juce::String (fraction);
 }
 
-juce::String decibelText (float valueDb)
+juce::String decibelText (float valueDb, int)
 {
     return formatTwoDecimals (valueDb) + " dB";
 }
 
-juce::String millisecondText (float valueMs)
+juce::String millisecondText (float valueMs, int)
 {
     return juce::String (nearestEven (valueMs)) + " ms";
 }
 
-juce::String wholePercentText (float fraction)
+juce::String wholePercentText (float fraction, int)
 {
     return juce::String (nearestEven (juce::jlimit (0.0f, 1.0f, fraction) * 100.0f)) + "%";
 }
 
-juce::String twoDecimalPercentText (float fraction)
+juce::String twoDecimalPercentText (float fraction, int)
 {
     return formatTwoDecimals (juce::jlimit (0.0f, 1.0f, fraction) * 100.0f) + "%";
 }
 
-juce::String detailText (float detail)
+juce::String detailText (float detail, int)
 {
     return formatTwoDecimals (juce::jlimit (0.0f, 10.0f, detail) * 0.9f) + " dB";
 }
 
-juce::String onOffText (bool on)
+juce::String onOffText (bool on, int)
 {
     return on ? "On" : "Off";
 }
@@ -154,21 +159,21 @@ bool onOffFromText (const juce::String& text)
 
 namespace formatFilterFrequency
 {
-    juce::String highPass (float valueHz)
+    juce::String highPass (float valueHz, int)
     {
         if (! isOutputHpfEnabled (valueHz))
             return "Off";
         return juce::String (nearestEven (valueHz)) + " Hz";
     }
 
-    juce::String lowPass (float valueHz)
+    juce::String lowPass (float valueHz, int)
     {
         if (! isOutputLpfEnabled (valueHz))
             return "Off";
         return juce::String (nearestEven (valueHz)) + " Hz";
     }
 
-    juce::String sidechain (float step)
+    juce::String sidechain (float step, int)
     {
         const auto n = nearestEven (step);
         if (n <= 0)

@@ -20,12 +20,14 @@ float parseParameterNumber (const juce::String& text);
 /** Fixed two-decimal text rounded half away from zero, with "-0.00" shown as "0.00". */
 juce::String formatTwoDecimals (double value);
 
-juce::String decibelText (float valueDb);
-juce::String millisecondText (float valueMs);
-juce::String wholePercentText (float fraction);
-juce::String twoDecimalPercentText (float fraction);
-juce::String detailText (float detail);
-juce::String onOffText (bool on);
+/* The value-to-text rules take JUCE's (value, maximum length) pair so they can
+   be handed to a parameter as they are; the length is ignored. */
+juce::String decibelText (float valueDb, int maximumLength = 0);
+juce::String millisecondText (float valueMs, int maximumLength = 0);
+juce::String wholePercentText (float fraction, int maximumLength = 0);
+juce::String twoDecimalPercentText (float fraction, int maximumLength = 0);
+juce::String detailText (float detail, int maximumLength = 0);
+juce::String onOffText (bool on, int maximumLength = 0);
 
 float percentFromText (const juce::String& text);
 float detailFromText (const juce::String& text);
@@ -34,9 +36,9 @@ bool onOffFromText (const juce::String& text);
 /** The three filter texts, named after the parameter they belong to. */
 namespace formatFilterFrequency
 {
-    juce::String highPass (float valueHz);
-    juce::String lowPass (float valueHz);
-    juce::String sidechain (float step);
+    juce::String highPass (float valueHz, int maximumLength = 0);
+    juce::String lowPass (float valueHz, int maximumLength = 0);
+    juce::String sidechain (float step, int maximumLength = 0);
 }
 
 float highPassFromText (const juce::String& text);

@@ -66,6 +66,9 @@ TEST (ParameterText, ParserGivesZeroForAnythingElse)
 TEST (ParameterText, ParserGivesZeroWhenTheNumberDoesNotFitAFloat)
 {
     EXPECT_EQ (kiro::parseParameterNumber (juce::String::repeatedString ("9", 400)), 0.0f);
+    EXPECT_EQ (kiro::parseParameterNumber ("1" + juce::String::repeatedString ("0", 40)), 0.0f);
+    EXPECT_EQ (kiro::parseParameterNumber ("-1" + juce::String::repeatedString ("0", 40)), 0.0f);
+    EXPECT_EQ (kiro::parseParameterNumber ("1" + juce::String::repeatedString ("0", 30)), 1.0e30f);
 }
 
 TEST (ParameterText, TwoDecimalTextsRoundHalfAwayFromZeroAndNeverShowMinusZero)
