@@ -1,0 +1,116 @@
+#include "core/PresetLoader.h"
+
+#include "core/ParameterIds.h"
+#include "core/PresetXml.h"
+
+#include <cmath>
+
+namespace kiro
+{
+namespace
+{
+    const juce::Identifier paramType ("PARAM");
+
+    /** An upper bound on the elements the parser can open: every '<' that
+        does not start a closing tag, comment, CDATA or declaration. */
+    int countElementOpenings (const juce::String& text)
+    {
+        int openings = 0;
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            if (p.getAndAdvance() != '<')
+                continue;
+
+            const auto next = *p;
+            if (next != '/' && next != '!')
+                ++openings;
+        }
+
+        return openings;
+    }
+
+    /** Repaired trees hold numbers; text is read with the strict rules. */
+    bool readNumber (const juce::var& value, double& number)
+    {
+        if (value.isDouble() || value.isInt() || value.isInt64())
+        {
+            number = (double) value;
+            return std::isfinite (number);
+        }
+
+        const auto text = value.toString().trim();
+        return text.isNotEmpty() && parseStrictNumber (text, number);
+    }
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parsePresetText (const juce::String& text)
+{
+    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+        return nullptr;
+
+    if (countElementOpenings (text) > maxPresetElementOpenings)
+        return nullptr;
+
+    return juce::XmlDocument::parse (text);
+}
+
+void collectParamNodes (const juce::ValueTree& tree, juce::Array<juce::ValueTree>& nodes)
+{
+    for (const auto& child : tree)
+    {
+        if (child.getType() == paramType)
+            nodes.add (child);
+
+        collectParamNodes (child, nodes);
+    }
+}
+
+bool applyPresetParams (juce::AudioProcessorValueTreeState& parameters, const juce::ValueTree& tree)
+{
+    juce::Array<juce::ValueTree> nodes;
+    collectParamNodes (tree, nodes);
+
+    for (const auto& node : nodes)
+    {
+        const auto id = node["id"].toString().trim();
+        if (id.isEmpty() || id == ids::bypassOn)
+            continue;
+
+        auto* parameter = parameters.getParameter (id);
+        double number = 0.0;
+
+        if (parameter == nullptr || ! readNumber (node["value"], number))
+            continue;
+
+        const auto value = snapToParameterRange (*parameter, number);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    return true;
+}
+
+bool loadPresetData (juce::AudioProcessorValueTreeState& parameters, const void* data, size_t size)
+{
+    if (data == nullptr || size == 0 || size > maxPresetFileBytes)
+        return false;
+
+    const auto xml = parsePresetText (juce::String::createStringFromData (data, (int) size));
+    if (xml == nullptr || ! validatePresetXml (*xml, parameters))
+        return false;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.isValid())
+        return false;
+
+    tree.removeProperty (ids::isStateA, nullptr);
+
+    if (! fillMissingParams (tree, parameters, {}))
+        return false;
+
+    if (const auto* bypass = parameters.getParameter (ids::bypassOn))
+        setParamValue (tree, ids::bypassOn, (double) currentParameterValue (*bypass));
+
+    return applyPresetParams (parameters, tree);
+}
+} // namespace kiro
