@@ -12,6 +12,10 @@ KIROAudioProcessor::KIROAudioProcessor()
 {
     parameterState.state.setProperty (kiro::ids::filterOffSentinelsVersion, 1, nullptr);
 
+    // Creates the preset folders and installs the factory presets; it records
+    // its own failures and never throws.
+    presetLibrary = std::make_unique<PresetLibrary> (parameterState, "KIRO");
+
     dualMonoValue = parameterState.getRawParameterValue (kiro::ids::dualMono);
     driveValue = parameterState.getRawParameterValue (kiro::ids::drive);
 
@@ -28,6 +32,7 @@ KIROAudioProcessor::~KIROAudioProcessor()
     cancelPendingUpdate();
     notifyPending = false;
     engine.reset();
+    presetLibrary.reset();
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout KIROAudioProcessor::createParameterLayout()

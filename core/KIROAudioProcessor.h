@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MessageThreadPoller.h"
+#include "core/PresetLibrary.h"
 #include "engine/AnalogDrift.h"
 #include "engine/CompressorEngine.h"
 
@@ -77,6 +78,7 @@ public:
     std::atomic<bool> notifyPending { false };
     std::atomic<bool> engineResetRequested { false };
 
+    std::unique_ptr<PresetLibrary> presetLibrary;
     std::unique_ptr<CompressorEngine> engine;
     AnalogDrift analogDrift;
 
