@@ -9,6 +9,18 @@ namespace
 {
 constexpr int periodMs = 16;
 
+/** Pumps until the poller has run the given number of times (or a generous
+    deadline passes, for loaded machines), then a few periods more so that
+    any surplus call would show. */
+void pumpUntilCalls (const int& calls, int expected)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 2000;
+    while (calls < expected && juce::Time::getMillisecondCounter() < deadline)
+        kiro::test::pumpMessages (periodMs);
+
+    kiro::test::pumpMessages (4 * periodMs);
+}
+
 /** A poller whose function counts its calls and notes whether they ran on the message thread. */
 struct CountingPoller
 {
@@ -43,7 +55,7 @@ TEST (MessageThreadPoller, RaisesBetweenTwoTicksMergeIntoOneCall)
     for (int i = 0; i < 10; ++i)
         p.poller.markPending();
 
-    kiro::test::pumpMessages (8 * periodMs);
+    pumpUntilCalls (p.calls, 1);
     EXPECT_EQ (p.calls, 1);
     EXPECT_TRUE (p.allOnMessageThread);
 
@@ -54,7 +66,7 @@ TEST (MessageThreadPoller, RaisesBetweenTwoTicksMergeIntoOneCall)
                           });
     producer.join();
 
-    kiro::test::pumpMessages (8 * periodMs);
+    pumpUntilCalls (p.calls, 2);
     EXPECT_EQ (p.calls, 2);
     EXPECT_TRUE (p.allOnMessageThread);
 }
@@ -70,7 +82,7 @@ TEST (MessageThreadPoller, RaiseFromInsideTheFunctionRunsExactlyOnceMore)
 
     p.poller.startTimer (periodMs);
     p.poller.markPending();
-    kiro::test::pumpMessages (12 * periodMs);
+    pumpUntilCalls (p.calls, 2);
     EXPECT_EQ (p.calls, 2);
 }
 
@@ -82,7 +94,7 @@ TEST (MessageThreadPoller, RaiseWhileStoppedWaitsForTheFirstTickAfterStart)
     EXPECT_EQ (p.calls, 0);
 
     p.poller.startTimer (periodMs);
-    kiro::test::pumpMessages (8 * periodMs);
+    pumpUntilCalls (p.calls, 1);
     EXPECT_EQ (p.calls, 1);
 
     p.poller.stopTimer();
