@@ -5,6 +5,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <cmath>
+
 namespace kiro
 {
 float snapOutputHpf (float value) noexcept
