@@ -1,12 +1,82 @@
 #include "engine/AnalogDrift.h"
 
-void AnalogDrift::prepare (double newSampleRate, int samplesPerBlock) noexcept
+#include <cmath>
+
+AnalogDrift::AnalogDrift() = default;
+
+void AnalogDrift::Modulator::advance (juce::Random& random, int blockSizeSamples, double rate) noexcept
 {
-    sampleRate = newSampleRate;
-    blockSize = samplesPerBlock > 0 ? samplesPerBlock : 1;
+    if (holdBlocks > 0)
+    {
+        --holdBlocks;
+    }
+    else
+    {
+        target = 1.0f + depth * (2.0f * random.nextFloat() - 1.0f);
+        holdBlocks = random.nextInt (3);
+    }
+
+    const auto a = (float) std::exp (-(double) blockSizeSamples / std::max ((double) timeMs * 0.001 * rate, 1.0));
+    value = value + (1.0f - a) * (target - value);
+
+    const auto lowest = 1.0f - 5.0f * depth;
+    const auto highest = 1.0f + 5.0f * depth;
+    value = value < lowest ? lowest : std::min (value, highest);
 }
 
-void AnalogDrift::nextBlock (DriftValues& out, bool, float) noexcept
+void AnalogDrift::prepare (double newSampleRate, int samplesPerBlock) noexcept
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    blockSize = std::max (samplesPerBlock, 1);
+
+    random.setSeedRandomly();
+
+    static constexpr float baseMs[] { 6.0f, 4.0f, 4.0f, 3.0f, 6.0f, 8.0f };
+    static constexpr float spreadMs[] { 4.0f, 4.0f, 4.0f, 3.0f, 6.0f, 4.0f };
+
+    for (size_t i = 0; i < modulators.size(); ++i)
+        modulators[i].timeMs = std::max (baseMs[i] + spreadMs[i] * random.nextFloat(), 1.0f);
+
+    for (auto& modulator : modulators)
+    {
+        modulator.value = modulator.target = 1.0f;
+        modulator.holdBlocks = 0;
+    }
+}
+
+void AnalogDrift::nextBlock (DriftValues& out, bool dualMono, float drive) noexcept
 {
     out = DriftValues {};
+
+    const auto d = juce::jlimit (0.0f, 1.0f, drive) * (dualMono ? 0.003f : 0.0003f);
+    static constexpr float depthScale[] { 1.0f, 1.0f, 1.0f, 0.8f, 0.6f, 0.5f };
+
+    for (size_t i = 0; i < modulators.size(); ++i)
+        modulators[i].depth = std::max (d * depthScale[i], 0.0f);
+
+    for (auto index : { 0, 3, 4, 5 })
+        modulators[(size_t) index].advance (random, blockSize, sampleRate);
+
+    if (dualMono)
+        for (auto index : { 1, 2 })
+            modulators[(size_t) index].advance (random, blockSize, sampleRate);
+
+    const auto left = modulators[dualMono ? 1 : 0].value;
+    const auto right = modulators[dualMono ? 2 : 0].value;
+
+    out.inputDriftL = out.driveDriftL = out.sidechainDriftL = out.transformerDriftL = left;
+    out.inputDriftR = out.driveDriftR = out.sidechainDriftR = out.transformerDriftR = right;
+    out.outputDrift = modulators[3].value;
+    out.releaseDrift = std::pow (modulators[5].value, 0.3f);
+
+    const auto mirroredUnlessDrawn = [this] (float value) { return random.nextBool() ? value : 2.0f - value; };
+    out.spareOffsetDb = toDecibelOffset (mirroredUnlessDrawn (modulators[4].value));
+    out.thresholdOffsetDb = toDecibelOffset (mirroredUnlessDrawn (modulators[3].value));
+}
+
+float AnalogDrift::toDecibelOffset (float x) noexcept
+{
+    x = x < 0.5f ? 0.5f : std::min (x, 2.0f);
+    const auto decibels = std::max (20.0f * std::log10 (x), -100.0f);
+    return juce::jlimit (-0.02f, 0.02f, decibels);
 }

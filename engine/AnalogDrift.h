@@ -2,14 +2,47 @@
 
 #include "engine/DriftValues.h"
 
-/** Per-block drift generator. Neutral stand-in until the drift stage lands. */
+#include <juce_core/juce_core.h>
+
+/** Once per audio block, twelve small modulation values that make gains,
+    side-chain level, release time and threshold wander like the component
+    tolerances of an analogue unit. The depth follows drive: at drive 0 every
+    value is exactly neutral. */
 class AnalogDrift
 {
 public:
+    struct Modulator
+    {
+        float value = 1.0f;
+        float target = 1.0f;
+        float timeMs = 6.0f;    // glide time constant
+        float depth = 0.0003f;  // +/- range of new targets around 1
+        int holdBlocks = 0;     // blocks until the next target
+
+        /** One block: maybe a new target, then a glide toward it, then the
+            value held within 1 +/- 5 depth. */
+        void advance (juce::Random& random, int blockSize, double sampleRate) noexcept;
+    };
+
+    AnalogDrift();
+
+    /** Re-seeds from the clock, so the drift differs from run to run. */
     void prepare (double newSampleRate, int samplesPerBlock) noexcept;
+
+    /** Audio thread, once per block; drive is limited to 0..1 here as well. */
     void nextBlock (DriftValues& out, bool dualMono, float drive) noexcept;
 
+    /** A modulator value as a dB offset: the argument held to 0.5..2, the
+        result to +/-0.02 dB. */
+    static float toDecibelOffset (float x) noexcept;
+
+    const Modulator& getModulator (int index) const noexcept { return modulators[(size_t) index]; }
+
 private:
+    juce::Random random { (juce::int64) 0xFEED5EEDLL };
     double sampleRate = 44100.0;
     int blockSize = 64;
+    std::array<Modulator, 6> modulators;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalogDrift)
 };

@@ -1,36 +1,245 @@
 #include "engine/CompressorEngine.h"
 
-#include <cmath>
+#include "core/FilterSentinels.h"
+#include "engine/CompressorType.h"
+#include "engine/EngineMath.h"
 
-CompressorEngine::CompressorEngine (juce::AudioProcessorValueTreeState& parameters)
-    : parameterTree (parameters)
+using namespace kiro::engine;
+
+namespace
+{
+bool isOn (float rawValue) noexcept { return rawValue > 0.5f; }
+
+float sidechainHpfTargetHz (float step) noexcept
+{
+    return kiro::isSidechainHpfEnabled (step) ? kiro::sidechainHpfCutoffHz (step) : 10.0f;
+}
+} // namespace
+
+CompressorEngine::CompressorEngine (juce::AudioProcessorValueTreeState& tree)
+    : parameters (tree),
+      parameterTree (tree)
 {
 }
 
+//==============================================================================
 void CompressorEngine::prepare (double newSampleRate, int samplesPerBlock)
 {
     sampleRate = newSampleRate;
-    internalBlockSize = juce::jmax (1, samplesPerBlock);
+    attackCache.invalidate();
+
+    if (! (sampleRate > 0.0))
+        return;
+
+    const auto fs = sampleRate;
+    inputGain.prepare (fs, 0.025);
+    outputGain.prepare (fs, 0.025);
+    thresholdDb.prepare (fs, 0.025);
+    releaseMs.prepare (fs, 0.025);
+    mix.prepare (fs, 0.025);
+    sidechainHpfHz.prepare (fs, 0.025);
+    sidechainHpfOn.prepare (fs, 0.025);
+    outputHpfHz.prepare (fs, 0.100);
+    outputLpfHz.prepare (fs, 0.025);
+    outputHpfOn.prepare (fs, 0.040);
+    outputLpfOn.prepare (fs, 0.030);
+    depthDb.prepare (fs, 0.025);
+    tiltDb.prepare (fs, 0.025);
+    clarityDb.prepare (fs, 0.025);
+    peakBlend.prepare (fs, 0.008);
+    hardBlend.prepare (fs, 0.008);
+    transformerAmount.prepare (fs, 0.012);
+    detail.prepare (fs, 0.025);
+    processGain.prepare (fs, 0.020);
+    drive.prepare (fs, 0.025);
+    modeCrossfade.prepare (fs);
+
+    const auto raw = parameters.read();
+    snapSmoothersToParameters (raw);
+
+    envelopes.prepare();
+    detector.prepare (fs);
+    sidechainFilters.prepareHighPass (fs, sidechainHpfHz.current());
+    outputFilters.prepare (fs, outputHpfHz.current(), outputLpfHz.current());
+    designPerTypeFilters (compressorTypeFromParameter (raw.mode));
+
+    smoothedReleaseMs = releaseMs.current();
+    releaseSmoothing = (float) std::exp (-1.0 / (0.04 * fs));
+
+    dualMonoSwitch.prepare (fs, isOn (raw.dualMono));
+    activeLimiterMode = limiterModeFromParameter (raw.safeMode);
+    limiter.prepare (fs, activeLimiterMode);
+
+    internalBlockSize = juce::jlimit (8192, 16384, samplesPerBlock);
+    dryBuffer.setSize (2, internalBlockSize, false, true, false);
+    dryBuffer.clear();
+    outputGainRamp.assign ((size_t) internalBlockSize, 1.0f);
+
+    autoGain.reset();
+    autoGainDebug.publish (autoGain);
+    rememberedAutoRelease = isOn (raw.autoRelease);
+    rememberedAutoGain = isOn (raw.autoGainOn);
 }
 
 void CompressorEngine::reset() noexcept
 {
+    if (! (sampleRate > 0.0))
+        return;
+
+    const auto raw = parameters.read();
+
+    modeCrossfade.end();
+    snapSmoothersToParameters (raw);
+    designPerTypeFilters (compressorTypeFromParameter (raw.mode));
+    sidechainFilters.resetHighPass (sampleRate, sidechainHpfHz.current());
+    outputFilters.reset (outputHpfHz.current(), outputLpfHz.current());
+
+    activeLimiterMode = limiterModeFromParameter (raw.safeMode);
+    limiter.reset (activeLimiterMode);
+    dualMonoSwitch.reset (isOn (raw.dualMono));
+
+    autoGain.reset();
+    rememberedAutoRelease = isOn (raw.autoRelease);
+    rememberedAutoGain = isOn (raw.autoGainOn);
 }
 
-void CompressorEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) noexcept
+void CompressorEngine::snapSmoothersToParameters (const RawParameterValues& raw) noexcept
 {
-    const auto numChannels = buffer.getNumChannels();
-    float peaks[2] {};
-
-    for (int ch = 0; ch < juce::jmin (numChannels, 2); ++ch)
-        peaks[ch] = buffer.getMagnitude (ch, 0, buffer.getNumSamples());
-
-    const auto toDb = [] (float peak) { return peak > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (peak)) : -100.0f; };
-    const auto left = toDb (peaks[0]);
-    meters.publish (left, numChannels > 1 ? toDb (peaks[1]) : left, 0.0f, 0.0f);
+    drive.snapTo (raw.drive);
+    inputGain.snapTo (intakeGainFromDb (raw.inputGainDb));
+    outputGain.snapTo (intakeGainFromDb (raw.outputGainDb));
+    thresholdDb.snapTo (raw.thresholdDb);
+    releaseMs.snapTo (raw.releaseMs);
+    mix.snapTo (raw.mix);
+    outputHpfHz.snapTo (kiro::outputHpfCutoffHz (raw.outputHpf));
+    outputLpfHz.snapTo (kiro::outputLpfCutoffHz (raw.outputLpf, sampleRate));
+    outputHpfOn.snapTo (kiro::isOutputHpfEnabled (raw.outputHpf) ? 1.0f : 0.0f);
+    outputLpfOn.snapTo (kiro::isOutputLpfEnabled (raw.outputLpf) ? 1.0f : 0.0f);
+    depthDb.snapTo (raw.depthDb);
+    tiltDb.snapTo (raw.tiltDb);
+    clarityDb.snapTo (raw.clarityDb);
+    detail.snapTo (raw.detail);
+    sidechainHpfHz.snapTo (sidechainHpfTargetHz (raw.scHpf));
+    sidechainHpfOn.snapTo (kiro::isSidechainHpfEnabled (raw.scHpf) ? 1.0f : 0.0f);
+    rememberedBypass = isOn (raw.bypassOn);
+    processGain.snapTo (rememberedBypass ? 0.0f : 1.0f);
+    peakBlend.snapTo (isOn (raw.detectorPeak) ? 1.0f : 0.0f);
+    hardBlend.snapTo (isOn (raw.kneeHard) ? 0.0f : 1.0f);
+    transformerAmount.snapTo (isOn (raw.trafoOn) ? 1.0f : 0.0f);
 }
 
+void CompressorEngine::designPerTypeFilters (int type) noexcept
+{
+    sidechainFilters.designPeakFilters (sampleRate, type);
+    // The audio-path peak filter of the character stages follows the type too.
+    activeType = type;
+}
+
+//==============================================================================
+void CompressorEngine::applyParameterIntake (const RawParameterValues& raw) noexcept
+{
+    const auto bypassed = isOn (raw.bypassOn);
+    if (bypassed != rememberedBypass)
+    {
+        processGain.setTarget (bypassed ? 0.0f : 1.0f);
+        rememberedBypass = bypassed;
+    }
+
+    inputGain.setTarget (inputGainCache.get (raw.inputGainDb, intakeGainFromDb));
+    outputGain.setTarget (outputGainCache.get (raw.outputGainDb, intakeGainFromDb));
+    thresholdDb.setTarget (raw.thresholdDb);
+    releaseMs.setTarget (raw.releaseMs);
+    mix.setTarget (raw.mix);
+
+    const auto highPassOn = kiro::isOutputHpfEnabled (raw.outputHpf);
+    if (highPassOn)
+        outputHpfHz.setTarget (kiro::outputHpfCutoffHz (raw.outputHpf));
+    outputHpfOn.setTarget (highPassOn ? 1.0f : 0.0f);
+
+    const auto lowPassOn = kiro::isOutputLpfEnabled (raw.outputLpf);
+    if (lowPassOn)
+        outputLpfHz.setTarget (kiro::outputLpfCutoffHz (raw.outputLpf, sampleRate));
+    outputLpfOn.setTarget (lowPassOn ? 1.0f : 0.0f);
+
+    clarityDb.setTarget (raw.clarityDb);
+    tiltDb.setTarget (raw.tiltDb);
+    depthDb.setTarget (raw.depthDb);
+    // The tone banks' redesign check joins here with the character stages.
+
+    sidechainHpfHz.setTarget (sidechainHpfTargetHz (raw.scHpf));
+    sidechainHpfOn.setTarget (kiro::isSidechainHpfEnabled (raw.scHpf) ? 1.0f : 0.0f);
+
+    detail.setTarget (raw.detail);
+    drive.setTarget (raw.drive);
+    peakBlend.setTarget (isOn (raw.detectorPeak) ? 1.0f : 0.0f);
+    hardBlend.setTarget (isOn (raw.kneeHard) ? 0.0f : 1.0f); // on selects the soft knee
+    transformerAmount.setTarget (isOn (raw.trafoOn) ? 1.0f : 0.0f);
+
+    const auto type = compressorTypeFromParameter (raw.mode);
+    autoReleaseOn = isOn (raw.autoRelease);
+    autoGainOn = isOn (raw.autoGainOn);
+    colourOn = v3Enabled;
+
+    if (autoReleaseOn != rememberedAutoRelease)
+    {
+        modeCrossfade.start();
+        // The automatic release's programme statistics are cleared here.
+        rememberedAutoRelease = autoReleaseOn;
+    }
+
+    const auto limiterMode = limiterModeFromParameter (raw.safeMode);
+    if (limiterMode != activeLimiterMode)
+    {
+        limiter.setMode (limiterMode);
+        modeCrossfade.start();
+        activeLimiterMode = limiterMode;
+    }
+
+    if (type != activeType)
+    {
+        designPerTypeFilters (type);
+        modeCrossfade.start();
+    }
+
+    dualMonoSwitch.setParameter (isOn (raw.dualMono));
+}
+
+CompressorEngine::BlockFlags CompressorEngine::deriveBlockFlags() const noexcept
+{
+    BlockFlags flags;
+    flags.driveActive = drive.isActiveAbove (1.0e-6f);
+    flags.transformerActive = transformerAmount.isActiveAbove (1.0e-6f);
+    flags.sidechainHpfActive = sidechainHpfOn.isActiveAbove (1.0e-6f);
+    flags.detailActive = detail.isActiveAbove (0.01f);
+    flags.driveOrTransformerRamping = drive.isRamping() || transformerAmount.isRamping();
+    return flags;
+}
+
+void CompressorEngine::updateBlockCoefficients (int numSamples) noexcept
+{
+    sidechainHpfHz.skip (numSamples);
+    detector.updateFollowerTime (sampleRate, releaseMs.target());
+    sidechainFilters.updateHighPass (sampleRate, sidechainHpfHz.current());
+    detector.updateRmsTime (sampleRate, releaseMs.current());
+    // Detail release coefficient and the automatic release's programme
+    // detectors are updated here by their stages.
+
+    const auto attackMs = attackTimeMs (activeType, peakBlend.current());
+    blockAttackCoefficient = attackCache.get (attackMs, [this] (float ms) { return expCoefficient (sampleRate, ms); });
+    attackPerSample = autoReleaseOn || peakBlend.isRamping();
+    // The drive and transformer block values join here.
+}
+
+//==============================================================================
 juce::String CompressorEngine::getAutoGainDebugText() const
 {
-    return "AG dbg\npass-through";
+    const auto& values = autoGainDebug;
+    const auto load = [] (const std::atomic<float>& value) { return value.load (std::memory_order_relaxed); };
+
+    return juce::String ("AG dbg\n")
+         + "gain L/R " + juce::String (load (values.gainL), 3) + " / " + juce::String (load (values.gainR), 3) + "\n"
+         + "target L/R " + juce::String (load (values.targetL), 3) + " / " + juce::String (load (values.targetR), 3) + "\n"
+         + "input comp L/R " + juce::String (load (values.compensationDbL), 2) + " / "
+         + juce::String (load (values.compensationDbR), 2) + " dB\n"
+         + "fast " + juce::String (values.fastCountdownSamples.load (std::memory_order_relaxed));
 }

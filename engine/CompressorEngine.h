@@ -1,30 +1,151 @@
 #pragma once
 
+#include "engine/AutoGainState.h"
+#include "engine/ConversionCache.h"
 #include "engine/DriftValues.h"
+#include "engine/DualMonoSwitch.h"
 #include "engine/EngineMeters.h"
+#include "engine/EngineParameters.h"
+#include "engine/EngineSmoother.h"
+#include "engine/EnvelopeState.h"
+#include "engine/LevelDetector.h"
+#include "engine/ModeCrossfade.h"
+#include "engine/OutputFilters.h"
+#include "engine/SafetyLimiter.h"
+#include "engine/SidechainFilters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** The whole signal path, run in place once per host block on the audio thread.
-    Pass-through stand-in with the engine's interface until the stages land. */
+#include <vector>
+
+/** The whole signal path, run in place once per host block on the audio
+    thread. It reads every parameter itself through cached pointers to the
+    framework's atomic raw values and never writes one.
+
+    Per internal block: dry copy, parameter intake, block coefficients, then
+    loop 1 (input gain, side-chain, detectors, envelope, gain computer), the
+    auto-gain, and loop 3 (output filters, mix, output gain, limiter, bypass),
+    then the meters. Host blocks longer than the internal block size are
+    processed in chunks that each count as a full internal block. */
 class CompressorEngine
 {
 public:
     explicit CompressorEngine (juce::AudioProcessorValueTreeState& parameters);
 
+    /** Allocates; called from prepareToPlay under the processor's lock. */
     void prepare (double sampleRate, int samplesPerBlock);
+
+    /** Snaps smoothers and filters to the current parameters; envelopes,
+        detectors and the dry buffer carry on. Audio thread. */
     void reset() noexcept;
+
     void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
 
+    /** Message thread: the auto-gain values of the last block. */
     juce::String getAutoGainDebugText() const;
+
+    int getInternalBlockSize() const noexcept { return internalBlockSize; }
 
     DriftValues drift;
     bool v3Enabled = false;
     EngineMeters meters;
 
 private:
+    using LinearSmoother = kiro::engine::LinearSmoother;
+    using GainSmoother = kiro::engine::GainSmoother;
+
+    struct BlockFlags
+    {
+        bool driveActive = false;
+        bool transformerActive = false;
+        bool sidechainHpfActive = false;
+        bool detailActive = false;
+        bool driveOrTransformerRamping = false;
+    };
+
+    /** Running over loop 1: the deepest gain change per channel for the
+        meters and the summed reductions for the auto-gain. */
+    struct BlockStatistics
+    {
+        float minGainReductionDbL = 0.0f;
+        float minGainReductionDbR = 0.0f;
+        float reductionSumL = 0.0f;
+        float reductionSumR = 0.0f;
+        float reductionSumMax = 0.0f;
+    };
+
+    void processInternalBlock (float* left, float* right, int numSamples) noexcept;
+    void copyDryInput (float* left, float* right, int numSamples) noexcept;
+    void applyParameterIntake (const kiro::engine::RawParameterValues& raw) noexcept;
+    void snapSmoothersToParameters (const kiro::engine::RawParameterValues& raw) noexcept;
+    BlockFlags deriveBlockFlags() const noexcept;
+    void updateBlockCoefficients (int numSamples) noexcept;
+    BlockStatistics runCompressorLoop (float* left, float* right, int numSamples, const BlockFlags& flags) noexcept;
+    void runOutputLoop (float* left, float* right, int numSamples, float peaks[2]) noexcept;
+    void switchLinking (bool stereo) noexcept;
+    void designPerTypeFilters (int type) noexcept;
+    void recoverFromNonFiniteState (float* left, float* right, int numSamples) noexcept;
+
+    kiro::engine::EngineParameters parameters;
+
+    kiro::engine::ConversionCache inputGainCache;
+    kiro::engine::ConversionCache outputGainCache;
+    kiro::engine::ConversionCache attackCache;
+
     juce::AudioProcessorValueTreeState& parameterTree;
     double sampleRate = 44100.0;
+
+    // Smoothers
+    GainSmoother inputGain;
+    GainSmoother outputGain;
+    LinearSmoother thresholdDb;
+    LinearSmoother releaseMs;
+    LinearSmoother mix;
+    LinearSmoother sidechainHpfHz;
+    LinearSmoother sidechainHpfOn;
+    LinearSmoother outputHpfHz;
+    LinearSmoother outputLpfHz;
+    LinearSmoother outputHpfOn;
+    LinearSmoother outputLpfOn;
+    LinearSmoother depthDb;
+    LinearSmoother tiltDb;
+    LinearSmoother clarityDb;
+    LinearSmoother peakBlend;
+    LinearSmoother hardBlend;
+    LinearSmoother transformerAmount;
+    LinearSmoother detail;
+    LinearSmoother processGain;
+    LinearSmoother drive;
+
+    kiro::engine::ModeCrossfade modeCrossfade;
+
+    // Stages
+    kiro::engine::SidechainFilters sidechainFilters;
+    kiro::engine::OutputFilters outputFilters;
+    kiro::engine::LevelDetector detector;
+    kiro::engine::EnvelopeState envelopes;
+    float smoothedReleaseMs = 100.0f;
+    float releaseSmoothing = 0.0f; // 40 ms per-sample one-pole
+    int activeType = -1;
+    kiro::engine::SafetyLimiter limiter;
+    int activeLimiterMode = 1;
+    bool rememberedBypass = false;
+    bool rememberedAutoRelease = false;
+    bool rememberedAutoGain = false;
+    kiro::engine::AutoGainState autoGain;
+    kiro::engine::AutoGainDebugValues autoGainDebug;
+    kiro::engine::DualMonoSwitch dualMonoSwitch;
+
+    // Settings of the current block
+    bool autoReleaseOn = false;
+    bool autoGainOn = false;
+    bool colourOn = false;
+    float blockAttackCoefficient = 0.0f;
+    bool attackPerSample = false;
+    float nonFiniteProbe = 0.0f; // NaN once anything non-finite passed a state
+
+    std::vector<float> outputGainRamp;
+    juce::AudioBuffer<float> dryBuffer;
     int internalBlockSize = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompressorEngine)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace kiro::engine
+{
+/** Every biquad is designed at or below 0.49 x fs: a design above Nyquist
+    (a 6.5 kHz peak at a low sample rate, say) gives an unstable filter. */
+inline double biquadDesignFrequency (double frequencyHz, double sampleRate) noexcept
+{
+    return juce::jmin (frequencyHz, 0.49 * sampleRate);
+}
+
+/** The framework's audio_basics designs return by value and never allocate,
+    so these may run on the audio thread. */
+inline juce::IIRCoefficients makePeakBiquad (double sampleRate, double frequencyHz, double q, float gainDb) noexcept
+{
+    return juce::IIRCoefficients::makePeakFilter (sampleRate, biquadDesignFrequency (frequencyHz, sampleRate), q,
+                                                  std::pow (10.0f, gainDb / 20.0f));
+}
+
+inline juce::IIRCoefficients makeHighPassBiquad (double sampleRate, double frequencyHz) noexcept
+{
+    return juce::IIRCoefficients::makeHighPass (sampleRate, biquadDesignFrequency (frequencyHz, sampleRate),
+                                                1.0 / juce::MathConstants<double>::sqrt2);
+}
+} // namespace kiro::engine

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+/** Small numeric rules of the signal path. They run per sample, so they are
+    inline, allocation-free and avoid libm where an approximation will do. */
+namespace kiro::engine
+{
+/** [4/4] Padé approximant of exp(x). Accurate for the small negative
+    exponents of per-sample time constants; always positive for x <= 0. */
+inline float padeExp (double x) noexcept
+{
+    const auto x2 = x * x;
+    const auto x3 = x2 * x;
+    const auto x4 = x2 * x2;
+    const auto numerator = x4 + 20.0 * x3 + 180.0 * x2 + 840.0 * x + 1680.0;
+    const auto denominator = x4 - 20.0 * x3 + 180.0 * x2 - 840.0 * x + 1680.0;
+    return (float) (numerator / denominator);
+}
+
+/** One-pole coefficient for a time constant in ms; times under 50 us count as 50 us. */
+inline float expCoefficient (double sampleRate, double timeMs) noexcept
+{
+    const auto seconds = timeMs / 1000.0 > 5.0e-5 ? timeMs / 1000.0 : 5.0e-5;
+    return padeExp (-1.0 / (seconds * sampleRate));
+}
+
+/** One-pole coefficient that falls by 60 dB over timeMs (at least one sample). */
+inline float exp60Coefficient (double sampleRate, double timeMs) noexcept
+{
+    constexpr double ln1000 = 6.907755;
+    const auto samples = timeMs * sampleRate / 1000.0;
+    return padeExp (-ln1000 / (samples > 1.0 ? samples : 1.0));
+}
+
+/** log2 by a rational fit of the mantissa. Only for positive finite x. */
+inline float fastLog2 (float x) noexcept
+{
+    int exponent = 0;
+    float mantissa = 0.0f; // in [0.5, 1)
+
+    std::uint32_t bits = 0;
+    std::memcpy (&bits, &x, sizeof (bits));
+    const auto biased = (int) ((bits >> 23) & 0xffu);
+
+    if (biased > 0 && biased < 255)
+    {
+        // Normal numbers: the same split as frexp, without the library call.
+        exponent = biased - 126;
+        const auto mantissaBits = (bits & 0x807fffffu) | 0x3f000000u;
+        std::memcpy (&mantissa, &mantissaBits, sizeof (mantissa));
+    }
+    else
+    {
+        mantissa = std::frexp (x, &exponent);
+    }
+
+    const auto u = mantissa - 1.0f;
+    const auto u2 = u * u;
+    const auto u3 = u2 * u;
+    const auto u4 = u2 * u2;
+    const auto u5 = u4 * u;
+    const auto numerator = 137.0f * u5 + 2310.0f * u4 + 9870.0f * u3 + 15120.0f * u2 + 7560.0f * u;
+    const auto denominator = 30.0f * u5 + 900.0f * u4 + 6300.0f * u3 + 16800.0f * u2 + 18900.0f * u + 7560.0f;
+    return (float) exponent + 1.442695f * numerator / denominator;
+}
+
+/** A linear level in dB through fastLog2 (20 log10 2 = 6.0206). */
+inline float fastGainToDb (float gain) noexcept
+{
+    return 6.0206f * fastLog2 (gain);
+}
+
+/** One-pole smoothing step of y toward x with coefficient c. */
+inline float onePole (float y, float x, float c) noexcept
+{
+    return x + (y - x) * c;
+}
+
+/** The intake's dB-to-gain rule: 0 at or below -100 dB, never below 1e-6, so
+    a multiplicative smoother always has a positive value to ramp from. */
+inline float intakeGainFromDb (float decibels) noexcept
+{
+    const auto gain = decibels <= -100.0f ? 0.0f : std::pow (10.0f, decibels / 20.0f);
+    return gain > 1.0e-6f ? gain : 1.0e-6f;
+}
+
+/** 20 log10 of a peak for the meters: -100 for silence, floored at -100. */
+inline float peakToMeterDb (float peak) noexcept
+{
+    if (! (peak > 0.0f))
+        return -100.0f;
+
+    const auto decibels = 20.0f * std::log10 (peak);
+    return decibels > -100.0f ? decibels : -100.0f;
+}
+
+/** Nearest integer with halves away from zero. */
+inline int nearestInt (double x) noexcept
+{
+    return (int) std::lround (x);
+}
+
+/** The approximately-equal rule for smoother targets: a relative tolerance of
+    one float epsilon, or a difference below the smallest normal float. */
+inline bool isApproximatelyEqual (float a, float b) noexcept
+{
+    if (! (std::isfinite (a) && std::isfinite (b)))
+        return a == b;
+
+    const auto difference = std::abs (a - b);
+    const auto larger = std::abs (a) > std::abs (b) ? std::abs (a) : std::abs (b);
+    return difference <= std::numeric_limits<float>::min()
+        || difference <= std::numeric_limits<float>::epsilon() * larger;
+}
+} // namespace kiro::engine

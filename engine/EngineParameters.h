@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+namespace kiro::engine
+{
+/** The raw (denormalised) values of the 22 parameters, read once per
+    internal block. Each field starts at the default the engine uses when the
+    parameter tree has no parameter of that id. */
+struct RawParameterValues
+{
+    float bypassOn = 0.0f;
+    float inputGainDb = 0.0f;
+    float outputGainDb = 0.0f;
+    float releaseMs = 100.0f;
+    float thresholdDb = -18.0f;
+    float kneeHard = 0.0f;
+    float detectorPeak = 1.0f;
+    float autoRelease = 0.0f;
+    float autoGainOn = 0.0f;
+    float dualMono = 0.0f;
+    float mix = 1.0f;
+    float outputHpf = 0.0f;
+    float outputLpf = 20001.0f;
+    float mode = 0.0f;
+    float safeMode = 1.0f;
+    float scHpf = 0.0f;
+    float depthDb = 0.0f;
+    float tiltDb = 0.0f;
+    float clarityDb = 0.0f;
+    float drive = 0.0f;
+    float detail = 0.0f;
+    float trafoOn = 1.0f;
+};
+
+/** Cached pointers to the framework's atomic raw parameter values, taken once
+    at construction so the audio thread never looks a parameter up by id. */
+class EngineParameters
+{
+public:
+    explicit EngineParameters (juce::AudioProcessorValueTreeState& tree);
+
+    /** Lock-free relaxed loads; a missing parameter reads as its default. */
+    RawParameterValues read() const noexcept;
+
+private:
+    std::array<std::atomic<float>*, 22> pointers {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EngineParameters)
+};
+} // namespace kiro::engine

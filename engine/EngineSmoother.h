@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/EngineMath.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace kiro::engine
+{
+/** The framework's smoothed value with one rule added: a target that is
+    approximately equal to the current target starts no ramp (the framework
+    ignores only an exactly equal one), so a parameter that does not move
+    never restarts a ramp. */
+template <typename SmoothingType>
+class EngineSmoother
+{
+public:
+    /** Ramp length floor(seconds x fs) steps; snaps to the current target. */
+    void prepare (double sampleRate, double rampSeconds) noexcept { value.reset (sampleRate, rampSeconds); }
+
+    void setTarget (float newTarget) noexcept
+    {
+        if (! isApproximatelyEqual (newTarget, value.getTargetValue()))
+            value.setTargetValue (newTarget);
+    }
+
+    void snapTo (float newValue) noexcept { value.setCurrentAndTargetValue (newValue); }
+
+    float next() noexcept { return value.getNextValue(); }
+    float nextIfRamping() noexcept { return value.isSmoothing() ? value.getNextValue() : value.getCurrentValue(); }
+    void skip (int numSamples) noexcept { value.skip (numSamples); }
+
+    float current() const noexcept { return value.getCurrentValue(); }
+    float target() const noexcept { return value.getTargetValue(); }
+    bool isRamping() const noexcept { return value.isSmoothing(); }
+
+    /** Ramping, or settled anywhere above the given floor. */
+    bool isActiveAbove (float floor) const noexcept
+    {
+        return isRamping() || current() > floor || target() > floor;
+    }
+
+private:
+    juce::SmoothedValue<float, SmoothingType> value;
+};
+
+using LinearSmoother = EngineSmoother<juce::ValueSmoothingTypes::Linear>;
+using GainSmoother = EngineSmoother<juce::ValueSmoothingTypes::Multiplicative>;
+} // namespace kiro::engine

@@ -1,0 +1,73 @@
+#include "engine/LevelDetector.h"
+
+#include "engine/EngineMath.h"
+
+#include <algorithm>
+
+namespace kiro::engine
+{
+namespace
+{
+    float perSampleCoefficient (double sampleRate, double seconds) noexcept
+    {
+        return (float) std::exp (-1.0 / (seconds * sampleRate));
+    }
+
+    // Keyed on the exponent, so a time that stops moving costs no exp per block.
+    float exponentFor (double sampleRate, float timeMs) noexcept
+    {
+        return (float) (-1000.0 / ((double) timeMs * sampleRate));
+    }
+
+    float expOf (float exponent) noexcept { return std::exp (exponent); }
+} // namespace
+
+void LevelDetector::prepare (double sampleRate) noexcept
+{
+    clear();
+
+    followerTimeMs = 3.0f;
+    followerTimeSmoothing = perSampleCoefficient (sampleRate, 0.008);
+    followerCoefficient = perSampleCoefficient (sampleRate, 0.003);
+
+    rmsTimeMs = 12.0f;
+    rmsTimeSmoothing = perSampleCoefficient (sampleRate, 0.012);
+    rmsCoefficient = perSampleCoefficient (sampleRate, 0.012);
+
+    peakCoefficient = perSampleCoefficient (sampleRate, 0.002);
+
+    followerCache.invalidate();
+    rmsCache.invalidate();
+}
+
+void LevelDetector::clear() noexcept
+{
+    for (int ch = 0; ch < 2; ++ch)
+        follower[ch] = rmsFirst[ch] = rmsSecond[ch] = rms[ch] = peak[ch] = 0.0f;
+}
+
+void LevelDetector::updateFollowerTime (double sampleRate, float releaseTargetMs) noexcept
+{
+    // The smoothing coefficient is a per-sample value applied once per block.
+    const auto target = std::clamp (0.5f * releaseTargetMs, 1.0f, 3.0f);
+    followerTimeMs = onePole (followerTimeMs, target, followerTimeSmoothing);
+    followerCoefficient = followerCache.get (exponentFor (sampleRate, followerTimeMs), expOf);
+}
+
+void LevelDetector::updateRmsTime (double sampleRate, float releaseMs) noexcept
+{
+    const auto target = std::clamp (0.12f * releaseMs, 3.0f, 24.0f);
+    rmsTimeMs = onePole (rmsTimeMs, target, rmsTimeSmoothing);
+    rmsCoefficient = rmsCache.get (exponentFor (sampleRate, rmsTimeMs), expOf);
+}
+
+bool LevelDetector::isFinite() const noexcept
+{
+    auto sum = 0.0f;
+
+    for (int ch = 0; ch < 2; ++ch)
+        sum += follower[ch] * 0.0f + rmsFirst[ch] * 0.0f + rmsSecond[ch] * 0.0f + peak[ch] * 0.0f;
+
+    return sum == 0.0f;
+}
+} // namespace kiro::engine

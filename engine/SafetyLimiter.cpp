@@ -1,0 +1,37 @@
+#include "engine/SafetyLimiter.h"
+
+#include <cmath>
+
+namespace kiro::engine
+{
+int limiterModeFromParameter (float value) noexcept
+{
+    return juce::jlimit (0, 2, (int) std::lround (value));
+}
+
+void SafetyLimiter::prepare (double newSampleRate, int mode) noexcept
+{
+    sampleRate = newSampleRate;
+    onValue.prepare (sampleRate, 0.023);
+    releaseCoefficient.prepare (sampleRate, 0.023);
+    reset (mode);
+}
+
+void SafetyLimiter::reset (int mode) noexcept
+{
+    onValue.snapTo (mode > 0 ? 1.0f : 0.0f);
+    releaseCoefficient.snapTo (coefficientFor (mode));
+    clearGains();
+}
+
+void SafetyLimiter::setMode (int mode) noexcept
+{
+    onValue.setTarget (mode > 0 ? 1.0f : 0.0f);
+    releaseCoefficient.setTarget (coefficientFor (mode));
+}
+
+float SafetyLimiter::coefficientFor (int mode) const noexcept
+{
+    return (float) std::exp (-1.0 / (sampleRate * (double) releaseSeconds (mode)));
+}
+} // namespace kiro::engine

@@ -1,0 +1,67 @@
+#include "engine/SidechainFilters.h"
+
+#include "engine/BiquadDesign.h"
+#include "engine/CompressorType.h"
+
+namespace kiro::engine
+{
+namespace
+{
+    float flooredHighPassHz (float frequencyHz) noexcept { return juce::jlimit (20.0f, 20000.0f, frequencyHz); }
+} // namespace
+
+void SidechainFilters::designPeakFilters (double sampleRate, int type) noexcept
+{
+    const auto& traits = compressorTypeTraits (type);
+    const auto coefficients = makePeakBiquad (sampleRate, traits.sidechainPeakHz, traits.sidechainPeakQ, traits.sidechainPeakDb);
+
+    for (auto& filter : peak)
+    {
+        filter.setCoefficients (coefficients);
+        filter.reset();
+    }
+}
+
+void SidechainFilters::prepareHighPass (double sampleRate, float frequencyHz) noexcept
+{
+    highPassDesignHz = flooredHighPassHz (frequencyHz);
+    designHighPass (sampleRate, highPassDesignHz);
+
+    for (auto& filter : highPass)
+        filter.reset();
+}
+
+void SidechainFilters::resetHighPass (double sampleRate, float frequencyHz) noexcept
+{
+    designHighPass (sampleRate, frequencyHz);
+
+    for (auto& filter : highPass)
+        filter.reset();
+}
+
+void SidechainFilters::updateHighPass (double sampleRate, float frequencyHz) noexcept
+{
+    const auto floored = flooredHighPassHz (frequencyHz);
+
+    if (std::abs (floored - highPassDesignHz) > 0.1f)
+    {
+        highPassDesignHz = floored;
+        designHighPass (sampleRate, floored);
+    }
+}
+
+void SidechainFilters::clear() noexcept
+{
+    for (auto* filters : { peak, highPass })
+        for (int ch = 0; ch < 2; ++ch)
+            filters[ch].reset();
+}
+
+void SidechainFilters::designHighPass (double sampleRate, float frequencyHz) noexcept
+{
+    const auto coefficients = makeHighPassBiquad (sampleRate, frequencyHz);
+
+    for (auto& filter : highPass)
+        filter.setCoefficients (coefficients);
+}
+} // namespace kiro::engine

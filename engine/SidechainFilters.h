@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace kiro::engine
+{
+/** The side-chain's high-pass (blended in by its on value) followed by the
+    compressor type's peak filter, per channel. */
+class SidechainFilters
+{
+public:
+    /** The type's peak filter into both channels; states cleared. */
+    void designPeakFilters (double sampleRate, int type) noexcept;
+
+    /** At prepare: designs at the frequency floored at 20 Hz, clears, remembers it. */
+    void prepareHighPass (double sampleRate, float frequencyHz) noexcept;
+
+    /** At reset: designs at the frequency itself (no 20 Hz floor) and clears,
+        keeping the remembered design frequency, so the next block redesigns
+        only if the floored frequency moved. */
+    void resetHighPass (double sampleRate, float frequencyHz) noexcept;
+
+    /** Once per block with the smoothed frequency: redesigns (states carry on)
+        when the floored frequency moved by more than 0.1 Hz. */
+    void updateHighPass (double sampleRate, float frequencyHz) noexcept;
+
+    /** Both filters run on every sample whether the high-pass is on or not. */
+    float process (int channel, float input, float highPassOn) noexcept
+    {
+        const auto filtered = highPass[channel].processSingleSampleRaw (input);
+        const auto blended = input + highPassOn * (filtered - input);
+        return peak[channel].processSingleSampleRaw (blended);
+    }
+
+    void clear() noexcept;
+
+    float getHighPassDesignHz() const noexcept { return highPassDesignHz; }
+
+private:
+    void designHighPass (double sampleRate, float frequencyHz) noexcept;
+
+    juce::IIRFilter peak[2];
+    juce::IIRFilter highPass[2];
+    float highPassDesignHz = 0.0f;
+};
+} // namespace kiro::engine
