@@ -19,7 +19,26 @@ KIROAudioProcessor::KIROAudioProcessor()
     dualMonoValue = parameterState.getRawParameterValue (kiro::ids::dualMono);
     driveValue = parameterState.getRawParameterValue (kiro::ids::drive);
 
+    for (size_t i = 0; i < trackedParameterIds.size(); ++i)
+        trackedParameterIds[i] = kiro::ids::KiroParameterIds[i];
+
+    for (size_t i = 0; i < trackedParameterIds.size(); ++i)
+    {
+        trackedParameters[i] = parameterState.getParameter (trackedParameterIds[i]);
+        trackedRules[i] = kiro::dirtyRuleFor (trackedParameterIds[i]);
+
+        if (trackedParameters[i] != nullptr)
+            parameterState.addParameterListener (trackedParameterIds[i], this);
+    }
+
     engine = std::make_unique<CompressorEngine> (parameterState);
+
+    // Both slots start as the initial state, without reference values yet.
+    isStateA = true;
+    captureLiveState (slotBlocks[0]);
+    isStateA = false;
+    captureLiveState (slotBlocks[1]);
+    isStateA = true;
 
     parameterState.state.setProperty (kiro::ids::isStateA, true, nullptr);
     poller.startTimer (16);
@@ -31,6 +50,11 @@ KIROAudioProcessor::~KIROAudioProcessor()
     poller.clearPending();
     cancelPendingUpdate();
     notifyPending = false;
+
+    for (const auto& id : trackedParameterIds)
+        if (id.isNotEmpty())
+            parameterState.removeParameterListener (id, this);
+
     engine.reset();
     presetLibrary.reset();
 }
@@ -110,37 +134,6 @@ bool KIROAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
 juce::AudioProcessorEditor* KIROAudioProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor (*this);
-}
-
-//==============================================================================
-void KIROAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    const juce::ScopedLock lock (stateLock);
-
-    if (const auto xml = parameterState.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void KIROAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    const juce::ScopedLock lock (stateLock);
-
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (parameterState.state.getType()))
-        return;
-
-    parameterState.replaceState (juce::ValueTree::fromXml (*xml));
-    parameterState.state.setProperty (kiro::ids::filterOffSentinelsVersion, 1, nullptr);
-    requestEngineReset();
-}
-
-//==============================================================================
-void KIROAudioProcessor::handleAsyncUpdate()
-{
-}
-
-void KIROAudioProcessor::parameterChanged (const juce::String&, float)
-{
 }
 
 //==============================================================================

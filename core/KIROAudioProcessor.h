@@ -1,13 +1,18 @@
 #pragma once
 
+#include "core/DirtyComparison.h"
+#include "core/KiroSlot.h"
 #include "core/MessageThreadPoller.h"
 #include "core/PresetLibrary.h"
+#include "core/SlotBaseString.h"
 #include "engine/AnalogDrift.h"
 #include "engine/CompressorEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
+#include <vector>
 
 class KIROAudioProcessor final : public juce::AudioProcessor,
                                  public juce::ChangeBroadcaster,
@@ -67,13 +72,53 @@ public:
     bool isEngineResetPending() const noexcept { return engineResetRequested.load(); }
 
     //==============================================================================
+    // Slot record queries: any thread, lock-free unless noted.
+    bool isSlotDirty (int slot) const noexcept;
+    bool hasSlotBase (int slot) const noexcept;
+    std::uint32_t getSlotDiffMask (int slot) const noexcept;
+    float getSlotBaseValue (int slot, int index) const noexcept;
+    void getSlotBaseValues (int slot, std::vector<float>& values);   // under stateLock
+    juce::String getSlotBaseString (int slot);                        // under stateLock
+    juce::String getSlotPresetPath (int slot);                        // under stateLock
+    bool isDirtyHoldActive() const noexcept;
+
+    // Slot record commands: message thread or the host's state thread.
+    void setSlotPresetPath (int slot, const juce::String& key);
+    void setSlotDirty (int slot, bool dirty) noexcept;
+    void setSlotBaseString (int slot, const juce::String& text);
+    void parseSlotBaseString (int slot, const juce::String& text);
+    void captureSlotBase (int slot);
+    void ensureSlotBase (int slot);
+    void recomputeSlotDirty (int slot);          // callers hold stateLock
+    std::uint32_t holdDirtyTracking (int ms) noexcept;
+    void clearDirtyHold() noexcept;
+    void notifySlotStateChanged() noexcept;
+
+    // Whole-state slot operations; each takes stateLock.
+    void captureLiveState (juce::MemoryBlock& out);
+    bool getSlotState (int slot, juce::MemoryBlock& out);
+    bool isValidSlotState (const juce::MemoryBlock& block) const;
+    bool setSlotState (int slot, const juce::MemoryBlock& block);
+    bool applySlotState (const juce::MemoryBlock& block);
+    void switchToSlotA();
+    void switchToSlotB();
+    bool copySlot (int from, int to);
+    bool resetSlotToDefaults (int slot);
+    void setSlotInfo (int slot, const juce::String& presetPath, bool dirty, bool hasBase, const std::vector<float>& baseValues);
+
+    //==============================================================================
     juce::AudioProcessorValueTreeState parameterState;
+
+    /** Per slot, bit i set while tracked parameter i differs from the reference. */
+    std::array<std::atomic<std::uint32_t>, 2> slotDiffMask {};
+    std::atomic<bool> parametersChanged { false };
 
     Tovrin::rt::MessageThreadPoller poller;
 
     juce::CriticalSection stateLock;
     std::atomic<bool> isStateA { true };
     std::atomic<int> uiShortcutsState { 1 };
+    std::array<std::atomic<bool>, 2> slotDirty {};
     std::atomic<bool> uiInfoPanelVisible { false };
     std::atomic<bool> notifyPending { false };
     std::atomic<bool> engineResetRequested { false };
@@ -83,6 +128,26 @@ public:
     AnalogDrift analogDrift;
 
 private:
+    std::size_t activeSlotIndex() const noexcept { return isStateA.load (std::memory_order_relaxed) ? 0 : 1; }
+    void switchToSlot (int slot);
+    void restoreState (const void* data, int sizeInBytes);
+    bool isBypassRawValueOn() const;
+    void storeReference (std::size_t slot, const kiro::SlotReferenceValues& values) noexcept;
+
+    // Slot blocks are read and written only under slotBlockLock; the preset
+    // paths and base strings only under stateLock. The reference values are
+    // atomics because the parameter listener reads them on any thread.
+    std::array<juce::MemoryBlock, 2> slotBlocks;
+    juce::SpinLock slotBlockLock;
+    std::array<juce::String, 2> slotPresetPaths { "Factory/Default", "Factory/Default" };
+    std::array<juce::String, 2> slotBaseStrings;
+    std::array<juce::String, kiro::numTrackedParameters> trackedParameterIds;
+    std::array<juce::RangedAudioParameter*, kiro::numTrackedParameters> trackedParameters {};
+    std::array<kiro::DirtyRule, kiro::numTrackedParameters> trackedRules {};
+    std::array<std::array<std::atomic<float>, kiro::numTrackedParameters>, 2> slotBaseValues {};
+    std::array<std::atomic<bool>, 2> slotHasBase {};
+    std::atomic<std::uint32_t> dirtyHoldUntilMs { 0 };
+
     std::atomic<int> preparedBlockSize { 0 };
     std::atomic<bool> v3Enabled { false };
     std::atomic<float>* dualMonoValue = nullptr;
