@@ -52,6 +52,7 @@ TEST (AnalogDrift, ValuesStayWithinTheirBoundsAtFullDrive)
         AnalogDrift drift;
         drift.prepare (44100.0, 64);
         auto channelsDiffered = false;
+        const auto ulpOfOne = 1.2e-7f;
 
         for (int block = 0; block < 5000; ++block)
         {
@@ -61,11 +62,12 @@ TEST (AnalogDrift, ValuesStayWithinTheirBoundsAtFullDrive)
             for (int m = 0; m < 6; ++m)
             {
                 const auto depth = c.depth * (m < 3 ? 1.0f : (m == 3 ? 0.8f : (m == 4 ? 0.6f : 0.5f)));
-                ASSERT_LE (std::abs (drift.getModulator (m).target - 1.0f), depth * 1.0001f);
-                ASSERT_LE (std::abs (drift.getModulator (m).value - 1.0f), 5.0f * depth * 1.0001f);
+                // Values next to 1 carry a rounding of up to an ulp of 1.
+                ASSERT_LE (std::abs (drift.getModulator (m).target - 1.0f), depth + ulpOfOne);
+                ASSERT_LE (std::abs (drift.getModulator (m).value - 1.0f), 5.0f * depth + ulpOfOne);
             }
 
-            ASSERT_LE (std::abs (values.inputDriftL - 1.0f), 5.0f * c.depth * 1.0001f);
+            ASSERT_LE (std::abs (values.inputDriftL - 1.0f), 5.0f * c.depth + ulpOfOne);
             ASSERT_LE (std::abs (values.thresholdOffsetDb), 0.02f);
             ASSERT_LE (std::abs (values.spareOffsetDb), 0.02f);
             ASSERT_GE (values.releaseDrift, std::pow (1.0f - 2.5f * c.depth, 0.3f) * 0.99999f);

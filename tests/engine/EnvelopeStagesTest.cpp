@@ -1,0 +1,130 @@
+#include "engine/LevelDetector.h"
+#include "engine/ManualEnvelope.h"
+#include "engine/ReleaseStages.h"
+#include "engine/SidechainFilters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace kiro::engine;
+
+TEST (ManualEnvelope, AttackSpeedsUpWithTheJumpButNeverPassesTheLevel)
+{
+    struct Case
+    {
+        const char* name;
+        float envelope, level, attack, expected;
+    };
+
+    const Case cases[] {
+        { "small jump: a tenth of the attack", 0.5f, 0.5001f, 0.9f, 0.5001f + (1.0f - 0.1f * 0.10018f) * -0.0001f },
+        { "jump of 0.5: the plain one-pole", 0.0f, 0.5f, 0.9f, 0.5f - 0.9f * 0.5f },
+        { "jump of 10 at a slow attack lands on the level", 0.0f, 10.0f, 0.5f, 10.0f },
+        { "jump of 1 at a fast attack lands on the level", 0.2f, 1.2f, 0.1f, 1.2f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto next = manualAttackStep (c.envelope, c.level, c.attack);
+        EXPECT_NEAR (next, c.expected, 1.0e-6);
+        EXPECT_LE (next, c.level);
+        EXPECT_GE (next, c.envelope);
+    }
+
+    EXPECT_FLOAT_EQ (manualReleaseStep (1.0f, 0.0f, 0.99f), 0.99f);
+}
+
+TEST (ManualEnvelope, ReleaseIsUpToFifteenPercentFasterNearTheThreshold)
+{
+    struct Case
+    {
+        float envelopeDb, releaseMs, expectedMs;
+    };
+
+    for (const auto c : { Case { -18.0f, 100.0f, 85.0f }, Case { -21.0f, 100.0f, 92.5f }, Case { -12.0f, 100.0f, 100.0f },
+                          Case { -40.0f, 100.0f, 100.0f }, Case { -18.0f, 10.0f, 10.0f }, Case { -30.0f, 3000.0f, 1500.0f } })
+    {
+        SCOPED_TRACE (c.envelopeDb);
+        const auto envelope = std::pow (10.0f, c.envelopeDb / 20.0f);
+        EXPECT_NEAR (nearThresholdReleaseMs (envelope, -18.0f, c.releaseMs), c.expectedMs, 0.01f);
+    }
+}
+
+TEST (ReleaseStages, StagesSplitTheReleaseTimeAndRunOneAfterTheOther)
+{
+    ReleaseStages stages;
+    stages.start (48000.0, 100.0f, 0.3f, 0.2f);
+    EXPECT_EQ (stages.stage1Length, 1440);
+    EXPECT_EQ (stages.stage2Length, 960);
+
+    const auto advance = [&] (int samples) { for (int n = 0; n < samples; ++n) stages.advance(); };
+    advance (1439);
+    EXPECT_EQ (stages.stage, 1);
+    advance (1);
+    EXPECT_EQ (stages.stage, 2);
+    advance (960);
+    EXPECT_EQ (stages.stage, 3);
+    advance (100000);
+    EXPECT_EQ (stages.stage, 3);
+
+    // Fractions are held to their ranges and their sum to 0.9; a stage lasts at least a sample.
+    stages.start (48000.0, 1000.0f, 0.9f, 0.9f);
+    EXPECT_EQ (stages.stage1Length, 23564); // 0.6 x 0.9/1.1 x 1000 ms
+    EXPECT_EQ (stages.stage2Length, 19636);
+    stages.start (48000.0, 0.001f, 0.3f, 0.2f);
+    EXPECT_EQ (stages.stage1Length, 48);
+}
+
+TEST (SidechainFilters, HighPassWorksFrom20HzAndRedesignsOnlyOnRealMoves)
+{
+    SidechainFilters filters;
+    filters.prepareHighPass (48000.0, 10.0f);
+    EXPECT_EQ (filters.getHighPassDesignHz(), 20.0f);
+
+    filters.updateHighPass (48000.0, 20.05f);
+    EXPECT_EQ (filters.getHighPassDesignHz(), 20.0f);
+    filters.updateHighPass (48000.0, 120.0f);
+    EXPECT_EQ (filters.getHighPassDesignHz(), 120.0f);
+
+    // reset designs at the raw frequency but keeps the remembered one.
+    filters.resetHighPass (48000.0, 10.0f);
+    EXPECT_EQ (filters.getHighPassDesignHz(), 120.0f);
+}
+
+TEST (SidechainFilters, PeakFiltersStayStableAtLowSampleRates)
+{
+    for (const auto sampleRate : { 8000.0, 11025.0, 22050.0 })
+        for (int type = 0; type < 4; ++type)
+        {
+            SCOPED_TRACE (testing::Message() << sampleRate << " Hz, type " << type);
+            SidechainFilters filters;
+            filters.designPeakFilters (sampleRate, type);
+            filters.prepareHighPass (sampleRate, 250.0f);
+
+            auto peak = 0.0f;
+            for (int n = 0; n < 20000; ++n)
+                peak = std::max (peak, std::abs (filters.process (0, n == 0 ? 1.0f : 0.0f, 1.0f)));
+            EXPECT_LT (peak, 4.0f);
+            EXPECT_LT (std::abs (filters.process (0, 0.0f, 1.0f)), 1.0e-6f);
+        }
+}
+
+TEST (LevelDetector, SteadyLevelsAndTheBlend)
+{
+    LevelDetector detector;
+    detector.prepare (48000.0);
+
+    // DC of 0.5: RMS and peak agree. A square wave of +/-0.5 likewise.
+    float level = 0.0f;
+    for (int n = 0; n < 48000; ++n)
+        level = detector.process (0, (n / 24) % 2 == 0 ? 0.5f : -0.5f, 0.5f, false);
+    EXPECT_NEAR (level, 0.5f, 1.0e-3);
+    EXPECT_NEAR (detector.getRms (0), 0.5f, 1.0e-3);
+
+    // Levels are held to 10 whatever comes in.
+    for (int n = 0; n < 100; ++n)
+        level = detector.process (1, 1.0e6f, 1.0f, true);
+    EXPECT_EQ (level, 10.0f);
+}
