@@ -32,6 +32,7 @@ kiro_add_test_folder(KiroCoreTests core)
 kiro_add_test_folder(KiroEngineTests engine)
 kiro_add_test_folder(KiroUiTests ui)
 kiro_add_test_folder(KiroEditorTests editor)
+kiro_add_test_folder(KiroConcurrencyTests concurrency)
 
 if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/tests/integration/CMakeLists.txt")
     add_subdirectory(tests/integration)

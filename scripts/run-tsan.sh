@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the concurrency tests with ThreadSanitizer in build/tsan and runs
+# them. Fails on the first data race, lock-order inversion or other report.
+#
+#   scripts/run-tsan.sh                  every concurrency test
+#   scripts/run-tsan.sh --gtest_filter=SlotConcurrency.*
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-dependencies.sh
+
+build=build/tsan
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DKIRO_TSAN=ON -DKIRO_BUILD_TESTS=ON
+cmake --build "$build" --target KiroConcurrencyTests --parallel "$(nproc)"
+
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+
+# The processor writes its preset folders below HOME; keep them out of the
+# user's. halt_on_error turns the first report into a failing exit code.
+HOME="$home" \
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 history_size=4 ${TSAN_OPTIONS:-}" \
+    "$build/KiroConcurrencyTests" "$@"
