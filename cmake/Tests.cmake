@@ -30,6 +30,8 @@ endfunction()
 
 kiro_add_test_folder(KiroCoreTests core)
 kiro_add_test_folder(KiroEngineTests engine)
+# Its own executable: it replaces the global operator new and delete.
+kiro_add_test_folder(KiroEngineAllocTests engine_alloc)
 kiro_add_test_folder(KiroUiTests ui)
 kiro_add_test_folder(KiroEditorTests editor)
 kiro_add_test_folder(KiroConcurrencyTests concurrency)

@@ -1,0 +1,154 @@
+// Replaces the global allocation functions of this test executable (and only
+// this one) to count heap allocations made on the audio thread.
+
+#include "core/KIROAudioProcessor.h"
+#include "core/ParameterIds.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+thread_local bool countingThisThread = false;
+std::atomic<int> allocationsWhileCounting { 0 };
+
+void* allocate (std::size_t size)
+{
+    if (countingThisThread)
+        allocationsWhileCounting.fetch_add (1);
+
+    if (auto* memory = std::malloc (size == 0 ? 1 : size))
+        return memory;
+
+    throw std::bad_alloc();
+}
+
+void* allocateAligned (std::size_t size, std::align_val_t alignment)
+{
+    if (countingThisThread)
+        allocationsWhileCounting.fetch_add (1);
+
+    const auto align = static_cast<std::size_t> (alignment);
+    if (auto* memory = std::aligned_alloc (align, (size + align - 1) / align * align))
+        return memory;
+
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return allocate (size); } catch (...) { return nullptr; }
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return allocate (size); } catch (...) { return nullptr; }
+}
+void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
+void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
+void operator delete (void* memory) noexcept { std::free (memory); }
+void operator delete[] (void* memory) noexcept { std::free (memory); }
+void operator delete (void* memory, std::size_t) noexcept { std::free (memory); }
+void operator delete[] (void* memory, std::size_t) noexcept { std::free (memory); }
+void operator delete (void* memory, std::align_val_t) noexcept { std::free (memory); }
+void operator delete[] (void* memory, std::align_val_t) noexcept { std::free (memory); }
+void operator delete (void* memory, std::size_t, std::align_val_t) noexcept { std::free (memory); }
+void operator delete[] (void* memory, std::size_t, std::align_val_t) noexcept { std::free (memory); }
+
+namespace
+{
+struct CountingScope
+{
+    CountingScope() { countingThisThread = true; }
+    ~CountingScope() { countingThisThread = false; }
+};
+
+void setParameter (KIROAudioProcessor& processor, const char* id, float realValue)
+{
+    auto* parameter = processor.parameterState.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
+}
+} // namespace
+
+TEST (AudioThreadAllocations, CounterSeesAnAllocation)
+{
+    allocationsWhileCounting = 0;
+    {
+        const CountingScope counting;
+        auto* volatile probe = new int (3);
+        delete probe;
+    }
+    EXPECT_EQ (allocationsWhileCounting.load(), 1);
+}
+
+TEST (AudioThreadAllocations, ProcessBlockAllocatesNothingAcrossChangesResetsAndBlockSizes)
+{
+    KIROAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+
+    // Each step changes something between blocks, on the message thread.
+    const std::vector<std::function<void()>> changes {
+        [] {},
+        [&] { setParameter (processor, kiro::ids::threshold, -40.0f); },
+        [&] { setParameter (processor, kiro::ids::mode, 1.0f); },        // type change: crossfade, redesign
+        [&] { setParameter (processor, kiro::ids::safeMode, 2.0f); },    // limiter mode
+        [&] { setParameter (processor, kiro::ids::autoRelease, 1.0f); }, // release mode
+        [&] { setParameter (processor, kiro::ids::dualMono, 1.0f); },
+        [&] { setParameter (processor, kiro::ids::outputHpf, 2000.0f); }, // filter sweeps
+        [&] { setParameter (processor, kiro::ids::outputLpf, 500.0f); },
+        [&] { setParameter (processor, kiro::ids::scHpf, 120.0f); },
+        [&] { setParameter (processor, kiro::ids::detectorPeak, 0.0f); },
+        [&] { setParameter (processor, kiro::ids::kneeHard, 1.0f); },
+        [&] { setParameter (processor, kiro::ids::inputGain, 30.0f); },
+        [&] { setParameter (processor, kiro::ids::outputGain, -10.0f); },
+        [&] { setParameter (processor, kiro::ids::drive, 1.0f); },
+        [&] { setParameter (processor, kiro::ids::detail, 10.0f); },
+        [&] { setParameter (processor, kiro::ids::depth, 12.0f); },
+        [&] { setParameter (processor, kiro::ids::tilt, -6.0f); },
+        [&] { setParameter (processor, kiro::ids::clarity, 6.0f); },
+        [&] { setParameter (processor, kiro::ids::autoGainOn, 1.0f); },
+        [&] { setParameter (processor, kiro::ids::mix, 0.4f); },
+        [&] { setParameter (processor, kiro::ids::bypassOn, 1.0f); },
+        [&] { setParameter (processor, kiro::ids::bypassOn, 0.0f); },
+        [&] { processor.requestEngineReset(); },
+        [&] { processor.setV3Enabled (true); },
+        [&] { setParameter (processor, kiro::ids::mode, 3.0f); setParameter (processor, kiro::ids::dualMono, 0.0f); },
+        [&] { setParameter (processor, kiro::ids::safeMode, 0.0f); setParameter (processor, kiro::ids::autoRelease, 0.0f); },
+    };
+
+    const int blockSizes[] { 1, 2, 3, 7, 32, 64, 100, 256, 512, 1000, 2048, 4096, 8192, 10000 };
+    juce::Random random (5);
+    juce::MidiBuffer midi;
+    int blocks = 0;
+
+    for (const auto channels : { 2, 1 })
+    {
+        for (const auto& change : changes)
+        {
+            change();
+
+            for (const auto blockSize : blockSizes)
+            {
+                juce::AudioBuffer<float> buffer (channels, blockSize);
+                for (int ch = 0; ch < channels; ++ch)
+                    for (int n = 0; n < blockSize; ++n)
+                        buffer.setSample (ch, n, 0.9f * (2.0f * random.nextFloat() - 1.0f));
+
+                allocationsWhileCounting = 0;
+                {
+                    const CountingScope counting;
+                    processor.processBlock (buffer, midi);
+                }
+                ASSERT_EQ (allocationsWhileCounting.load(), 0) << channels << " channels, block of " << blockSize;
+                ++blocks;
+            }
+        }
+    }
+
+    EXPECT_EQ (blocks, 2 * (int) changes.size() * (int) std::size (blockSizes));
+}
