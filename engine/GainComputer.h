@@ -1,21 +1,71 @@
 #pragma once
 
+#include "engine/CompressorType.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace kiro::engine
 {
 /** The static curve of the compressor: pure functions, so the editor could
-    draw them and tests check them exactly. Levels and thresholds in dB. */
+    draw them and tests check them exactly. Levels and thresholds in dB.
+    Inline: the gain computer runs per sample and channel. */
 
 /** Ratio for a level `overDb` above the threshold: the type's base ratio plus
     a programme-dependent add that grows with the overshoot. */
-float compressionRatio (int type, float overDb) noexcept;
+inline float compressionRatio (int type, float overDb) noexcept
+{
+    const auto m = std::max (overDb, 0.0f);
+    const auto smoothstep = [] (float u) { return u * u * (3.0f - 2.0f * u); };
+
+    switch (type)
+    {
+        case 0:
+        case 1: return compressorTypeTraits (type).ratioBase + 1.5f * std::min (m, 12.0f) / 12.0f;
+        case 2: return compressorTypeTraits (type).ratioBase + 0.4f * std::min (m, 12.0f) / 12.0f;
+        default:
+            return compressorTypeTraits (type).ratioBase
+                 + 1.25f * smoothstep (std::clamp ((m - 14.0f) / 10.0f, 0.0f, 1.0f))
+                 + 0.5f * smoothstep (std::clamp ((m - 8.0f) / 6.0f, 0.0f, 1.0f));
+    }
+}
 
 /** Soft-knee width in dB: 0 for a hard knee (hardBlend 1), wider at lower thresholds. */
-float kneeWidthDb (float thresholdDb, float hardBlend) noexcept;
+inline float kneeWidthDb (float thresholdDb, float hardBlend) noexcept
+{
+    return (2.5f + 0.35f * std::max (-thresholdDb, 0.0f)) * (1.0f - hardBlend);
+}
 
 /** Gain change in dB (<= 0) for a detector level in dB: knee, the -48 dB cap
     and the easing of deep reductions by up to 15 %. */
-float gainChangeDb (float levelDb, float thresholdDb, int type, float hardBlend) noexcept;
+inline float gainChangeDb (float levelDb, float thresholdDb, int type, float hardBlend) noexcept
+{
+    const auto over = levelDb - thresholdDb;
+    const auto knee = kneeWidthDb (thresholdDb, hardBlend);
+
+    if (knee < 1.0e-6f ? over <= 0.0f : over <= -0.5f * knee)
+        return 0.0f;
+
+    const auto slope = -(1.0f - 1.0f / compressionRatio (type, over));
+    auto change = knee >= 1.0e-6f && over < 0.5f * knee
+                    ? slope * (over + 0.5f * knee) * (over + 0.5f * knee) / (2.0f * knee)
+                    : slope * over;
+
+    change = std::max (change, -48.0f);
+    return change * std::clamp (1.0f - 0.01f * std::abs (change), 0.85f, 1.0f);
+}
 
 /** Linear gain for a linear envelope level. */
-float gainFor (float envelope, float thresholdDb, int type, float hardBlend) noexcept;
+inline float gainFor (float envelope, float thresholdDb, int type, float hardBlend) noexcept
+{
+    // 20 log10 x as 20/ln 10 x ln x: the same value, without the slower log10f.
+    const auto levelDb = std::max (8.685889638f * std::log (envelope + 1.0e-20f), -100.0f);
+    const auto change = gainChangeDb (levelDb, thresholdDb, type, hardBlend);
+
+    if (change == 0.0f)
+        return 1.0f;
+
+    // 10^(change/20), the cap keeps change above -100 dB.
+    return std::exp (0.115129255f * change);
+}
 } // namespace kiro::engine

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/EngineMath.h"
+
+#include <algorithm>
+
 namespace kiro::engine
 {
 /** The manual envelope's steps toward a detector level (linear amplitudes).
@@ -21,5 +25,10 @@ inline float manualReleaseStep (float envelope, float level, float releaseCoeffi
 
 /** Release time for the left (or linked) envelope: up to 15 % shorter while
     the envelope is within 6 dB of the threshold, then held to 10..1500 ms. */
-float nearThresholdReleaseMs (float envelope, float thresholdDb, float releaseMs) noexcept;
+inline float nearThresholdReleaseMs (float envelope, float thresholdDb, float releaseMs) noexcept
+{
+    const auto levelDb = fastGainToDb (std::max (envelope + 1.0e-20f, 1.0e-20f));
+    const auto near = std::clamp (1.0f - std::abs (levelDb - thresholdDb) / 6.0f, 0.0f, 1.0f);
+    return std::clamp ((1.0f - 0.15f * near) * releaseMs, 10.0f, 1500.0f);
+}
 } // namespace kiro::engine

@@ -227,10 +227,7 @@ TEST (CompressorEngine, LinkedStereoCompressesBothChannelsAlikeAndDualMonoApart)
         const auto gainL = buffer.getSample (0, 47999) / 0.5f;
         const auto gainR = buffer.getSample (1, 47999) / 0.05f;
         EXPECT_LT (gainL, 0.4f);
-        if (dualMono)
-            EXPECT_FLOAT_EQ (gainR, 1.0f);
-        else
-            EXPECT_FLOAT_EQ (gainR, gainL);
+        EXPECT_FLOAT_EQ (gainR, dualMono ? 1.0f : gainL);
     }
 }
 
@@ -284,9 +281,13 @@ TEST (CompressorEngine, OnlyTypeLimiterAndReleaseModeChangesDipThroughDry)
         // 10 ms after the change the crossfade has reached the dry signal.
         const auto atDip = buffer.getSample (0, changeAt + 479);
         if (c.dips)
+        {
             EXPECT_NEAR (atDip, 0.5f, 0.01f);
+        }
         else
+        {
             EXPECT_LT (atDip, 0.25f);
+        }
     }
 }
 
@@ -431,7 +432,9 @@ TEST (CompressorEngine, NonFiniteAndOverflowingInputDoesNotPoisonLaterBlocks)
 
         // A non-finite sample counts as one sample of silence: the rest of its block plays on.
         if (std::isnan (c.badValue) || std::isinf (c.badValue))
+        {
             EXPECT_NEAR (kiro::test::rmsOf (output, 1, 1100, 4000), kiro::test::rmsOf (reference, 1, 1100, 4000), 0.01f);
+        }
 
         // Once the envelopes have caught up again, the output is the clean one's.
         EXPECT_NEAR (kiro::test::rmsOf (output, 0, 24000, 48000), kiro::test::rmsOf (reference, 0, 24000, 48000), 1.0e-4);
