@@ -2,6 +2,7 @@
 
 #include "core/ParameterIds.h"
 #include "core/PresetXml.h"
+#include "core/XmlInputGuards.h"
 
 #include <cmath>
 
@@ -10,25 +11,6 @@ namespace kiro
 namespace
 {
     const juce::Identifier paramType ("PARAM");
-
-    /** An upper bound on the elements the parser can open: every '<' that
-        does not start a closing tag, comment, CDATA or declaration. */
-    int countElementOpenings (const juce::String& text)
-    {
-        int openings = 0;
-
-        for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        {
-            if (p.getAndAdvance() != '<')
-                continue;
-
-            const auto next = *p;
-            if (next != '/' && next != '!')
-                ++openings;
-        }
-
-        return openings;
-    }
 
     /** Repaired trees hold numbers; text is read with the strict rules. */
     bool readNumber (const juce::var& value, double& number)
@@ -46,10 +28,7 @@ namespace
 
 std::unique_ptr<juce::XmlElement> parsePresetText (const juce::String& text)
 {
-    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
-        return nullptr;
-
-    if (countElementOpenings (text) > maxPresetElementOpenings)
+    if (! isSafeToParseXml (text, maxPresetElementOpenings))
         return nullptr;
 
     return juce::XmlDocument::parse (text);

@@ -9,13 +9,11 @@ namespace kiro
 /** A preset is about 1 KB; anything past this is not one. */
 inline constexpr size_t maxPresetFileBytes = 256 * 1024;
 
-/** A preset has 23 elements. The framework's parser recurses once per level
-    of nesting, so the count of element openings bounds the stack it needs. */
+/** A preset has 23 elements; this bounds the parser's nesting depth. */
 inline constexpr int maxPresetElementOpenings = 256;
 
-/** Parses preset text, refusing any DOCTYPE or ENTITY declaration (the
-    parser would expand internal entities without bound) and text with more
-    element openings than a preset can have. Null when refused. */
+/** Parses preset text; null when it does not parse or is not safe to parse
+    (isSafeToParseXml). */
 std::unique_ptr<juce::XmlElement> parsePresetText (const juce::String& text);
 
 /** Every element named exactly PARAM, depth first in document order. */

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Checks that XML text from outside the plug-in is safe to hand to the
+    framework's parser, which trusts its input in ways a hostile file can
+    exploit. Well-formed files of ours always pass. */
+namespace kiro
+{
+/** False for text that
+    - declares a DOCTYPE or ENTITY (internal entities expand without bound);
+    - has more element openings than maxElementOpenings (the parser recurses
+      once per level of nesting, so this bounds the stack it needs);
+    - has a processing instruction after the leading XML declaration (the
+      parser loops for ever on "<a><?x?>text</a>");
+    - has an '&' that does not start a predefined entity or a terminated
+      character reference to a valid code point (an unterminated "&#x4" at
+      the end makes the parser read past the text). */
+bool isSafeToParseXml (const juce::String& text, int maxElementOpenings);
+} // namespace kiro
