@@ -509,3 +509,11 @@ TEST (CompressorEngine, AnUnpreparedEngineOutputsSilence)
     harness.engine.process (buffer, midi);
     EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
 }
+
+TEST (CompressorEngine, AutoGainDebugTextShowsGainsTargetsCompensationAndCountdown)
+{
+    EngineHarness harness;
+    harness.prepare (fs);
+    EXPECT_EQ (harness.engine.getAutoGainDebugText(),
+               "AG dbg\ngain L/R 1.000 / 1.000\ntarget L/R 1.000 / 1.000\ninput comp L/R 0.00 / 0.00 dB\nfast 0");
+}
