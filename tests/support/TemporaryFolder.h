@@ -10,7 +10,9 @@ class TemporaryFolder
 {
 public:
     TemporaryFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kiro-test", {}, false))
+        // A random name: tests run in parallel processes, which would all pick
+        // the same "next free" name.
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kiro-test-" + juce::Uuid().toString()))
     {
         folder.createDirectory();
     }
