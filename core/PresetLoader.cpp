@@ -74,21 +74,32 @@ bool loadPresetData (juce::AudioProcessorValueTreeState& parameters, const void*
     if (data == nullptr || size == 0 || size > maxPresetFileBytes)
         return false;
 
-    const auto xml = parsePresetText (juce::String::createStringFromData (data, (int) size));
-    if (xml == nullptr || ! validatePresetXml (*xml, parameters))
+    juce::ValueTree tree;
+
+    // Nothing is applied before the whole file has been checked and repaired,
+    // so a failure up to here, even an allocation failure, changes nothing.
+    try
+    {
+        const auto xml = parsePresetText (juce::String::createStringFromData (data, (int) size));
+        if (xml == nullptr || ! validatePresetXml (*xml, parameters))
+            return false;
+
+        tree = juce::ValueTree::fromXml (*xml);
+        if (! tree.isValid())
+            return false;
+
+        tree.removeProperty (ids::isStateA, nullptr);
+
+        if (! fillMissingParams (tree, parameters, {}))
+            return false;
+
+        if (const auto* bypass = parameters.getParameter (ids::bypassOn))
+            setParamValue (tree, ids::bypassOn, (double) currentParameterValue (*bypass));
+    }
+    catch (...)
+    {
         return false;
-
-    auto tree = juce::ValueTree::fromXml (*xml);
-    if (! tree.isValid())
-        return false;
-
-    tree.removeProperty (ids::isStateA, nullptr);
-
-    if (! fillMissingParams (tree, parameters, {}))
-        return false;
-
-    if (const auto* bypass = parameters.getParameter (ids::bypassOn))
-        setParamValue (tree, ids::bypassOn, (double) currentParameterValue (*bypass));
+    }
 
     return applyPresetParams (parameters, tree);
 }

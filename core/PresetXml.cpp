@@ -1,5 +1,7 @@
 #include "core/PresetXml.h"
 
+#include "core/XmlInputGuards.h"
+
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -89,7 +91,7 @@ bool parseStrictNumber (const juce::String& text, double& value)
 
 bool validatePresetXml (const juce::XmlElement& root, const juce::AudioProcessorValueTreeState& parameters)
 {
-    if (! root.getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+    if (! root.getTagName().equalsIgnoreCase (parameters.state.getType().toString()) || hasEncodedBinaryAttribute (root))
         return false;
 
     std::map<juce::String, double> seen;

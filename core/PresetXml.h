@@ -12,7 +12,8 @@ bool parseStrictNumber (const juce::String& text, double& value);
 
 /** The root is the parameter tree's type (any case); every child is an empty
     PARAM (any case) whose id names a parameter and whose value is a strict
-    number; a repeated id carries the same number. */
+    number; a repeated id carries the same number; no element carries an
+    encoded binary ("base64:") attribute. */
 bool validatePresetXml (const juce::XmlElement& root, const juce::AudioProcessorValueTreeState& parameters);
 
 /** Brings a valid tree of the parameter tree's type into line with the

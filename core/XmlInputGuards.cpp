@@ -87,4 +87,17 @@ bool isSafeToParseXml (const juce::String& text, int maxElementOpenings)
            && ! hasProcessingInstructionInBody (text)
            && hasOnlyWellFormedReferences (text);
 }
+
+bool hasEncodedBinaryAttribute (const juce::XmlElement& element)
+{
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (element.getAttributeName (i).startsWithIgnoreCase ("base64:"))
+            return true;
+
+    for (const auto* child : element.getChildIterator())
+        if (hasEncodedBinaryAttribute (*child))
+            return true;
+
+    return false;
+}
 } // namespace kiro

@@ -17,4 +17,10 @@ namespace kiro
       character reference to a valid code point (an unterminated "&#x4" at
       the end makes the parser read past the text). */
 bool isSafeToParseXml (const juce::String& text, int maxElementOpenings);
+
+/** True when an element at any depth has an attribute named "base64:...".
+    The framework's conversion to a value tree decodes those as binary data
+    and allocates whatever size the text declares, so such XML must never
+    reach it. */
+bool hasEncodedBinaryAttribute (const juce::XmlElement& element);
 } // namespace kiro

@@ -240,6 +240,7 @@ TEST_F (PresetFiles, RefusedFilesChangeNothing)
         { "entity declaration", "<!DOCTYPE PARAMETERS_KIRO [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
                                 + preset ("  <PARAM id=\"threshold\" value=\"-30\">&b;</PARAM>\n") },
         { "deep nesting", preset (good + deep) },
+        { "binary attribute", preset (good + "  <PARAM id=\"mix\" value=\"1\" base64:value=\"-18.AAAA\"/>\n") },
         { "processing instruction in an element", preset (good + "  <?x?>text\n") },
         { "over the size limit", preset (good + juce::String::repeatedString (" ", 300 * 1024)) },
     };

@@ -49,3 +49,10 @@ TEST (XmlInputGuards, RefusesWhatTheParserCannotHandleSafely)
         EXPECT_FALSE (kiro::isSafeToParseXml (text, 256));
     }
 }
+
+TEST (XmlInputGuards, FindsEncodedBinaryAttributesAtAnyDepth)
+{
+    EXPECT_FALSE (kiro::hasEncodedBinaryAttribute (*juce::parseXML ("<a b=\"base64:x\"><c d=\"1\"/></a>")));
+    EXPECT_TRUE (kiro::hasEncodedBinaryAttribute (*juce::parseXML ("<a base64:b=\"-18.AAAA\"/>")));
+    EXPECT_TRUE (kiro::hasEncodedBinaryAttribute (*juce::parseXML ("<a><c><d base64:value=\"4.AAAA\"/></c></a>")));
+}
