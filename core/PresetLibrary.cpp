@@ -134,7 +134,7 @@ PresetFileResult PresetLibrary::saveUserPreset (const juce::String& name, juce::
     if (file == juce::File())
         return { PresetFileResult::invalidName, kiro::invalidPresetNameMessage };
 
-    auto result = kiro::writePresetFile (parameterState, file);
+    auto result = writePresetFile (file);
     if (! result.wasSaved())
         return result;
 
@@ -153,6 +153,26 @@ bool PresetLibrary::loadPresetFile (const juce::File& file)
     juce::MemoryBlock data;
     return kiro::readFileWithLimit (file, kiro::maxPresetFileBytes, data)
            && kiro::loadPresetData (parameterState, data.getData(), data.getSize());
+}
+
+PresetFileResult PresetLibrary::preparePresetTarget (const juce::File& file)
+{
+    return kiro::preparePresetTarget (file);
+}
+
+PresetFileResult PresetLibrary::writePresetFile (const juce::File& file)
+{
+    return kiro::writePresetFile (parameterState, file);
+}
+
+void PresetLibrary::collectParamNodes (const juce::ValueTree& tree, juce::Array<juce::ValueTree>& nodes)
+{
+    kiro::collectParamNodes (tree, nodes);
+}
+
+bool PresetLibrary::applyPresetParams (const juce::ValueTree& tree)
+{
+    return kiro::applyPresetParams (parameterState, tree);
 }
 
 bool PresetLibrary::deleteUserPreset (const juce::String& key) const

@@ -59,6 +59,13 @@ public:
         with nothing changed, when the file is refused. */
     bool loadPresetFile (const juce::File& file);
 
+    /** The two halves of saving (see PresetFileWriter.h) and of applying a
+        loaded tree (see PresetLoader.h), on this library's parameters. */
+    static PresetFileResult preparePresetTarget (const juce::File& file);
+    PresetFileResult writePresetFile (const juce::File& file);
+    static void collectParamNodes (const juce::ValueTree& tree, juce::Array<juce::ValueTree>& nodes);
+    bool applyPresetParams (const juce::ValueTree& tree);
+
     /** Deletes a preset file in the User folder; false for anything else. */
     bool deleteUserPreset (const juce::String& key) const;
 
