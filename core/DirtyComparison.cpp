@@ -78,10 +78,10 @@ float snapForDirtyCompare (DirtyRule rule, const juce::NormalisableRange<float>&
             s = snapToStep (r, 0.01);
             break;
         case DirtyRule::outputHpf:
-            s = snapOutputHpf ((float) snapToStep (r, 1.0));
+            s = (double) snapOutputHpf ((float) snapToStep (r, 1.0));
             break;
         case DirtyRule::outputLpf:
-            s = snapOutputLpf ((float) snapToStep (r, 1.0));
+            s = (double) snapOutputLpf ((float) snapToStep (r, 1.0));
             break;
         case DirtyRule::wholeNumber:
         case DirtyRule::hundredth:

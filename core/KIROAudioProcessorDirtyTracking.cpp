@@ -112,7 +112,7 @@ void KIROAudioProcessor::captureSlotBase (int slot)
     kiro::SlotReferenceValues values {};
     for (size_t i = 0; i < values.size(); ++i)
         if (const auto* parameter = trackedParameters[i])
-            values[i] = kiro::limitToUnit (parameter->getValue());
+            values[i] = kiro::limitToUnit ((double) parameter->getValue());
 
     storeReference (s, values);
     slotHasBase[s].store (true, relaxed);

@@ -209,7 +209,7 @@ void KIROAudioProcessor::setSlotInfo (int slot, const juce::String& presetPath, 
     {
         kiro::SlotReferenceValues values {};
         for (size_t i = 0; i < values.size() && i < baseValues.size(); ++i)
-            values[i] = kiro::limitToUnit (baseValues[i]);
+            values[i] = kiro::limitToUnit ((double) baseValues[i]);
 
         setSlotBaseString (slot, kiro::makeBaseString (values));
     }

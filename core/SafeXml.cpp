@@ -1,6 +1,9 @@
 #include "core/SafeXml.h"
 
+#include "core/XmlInputGuards.h"
+
 #include <cstring>
+#include <limits>
 
 namespace kiro
 {
@@ -8,34 +11,11 @@ namespace
 {
     constexpr juce::uint32 xmlBlockMarker = 0x21324356; // the framework's copyXmlToBinary marker
     constexpr size_t xmlBlockHeaderBytes = 8;
-
-    bool containsDeclaration (const juce::String& text)
-    {
-        return text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY");
-    }
-
-    // Every element the parser opens starts at a '<' of its own, so the number
-    // of '<' bounds both the element count and the nesting depth.
-    bool hasTooManyTags (const juce::String& text)
-    {
-        auto tags = 0;
-
-        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-            if (*p == '<' && ++tags > maxUntrustedXmlTags)
-                return true;
-
-        return false;
-    }
 } // namespace
-
-bool isAcceptableUntrustedXml (const juce::String& text)
-{
-    return ! containsDeclaration (text) && ! hasTooManyTags (text);
-}
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
 {
-    if (! isAcceptableUntrustedXml (text))
+    if (! isSafeToParseXml (text, maxUntrustedXmlElements))
         return {};
 
     return juce::parseXML (text);

@@ -4,18 +4,15 @@
 
 #include <memory>
 
-/** XML that comes from outside the plug-in (host state, slot blocks, preset
-    files) is parsed only through these functions. They refuse document type
-    and entity declarations, which the framework's parser would expand or even
-    load from disk, and documents with so many tags that its recursive parser
-    could run out of stack. */
+/** Parsing XML that comes from outside the plug-in: host state and the slot
+    blocks inside it. The text must pass the input guards before the
+    framework's parser sees it. */
 namespace kiro
 {
-/** More tags than any state or preset we write holds (about 25). It bounds the
-    parser's nesting depth, which must stay well inside a host thread's stack. */
-inline constexpr int maxUntrustedXmlTags = 256;
-
-bool isAcceptableUntrustedXml (const juce::String& text);
+/** More element openings than any state or slot block we write holds (about
+    25). It bounds the parser's nesting depth, which must stay well inside a
+    host thread's stack. */
+inline constexpr int maxUntrustedXmlElements = 256;
 
 /** nullptr when the text is refused or does not parse. */
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);

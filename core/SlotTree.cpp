@@ -3,6 +3,7 @@
 #include "core/FilterSentinels.h"
 #include "core/ParameterIds.h"
 #include "core/SafeXml.h"
+#include "core/XmlInputGuards.h"
 
 namespace kiro
 {
@@ -90,8 +91,13 @@ juce::ValueTree readSlotBlock (const juce::MemoryBlock& block)
     if (block.isEmpty())
         return {};
 
+    // The value-tree conversion would allocate whatever an encoded binary
+    // attribute declares.
     const auto xml = parseUntrustedXmlBlock (block.getData(), block.getSize());
-    return xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
+    if (xml == nullptr || hasEncodedBinaryAttribute (*xml))
+        return {};
+
+    return juce::ValueTree::fromXml (*xml);
 }
 
 bool isValidSlotBlock (const juce::MemoryBlock& block, const juce::Identifier& treeType)

@@ -318,6 +318,9 @@ TEST (SavedState, UnusableStatesChangeNothing)
         { "slot with entity", withSlot (rawXmlBlock ("<!DOCTYPE x [<!ENTITY e \"-3\">]><PARAMETERS_KIRO><PARAM id=\"threshold\" value=\"&e;\"/></PARAMETERS_KIRO>").toBase64Encoding()) },
         { "state with doctype", rawXmlBlock ("<!DOCTYPE KiroState SYSTEM \"/etc/passwd\"><KiroState><STATE_A>" + validSlot + "</STATE_A></KiroState>") },
         { "deep nesting", rawXmlBlock ("<KiroState>" + deepNesting) },
+        { "processing instruction in the body", rawXmlBlock ("<KiroState><STATE_A><?x?>" + validSlot + "</STATE_A></KiroState>") },
+        { "unterminated character reference", rawXmlBlock ("<KiroState><STATE_A>" + validSlot + "</STATE_A></KiroState>&#x4") },
+        { "binary attribute in a slot", withSlotXml (slotXml ({ { "threshold", "-3" } }).replace ("<PARAM ", "<PARAM base64:x=\"99999999.AAAA\" ")) },
         { "invalid utf-8", invalidUtf8 },
     };
 

@@ -277,6 +277,7 @@ TEST_F (SlotOperations, SlotStatesAreValidatedAndCapturedWithoutSessionPropertie
     EXPECT_FALSE (processor.setSlotState (kiro::slotB, foreign));
     EXPECT_FALSE (processor.setSlotState (kiro::slotB, juce::MemoryBlock ("garbage", 7)));
     EXPECT_FALSE (processor.setSlotState (kiro::slotB, {}));
+    EXPECT_FALSE (processor.setSlotState (kiro::slotB, toBinaryBlock (*juce::parseXML ("<PARAMETERS_KIRO base64:x=\"99999999.AAAA\"/>"))));
 
     processor.uiInfoPanelVisible = true;
     setRealValue (processor, ids::bypassOn, 1.0f);
