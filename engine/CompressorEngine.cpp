@@ -4,6 +4,8 @@
 #include "engine/CompressorType.h"
 #include "engine/EngineMath.h"
 
+#include <algorithm>
+
 using namespace kiro::engine;
 
 namespace
@@ -59,6 +61,7 @@ void CompressorEngine::prepare (double newSampleRate, int samplesPerBlock)
 
     envelopes.prepare();
     detector.prepare (fs);
+    autoRelease.prepare (fs);
     sidechainFilters.prepareHighPass (fs, sidechainHpfHz.current());
     outputFilters.prepare (fs, outputHpfHz.current(), outputLpfHz.current());
     designPerTypeFilters (compressorTypeFromParameter (raw.mode));
@@ -75,10 +78,9 @@ void CompressorEngine::prepare (double newSampleRate, int samplesPerBlock)
     dryBuffer.clear();
     outputGainRamp.assign ((size_t) internalBlockSize, 1.0f);
 
-    autoGain.reset();
-    autoGainDebug.publish (autoGain);
+    autoGain.prepare (fs, isOn (raw.autoGainOn));
+    autoGainDebug.publish (autoGain.getState());
     rememberedAutoRelease = isOn (raw.autoRelease);
-    rememberedAutoGain = isOn (raw.autoGainOn);
 }
 
 void CompressorEngine::reset() noexcept
@@ -98,9 +100,9 @@ void CompressorEngine::reset() noexcept
     limiter.reset (activeLimiterMode);
     dualMonoSwitch.reset (isOn (raw.dualMono));
 
-    autoGain.reset();
+    autoRelease.clearStatistics();
+    autoGain.reset (isOn (raw.autoGainOn));
     rememberedAutoRelease = isOn (raw.autoRelease);
-    rememberedAutoGain = isOn (raw.autoGainOn);
 }
 
 void CompressorEngine::snapSmoothersToParameters (const RawParameterValues& raw) noexcept
@@ -183,7 +185,13 @@ void CompressorEngine::applyParameterIntake (const RawParameterValues& raw) noex
     if (autoReleaseOn != rememberedAutoRelease)
     {
         modeCrossfade.start();
-        // The automatic release's programme statistics are cleared here.
+        autoRelease.clearStatistics();
+
+        // The manual release keeps its linked envelope in both channels; the
+        // automatic one carries on from there rather than from a stale value.
+        if (autoReleaseOn)
+            envelopes.linkedEnvelope = std::max (envelopes.envelope[0], envelopes.envelope[1]);
+
         rememberedAutoRelease = autoReleaseOn;
     }
 
@@ -221,8 +229,10 @@ void CompressorEngine::updateBlockCoefficients (int numSamples) noexcept
     detector.updateFollowerTime (sampleRate, releaseMs.target());
     sidechainFilters.updateHighPass (sampleRate, sidechainHpfHz.current());
     detector.updateRmsTime (sampleRate, releaseMs.current());
-    // Detail release coefficient and the automatic release's programme
-    // detectors are updated here by their stages.
+    // The detail release coefficient is updated here by its stage.
+
+    if (autoReleaseOn)
+        autoRelease.updateDetectors (activeType);
 
     const auto attackMs = attackTimeMs (activeType, peakBlend.current());
     blockAttackCoefficient = attackCache.get (attackMs, [this] (float ms) { return expCoefficient (sampleRate, ms); });

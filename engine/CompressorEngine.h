@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/AutoGainState.h"
+#include "engine/AutoGain.h"
+#include "engine/AutoRelease.h"
 #include "engine/ConversionCache.h"
 #include "engine/DriftValues.h"
 #include "engine/DualMonoSwitch.h"
@@ -75,6 +76,8 @@ private:
     };
 
     void processInternalBlock (float* left, float* right, int numSamples) noexcept;
+    void applyAutoGain (float* left, float* right, int numSamples, const kiro::engine::RawParameterValues& raw,
+                        const BlockStatistics& statistics) noexcept;
     void copyDryInput (float* left, float* right, int numSamples) noexcept;
     void applyParameterIntake (const kiro::engine::RawParameterValues& raw) noexcept;
     void snapSmoothersToParameters (const kiro::engine::RawParameterValues& raw) noexcept;
@@ -124,6 +127,7 @@ private:
     kiro::engine::OutputFilters outputFilters;
     kiro::engine::LevelDetector detector;
     kiro::engine::EnvelopeState envelopes;
+    kiro::engine::AutoRelease autoRelease;
     float smoothedReleaseMs = 100.0f;
     float releaseSmoothing = 0.0f; // 40 ms per-sample one-pole
     int activeType = -1;
@@ -131,8 +135,7 @@ private:
     int activeLimiterMode = 1;
     bool rememberedBypass = false;
     bool rememberedAutoRelease = false;
-    bool rememberedAutoGain = false;
-    kiro::engine::AutoGainState autoGain;
+    kiro::engine::AutoGain autoGain;
     kiro::engine::AutoGainDebugValues autoGainDebug;
     kiro::engine::DualMonoSwitch dualMonoSwitch;
 

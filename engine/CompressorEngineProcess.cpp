@@ -40,7 +40,8 @@ void CompressorEngine::processInternalBlock (float* left, float* right, int numS
 {
     nonFiniteProbe = 0.0f;
     copyDryInput (left, right, numSamples);
-    applyParameterIntake (parameters.read());
+    const auto raw = parameters.read();
+    applyParameterIntake (raw);
 
     const auto flags = deriveBlockFlags();
     // Detail state reset and the type's character scales join here.
@@ -48,9 +49,8 @@ void CompressorEngine::processInternalBlock (float* left, float* right, int numS
 
     const auto statistics = runCompressorLoop (left, right, numSamples, flags);
 
-    // The auto-gain block update and its sample loop run here; its fast-mode
-    // countdown falls by the block length.
-    autoGain.fastCountdownSamples = std::max (autoGain.fastCountdownSamples - numSamples, 0);
+    applyAutoGain (left, right, numSamples, raw, statistics);
+    autoGain.endBlock (numSamples);
 
     float peaks[2] {};
     runOutputLoop (left, right, numSamples, peaks);
@@ -67,7 +67,7 @@ void CompressorEngine::processInternalBlock (float* left, float* right, int numS
         meters.publish (peakDb, peakDb, statistics.minGainReductionDbL, statistics.minGainReductionDbL);
     }
 
-    autoGainDebug.publish (autoGain);
+    autoGainDebug.publish (autoGain.getState());
 }
 
 void CompressorEngine::copyDryInput (float* left, float* right, int numSamples) noexcept
@@ -102,6 +102,7 @@ CompressorEngine::BlockStatistics CompressorEngine::runCompressorLoop (float* le
     const auto followFast = type == 3 && autoReleaseOn;
     const auto blockDrive = drive.current();
     const auto fs = sampleRate;
+    autoRelease.beginBlock();
 
     for (int n = 0; n < numSamples; ++n)
     {
@@ -153,23 +154,30 @@ CompressorEngine::BlockStatistics CompressorEngine::runCompressorLoop (float* le
         const auto dL = sidechainFilters.process (0, sL, scHpfOn) * drift.sidechainDriftL;
         const auto levelL = detector.process (0, dL, pb, followFast);
         auto levelR = levelL;
+        auto dR = dL;
         nonFiniteProbe += dL * 0.0f;
 
         if (stereo)
         {
-            const auto dR = sidechainFilters.process (1, sR, scHpfOn) * drift.sidechainDriftR;
+            dR = sidechainFilters.process (1, sR, scHpfOn) * drift.sidechainDriftR;
             levelR = detector.process (1, dR, pb, followFast);
             nonFiniteProbe += dR * 0.0f;
         }
 
-        // Envelope. The automatic release takes over here when it is on;
-        // until then both modes use the manual envelope.
-        const auto attack = attackPerSample ? expCoefficient (fs, attackTimeMs (type, pb)) : blockAttackCoefficient;
+        // Envelope, by the automatic or the manual release
         auto& envL = envelopes.envelope[0];
         auto& envR = envelopes.envelope[1];
 
-        if (linked)
+        if (autoReleaseOn)
         {
+            const AutoRelease::Input input { levelL, levelR, dL, dR, detector.getRms (0),
+                                             detector.getRms (stereo ? 1 : 0), releaseTimeMs };
+            autoRelease.process (envelopes, input, linked ? AutoRelease::Linking::linked
+                                                   : (stereo ? AutoRelease::Linking::dualMono : AutoRelease::Linking::mono));
+        }
+        else if (linked)
+        {
+            const auto attack = attackPerSample ? expCoefficient (fs, attackTimeMs (type, pb)) : blockAttackCoefficient;
             const auto level = std::max (levelL, levelR);
 
             if (level > envL)
@@ -181,6 +189,7 @@ CompressorEngine::BlockStatistics CompressorEngine::runCompressorLoop (float* le
         }
         else
         {
+            const auto attack = attackPerSample ? expCoefficient (fs, attackTimeMs (type, pb)) : blockAttackCoefficient;
             const auto stepChannel = [&] (float& env, float level, ReleaseStages& stages, bool shortenNearThreshold)
             {
                 if (level > env)
@@ -237,7 +246,12 @@ CompressorEngine::BlockStatistics CompressorEngine::runCompressorLoop (float* le
         statistics.reductionSumL += std::max (-reductionDbL, 0.0f);
         statistics.reductionSumR += std::max (-reductionDbR, 0.0f);
         statistics.reductionSumMax += std::max (std::max (-reductionDbL, -reductionDbR), 0.0f);
+
+        if (autoReleaseOn)
+            autoRelease.accumulate (levelL, levelR, reductionDbL, reductionDbR);
     }
+
+    autoRelease.endBlock (autoReleaseOn);
 
     if (! stereo)
     {
@@ -262,9 +276,8 @@ void CompressorEngine::switchLinking (bool stereo) noexcept
     if (! toDualMono)
         env[0] = env[1] = stereo ? std::max (env[0], env[1]) : env[0];
 
-    // The detail state (copied or merged between channels) and the automatic
-    // release's programme detectors and statistics are carried over here.
-    envelopes.linkedEnvelope = stereo ? std::max (env[0], env[1]) : env[0];
+    // The detail state (copied or merged between channels) is carried over here.
+    envelopes.linkedEnvelope = autoRelease.restartDetectors (env[0], env[1], stereo);
 
     dualMonoSwitch.commit();
 }
@@ -343,7 +356,8 @@ void CompressorEngine::recoverFromNonFiniteState (float* left, float* right, int
     // state. The probe (x * 0 is NaN only for Inf and NaN) has seen the
     // side-chain and the wet output of every sample; then the states restart
     // and the block's non-finite samples become silence.
-    if (nonFiniteProbe == 0.0f && envelopes.isFinite() && detector.isFinite() && limiter.isFinite())
+    if (nonFiniteProbe == 0.0f && envelopes.isFinite() && detector.isFinite() && limiter.isFinite()
+        && autoRelease.isFinite())
         return;
 
     for (auto* channel : { left, right })
@@ -356,5 +370,6 @@ void CompressorEngine::recoverFromNonFiniteState (float* left, float* right, int
     outputFilters.reset (outputHpfHz.current(), outputLpfHz.current());
     detector.clear();
     envelopes.prepare();
+    autoRelease.clear();
     limiter.clearGains();
 }

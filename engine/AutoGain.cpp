@@ -1,0 +1,156 @@
+#include "engine/AutoGain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kiro::engine
+{
+namespace
+{
+    float stepCoefficient (double sampleRate, double seconds) noexcept
+    {
+        return (float) (1.0 - std::exp (-1.0 / (seconds * sampleRate)));
+    }
+
+    float decibelsToGain (float decibels) noexcept { return std::pow (10.0f, decibels / 20.0f); }
+
+    /** The dB-to-gain of the compensation, recomputed only when it moved. */
+    struct CompensationGain
+    {
+        float decibels = 0.0f;
+        float gain = 1.0f;
+
+        float operator() (float newDecibels) noexcept
+        {
+            if (newDecibels != decibels)
+            {
+                decibels = newDecibels;
+                gain = std::exp (newDecibels * 0.11512925f); // ln 10 / 20
+            }
+            return gain;
+        }
+    };
+} // namespace
+
+void AutoGain::prepare (double newSampleRate, bool autoGainOn) noexcept
+{
+    sampleRate = newSampleRate;
+    gainFall = stepCoefficient (sampleRate, 0.3);
+    gainRise = stepCoefficient (sampleRate, 0.09);
+    fastGainFall = stepCoefficient (sampleRate, 0.07);
+    fastGainRise = stepCoefficient (sampleRate, 0.035);
+    compensationFall = stepCoefficient (sampleRate, 0.07);
+    compensationRise = stepCoefficient (sampleRate, 0.18);
+    lowestGain = decibelsToGain (-3.0f);
+    highestGain = decibelsToGain (18.0f);
+    reset (autoGainOn);
+}
+
+void AutoGain::reset (bool autoGainOn) noexcept
+{
+    state.reset();
+    fingerprint = std::numeric_limits<double>::quiet_NaN();
+    rememberedSwitch = autoGainOn;
+}
+
+void AutoGain::updateBlock (bool autoGainOn, const BlockValues& values) noexcept
+{
+    on = autoGainOn;
+    perChannel = values.perChannel;
+    const auto g = values.inputGainDb;
+    lift = autoGainOn && std::abs (g) < 0.01f ? decibelsToGain (0.5f) : 1.0f;
+
+    if (autoGainOn)
+    {
+        const auto factor = characterFactor (values.character);
+        const auto thresholdDb = values.character.thresholdDb;
+        const auto target = std::clamp (decibelsToGain (makeUpDb (thresholdDb, factor)), lowestGain, highestGain);
+        const auto curveAtFullScale = makeUpCurveDb (0.0f, thresholdDb, factor);
+        const auto compensationFor = [&] (float averageReductionDb)
+        {
+            return std::clamp (inputCompensationDb (averageReductionDb, g, curveAtFullScale), -18.0f, 18.0f);
+        };
+
+        state.targetL = state.targetR = target;
+        state.compensationTargetDbL = compensationFor (perChannel ? values.averageReductionDbL : values.averageReductionDbMax);
+        state.compensationTargetDbR = perChannel ? compensationFor (values.averageReductionDbR) : state.compensationTargetDbL;
+    }
+    else
+    {
+        state.targetL = state.targetR = 1.0f;
+        state.compensationTargetDbL = state.compensationTargetDbR = 0.0f;
+    }
+
+    const auto newFingerprint = settingsFingerprint (values.fingerprint);
+    const auto fingerprintChanged = ! std::isfinite (fingerprint) || std::abs (newFingerprint - fingerprint) > 1.0e-6;
+    fingerprint = newFingerprint;
+
+    // Toggling and moving a setting glide fast for a moment (35 and 25 ms).
+    if (autoGainOn != rememberedSwitch)
+    {
+        state.fastCountdownSamples = std::max (state.fastCountdownSamples, (int) (0.035 * sampleRate));
+        rememberedSwitch = autoGainOn;
+    }
+
+    if (fingerprintChanged)
+        state.fastCountdownSamples = std::max (state.fastCountdownSamples, (int) (0.025 * sampleRate));
+}
+
+bool AutoGain::isSettledOff() const noexcept
+{
+    return ! on && std::abs (state.gainL - 1.0f) <= 1.0e-5f && std::abs (state.gainR - 1.0f) <= 1.0e-5f
+        && std::abs (state.compensationDbL) <= 1.0e-4f && std::abs (state.compensationDbR) <= 1.0e-4f;
+}
+
+void AutoGain::process (float* left, float* right, int numSamples) noexcept
+{
+    if (isSettledOff())
+        return;
+
+    const auto fast = state.fastCountdownSamples >= 1;
+    const auto fall = fast ? fastGainFall : gainFall;
+    const auto rise = fast ? fastGainRise : gainRise;
+    const auto ceiling = lift * highestGain;
+
+    const auto run = [&] (float* channel, float* linkedChannel, float& gain, float target,
+                          float& compensationDb, float compensationTargetDb)
+    {
+        CompensationGain compensationGain;
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            gain += (gain > target ? fall : rise) * (target - gain);
+            compensationDb += (compensationDb > compensationTargetDb ? compensationFall : compensationRise)
+                            * (compensationTargetDb - compensationDb);
+
+            auto makeUp = std::clamp (gain, lowestGain, highestGain);
+            if (on)
+                makeUp = std::clamp (lift * makeUp, lowestGain, ceiling);
+
+            const auto total = std::clamp (makeUp * compensationGain (std::clamp (compensationDb, -18.0f, 18.0f)),
+                                           lowestTotalGain, highestTotalGain);
+            channel[n] *= total;
+
+            if (linkedChannel != nullptr)
+                linkedChannel[n] *= total;
+        }
+    };
+
+    if (perChannel && right != nullptr)
+    {
+        run (left, nullptr, state.gainL, state.targetL, state.compensationDbL, state.compensationTargetDbL);
+        run (right, nullptr, state.gainR, state.targetR, state.compensationDbR, state.compensationTargetDbR);
+        return;
+    }
+
+    run (left, right, state.gainL, state.targetL, state.compensationDbL, state.compensationTargetDbL);
+    state.gainR = state.gainL;
+    state.compensationDbR = state.compensationDbL;
+}
+
+void AutoGain::endBlock (int numSamples) noexcept
+{
+    state.fastCountdownSamples = std::max (state.fastCountdownSamples - numSamples, 0);
+}
+} // namespace kiro::engine

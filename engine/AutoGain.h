@@ -1,0 +1,68 @@
+#pragma once
+
+#include "engine/AutoGainRules.h"
+#include "engine/AutoGainState.h"
+
+#include <limits>
+
+namespace kiro::engine
+{
+/** Make-up gain that follows the threshold and the character settings, and
+    compensation of the input gain so that turning it changes the loudness
+    little. Targets are set once per block from the block's statistics; the
+    gains glide toward them per sample, faster for a moment after the switch
+    or a setting moved. */
+class AutoGain
+{
+public:
+    /** What the block update reads after loop 1. */
+    struct BlockValues
+    {
+        CharacterSettings character;
+        FingerprintSettings fingerprint;
+        float inputGainDb = 0.0f;      // the raw parameter value
+        float averageReductionDbL = 0.0f;
+        float averageReductionDbR = 0.0f;
+        float averageReductionDbMax = 0.0f; // average of the per-sample larger reduction
+        bool perChannel = false;            // stereo with dual mono active
+    };
+
+    void prepare (double newSampleRate, bool autoGainOn) noexcept;
+
+    /** Gains 1, compensations 0, no fast mode, fingerprint forgotten. */
+    void reset (bool autoGainOn) noexcept;
+
+    /** Targets, fingerprint and fast mode for the block. */
+    void updateBlock (bool autoGainOn, const BlockValues& values) noexcept;
+
+    /** Sample loop 2: multiplies the wet block by the make-up and compensation.
+        `right` is null for mono. */
+    void process (float* left, float* right, int numSamples) noexcept;
+
+    /** The fast-mode countdown falls by the block length. */
+    void endBlock (int numSamples) noexcept;
+
+    const AutoGainState& getState() const noexcept { return state; }
+
+    static constexpr float lowestTotalGain = 0.12589254f; // -18 dB
+    static constexpr float highestTotalGain = 15.848932f; // +24 dB
+
+private:
+    bool isSettledOff() const noexcept;
+
+    AutoGainState state;
+    float gainFall = 0.0f, gainRise = 0.0f;
+    float fastGainFall = 0.0f, fastGainRise = 0.0f;
+    float compensationFall = 0.0f, compensationRise = 0.0f;
+    float lowestGain = 0.125f;
+    float highestGain = 8.0f;
+    double sampleRate = 44100.0;
+    double fingerprint = std::numeric_limits<double>::quiet_NaN();
+    bool rememberedSwitch = false;
+
+    // Block settings for loop 2
+    bool on = false;
+    bool perChannel = false;
+    float lift = 1.0f; // +0.5 dB while the input gain sits at 0 dB
+};
+} // namespace kiro::engine

@@ -1,0 +1,76 @@
+#include "engine/AutoGainRules.h"
+
+#include "engine/EngineMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kiro::engine
+{
+namespace
+{
+    float c01 (float x) noexcept { return std::clamp (x, 0.0f, 1.0f); }
+
+    // To the nearest 0.1, in double precision.
+    double onDecibelGrid (float x) noexcept { return 0.1 * nearestInt ((double) x / 0.1); }
+} // namespace
+
+float characterFactor (const CharacterSettings& s) noexcept
+{
+    constexpr float typeWeights[] { 0.95f, 0.9f, 0.93f, 0.88f };
+
+    const auto colour = 1.0f + 0.04f * c01 (std::abs (s.depthDb) / 24.0f) + 0.03f * c01 (std::abs (s.clarityDb) / 12.0f)
+                      + 0.02f * c01 (std::abs (s.tiltDb) / 12.0f) + 0.05f * c01 (s.detail / 10.0f);
+    const auto knee = 0.92f + 0.1f * s.hardBlend;
+    const auto type = typeWeights[std::clamp (s.compressorType, 0, 3)];
+    const auto detector = 0.95f + 0.08f * s.peakBlend;
+    const auto release = 0.94f + 0.14f * c01 ((s.releaseMs - 10.0f) / 1490.0f);
+    const auto threshold = 1.02f - 0.04f * c01 ((s.thresholdDb + 40.0f) / 40.0f);
+    const auto automatic = s.automaticRelease ? 1.03f : 1.0f;
+
+    return std::clamp (colour * knee * type * detector * release * threshold * automatic, 0.7f, 1.25f);
+}
+
+float makeUpCurveDb (float levelDb, float thresholdDb, float factor) noexcept
+{
+    const auto distance = std::clamp (levelDb - thresholdDb, 0.0f, 48.0f);
+    auto m = 12.0f * std::pow (distance / 48.0f, 1.2f);
+
+    if (! (m > 0.0f))
+        return 0.0f;
+
+    m *= factor;
+
+    if (m < 0.75f)
+        m *= c01 (4.0f * m / 3.0f); // soft toe
+
+    return std::clamp (m, 0.0f, 24.0f);
+}
+
+float makeUpDb (float thresholdDb, float factor) noexcept
+{
+    return std::min (makeUpCurveDb (0.0f, thresholdDb, factor), 18.0f);
+}
+
+float inputCompensationDb (float averageReductionDb, float inputGainDb, float curveAtFullScaleDb) noexcept
+{
+    const auto g = inputGainDb;
+
+    if (g < 0.0f)
+        return -g;
+
+    if (g > 0.0f)
+        return std::min (-0.35f * g, std::min (0.0f, std::max (averageReductionDb - curveAtFullScaleDb, 0.0f) - g));
+
+    return 0.0f;
+}
+
+double settingsFingerprint (const FingerprintSettings& s) noexcept
+{
+    return 0.65 * onDecibelGrid (s.inputGainDb) + 1.7 * onDecibelGrid (s.thresholdDb)
+         + 0.06 * nearestInt (s.releaseMs) + 0.01 * 5.0 * nearestInt ((double) s.sidechainHpf / 5.0)
+         + 0.04 * onDecibelGrid (s.depthDb) + 0.02 * onDecibelGrid (s.clarityDb) + 0.02 * onDecibelGrid (s.tiltDb)
+         + 0.02 * onDecibelGrid (s.detail) + 9.0 * s.compressorType + (s.peakDetector ? 11.0 : 0.0)
+         + (s.kneeHard ? 17.0 : 0.0) + (s.automaticRelease ? 23.0 : 0.0) + (s.dualMono ? 29.0 : 0.0);
+}
+} // namespace kiro::engine

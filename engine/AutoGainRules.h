@@ -1,0 +1,59 @@
+#pragma once
+
+namespace kiro::engine
+{
+/** The settings that shape how much make-up the auto-gain gives. */
+struct CharacterSettings
+{
+    int compressorType = 0;
+    float hardBlend = 1.0f;  // 1 hard knee, 0 soft knee
+    float peakBlend = 1.0f;  // 1 peak, 0 RMS
+    float releaseMs = 100.0f;
+    float thresholdDb = -18.0f; // effective: drift offset and type 1's -2 dB included
+    bool automaticRelease = false;
+    float depthDb = 0.0f;
+    float clarityDb = 0.0f;
+    float tiltDb = 0.0f;
+    float detail = 0.0f; // 0..10
+};
+
+/** A factor of 0.7..1.25 on the make-up: harder, peak-detected, slower and
+    more coloured settings squash more, so they get more back. */
+float characterFactor (const CharacterSettings& settings) noexcept;
+
+/** Make-up in dB for a level x (dBFS) against the threshold: 12 dB at 48 dB
+    of distance, scaled by the factor, with a soft toe below 0.75 dB, held to
+    0..24 dB. */
+float makeUpCurveDb (float levelDb, float thresholdDb, float factor) noexcept;
+
+/** The make-up the auto-gain aims for: the curve at full scale, at most 18 dB. */
+float makeUpDb (float thresholdDb, float factor) noexcept;
+
+/** dB given back against the input gain. A cut is given back in full. A
+    boost is taken back in full while the average reduction stays within the
+    make-up (`curveAtFullScaleDb`, uncapped), less as it exceeds it, but
+    never less than 35 % of the boost. */
+float inputCompensationDb (float averageReductionDb, float inputGainDb, float curveAtFullScaleDb) noexcept;
+
+/** Everything whose change makes the auto-gain glide fast for a moment. */
+struct FingerprintSettings
+{
+    float inputGainDb = 0.0f;
+    float thresholdDb = -18.0f; // effective threshold
+    float releaseMs = 100.0f;
+    float sidechainHpf = 0.0f; // the raw step value
+    float depthDb = 0.0f;
+    float clarityDb = 0.0f;
+    float tiltDb = 0.0f;
+    float detail = 0.0f;
+    int compressorType = 0;
+    bool peakDetector = true;
+    bool kneeHard = false;
+    bool automaticRelease = false;
+    bool dualMono = false;
+};
+
+/** A weighted sum of the settings, each on a coarse grid, so that small
+    wobbles (a threshold within 0.05 dB) leave it unchanged. */
+double settingsFingerprint (const FingerprintSettings& settings) noexcept;
+} // namespace kiro::engine

@@ -1,0 +1,83 @@
+#include "engine/AutoRelease.h"
+
+namespace kiro::engine
+{
+namespace
+{
+    float perSampleCoefficient (double sampleRate, double seconds) noexcept
+    {
+        return (float) std::exp (-1.0 / (seconds * sampleRate));
+    }
+} // namespace
+
+void AutoRelease::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+
+    for (auto& detector : detectors)
+        detector.prepare (sampleRate);
+
+    coefficientSmoothing = perSampleCoefficient (sampleRate, 0.010);
+    slowCoefficient = perSampleCoefficient (sampleRate, 0.040);
+    fastCoefficient = perSampleCoefficient (sampleRate, 0.008);
+    clear();
+}
+
+void AutoRelease::clear() noexcept
+{
+    for (auto& detector : detectors)
+        detector.restartAt (0.0f);
+
+    for (auto& smoother : smoothers)
+        smoother = {};
+
+    for (auto& result : results)
+        result = {};
+
+    for (int ch = 0; ch < 2; ++ch)
+        slowEnvelope[ch] = fastEnvelope[ch] = 0.0f;
+
+    clearStatistics();
+}
+
+void AutoRelease::clearStatistics() noexcept
+{
+    stored = {};
+    running = {};
+}
+
+void AutoRelease::updateDetectors (int compressorType) noexcept
+{
+    const auto rule = programmeRuleForType (compressorType);
+    results[linked] = detectors[linked].update (rule, stored.levelBoth, stored.reductionDbBoth, sampleRate);
+    results[left] = detectors[left].update (rule, stored.levelL, stored.reductionDbL, sampleRate);
+    results[right] = detectors[right].update (rule, stored.levelR, stored.reductionDbR, sampleRate);
+}
+
+float AutoRelease::restartDetectors (float envelopeL, float envelopeR, bool stereo) noexcept
+{
+    const auto linkedLevel = stereo ? std::max (envelopeL, envelopeR) : envelopeL;
+    detectors[left].restartAt (envelopeL);
+    detectors[right].restartAt (envelopeR);
+    detectors[linked].restartAt (linkedLevel);
+    clearStatistics();
+    return linkedLevel;
+}
+
+bool AutoRelease::isFinite() const noexcept
+{
+    auto sum = 0.0f;
+
+    for (const auto& smoother : smoothers)
+        sum += smoother.attack * 0.0f + smoother.stage1 * 0.0f + smoother.stage3 * 0.0f;
+
+    for (int ch = 0; ch < 2; ++ch)
+        sum += slowEnvelope[ch] * 0.0f + fastEnvelope[ch] * 0.0f;
+
+    for (const auto& detector : detectors)
+        if (! detector.isFinite())
+            return false;
+
+    return sum == 0.0f;
+}
+} // namespace kiro::engine

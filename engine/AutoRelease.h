@@ -1,0 +1,191 @@
+#pragma once
+
+#include "engine/AutomaticReleaseStep.h"
+#include "engine/EngineMath.h"
+#include "engine/EnvelopeState.h"
+#include "engine/ProgrammeDetector.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kiro::engine
+{
+/** The programme-dependent release: once per block, three programme
+    detectors (left, right, linked) turn the previous block's statistics into
+    attack, release and hold; per sample, the crest factor and a slow/fast
+    transient ratio shape them, and the release stages move the envelopes. */
+class AutoRelease
+{
+public:
+    /** One side-chain sample of both channels (right = left when mono). */
+    struct Input
+    {
+        float levelL, levelR;         // detector levels
+        float sidechainL, sidechainR; // side-chain samples after the drift gains
+        float rmsL, rmsR;             // the detectors' RMS values
+        float releaseMs;              // smoothed release time, drift included
+    };
+
+    enum class Linking
+    {
+        linked,   // stereo, one envelope for both channels
+        dualMono, // stereo, an envelope per channel
+        mono
+    };
+
+    void prepare (double sampleRate) noexcept;
+
+    /** Forgets the last block's programme (the statistics, not the detectors). */
+    void clearStatistics() noexcept;
+
+    /** Once per block before loop 1, from the previous block's statistics. */
+    void updateDetectors (int compressorType) noexcept;
+
+    /** On a change of linking: every detector restarts at its envelope and the
+        statistics are forgotten. Returns the linked envelope's new value. */
+    float restartDetectors (float envelopeL, float envelopeR, bool stereo) noexcept;
+
+    /** Statistics over loop 1: largest levels and deepest gain changes. */
+    void beginBlock() noexcept { running = {}; }
+
+    void accumulate (float levelL, float levelR, float reductionDbL, float reductionDbR) noexcept
+    {
+        running.levelL = std::max (running.levelL, levelL);
+        running.levelR = std::max (running.levelR, levelR);
+        running.levelBoth = std::max (running.levelBoth, std::max (levelL, levelR));
+        running.reductionDbL = std::min (running.reductionDbL, reductionDbL);
+        running.reductionDbR = std::min (running.reductionDbR, reductionDbR);
+        running.reductionDbBoth = std::min (running.reductionDbBoth, std::min (reductionDbL, reductionDbR));
+    }
+
+    /** Keeps the block's statistics for the next update; 0 with the automatic release off. */
+    void endBlock (bool automaticReleaseOn) noexcept { stored = automaticReleaseOn ? running : Statistics {}; }
+
+    /** One sample of the envelopes. */
+    void process (EnvelopeState& envelopes, const Input& in, Linking linking) noexcept;
+
+    bool isFinite() const noexcept;
+
+    /** States back to their prepared values (after a non-finite value). */
+    void clear() noexcept;
+
+private:
+    struct Statistics
+    {
+        float levelL = 0.0f, levelR = 0.0f, levelBoth = 0.0f;
+        float reductionDbL = 0.0f, reductionDbR = 0.0f, reductionDbBoth = 0.0f;
+    };
+
+    struct CoefficientSmoother
+    {
+        float attack = 1.0f, stage1 = 1.0f, stage3 = 1.0f;
+    };
+
+    static constexpr int left = 0, right = 1, linked = 2;
+
+    static float crestFactor (float magnitude, float rms) noexcept
+    {
+        return rms > 1.0e-9f ? std::clamp (magnitude / rms, 1.0f, 4.0f) : 1.0f;
+    }
+
+    static void setFractions (ReleaseStages& stages, float spikiness) noexcept
+    {
+        // Spiky material lengthens the first release stage and, more, the second.
+        stages.fraction1 = std::clamp (0.3f + (-0.05f + 0.10f * spikiness), 0.05f, 0.6f);
+        stages.fraction2 = std::clamp (0.2f + (-0.10f + 0.25f * spikiness), 0.05f, 0.5f);
+    }
+
+    static float transientRatio (float slow, float rise) noexcept
+    {
+        return slow / (slow + std::max (rise, 1.0e-12f) + 1.0e-20f);
+    }
+
+    float step (int detector, ReleaseStages& stages, float level, float envelope, float spikiness,
+                float ratio, float floor, float releaseMs) noexcept;
+
+    double sampleRate = 44100.0;
+    ProgrammeDetector detectors[3];
+    Statistics stored, running;
+    ProgrammeResult results[3];
+    CoefficientSmoother smoothers[3];
+    float coefficientSmoothing = 0.0f; // 10 ms per sample
+
+    float slowEnvelope[2] {};
+    float fastEnvelope[2] {};
+    float slowCoefficient = 0.0f; // 40 ms
+    float fastCoefficient = 0.0f; // 8 ms
+};
+
+inline float AutoRelease::step (int detector, ReleaseStages& stages, float level, float envelope, float spikiness,
+                                float ratio, float floor, float releaseMs) noexcept
+{
+    const auto kSlow = ratio > 0.6f ? std::clamp ((ratio - 0.6f) / 0.4f, 0.0f, 1.0f) * (0.35f * 0.88f) : 0.0f;
+    const auto kFast = ratio < 0.4f ? 0.2f * std::clamp ((0.4f - ratio) / 0.4f, 0.0f, 1.0f) : 0.0f;
+
+    const auto& result = results[detector];
+    auto& smoother = smoothers[detector];
+    smoother.attack = onePole (smoother.attack, (1.0f - 0.25f * spikiness) * result.attackCoefficient, coefficientSmoothing);
+    smoother.stage1 = onePole (smoother.stage1, (1.0f - 0.4f * spikiness) * result.stage1Coefficient, coefficientSmoothing);
+    smoother.stage3 = onePole (smoother.stage3, result.stage3Coefficient, coefficientSmoothing);
+
+    AutomaticReleaseCoefficients c;
+    c.attack = smoother.attack;
+    c.stage1 = smoother.stage1 + kFast * (0.001f - smoother.stage1); // a fresh rise releases stage 1 fast
+    c.stage3 = smoother.stage3 + kSlow * (1.0f - smoother.stage3);   // steady material releases late stages slowly
+    c.floor = floor;
+    c.transientRatio = ratio;
+    c.holdSamples = result.holdSamples;
+
+    return automaticReleaseStep (level, envelope, stages, c, sampleRate, releaseMs);
+}
+
+inline void AutoRelease::process (EnvelopeState& envelopes, const Input& in, Linking linking) noexcept
+{
+    const auto magnitudeL = std::abs (in.sidechainL);
+    const auto magnitudeR = std::abs (in.sidechainR);
+    slowEnvelope[left] = onePole (slowEnvelope[left], magnitudeL, slowCoefficient);
+    fastEnvelope[left] = onePole (fastEnvelope[left], magnitudeL, fastCoefficient);
+    slowEnvelope[right] = onePole (slowEnvelope[right], magnitudeR, slowCoefficient);
+    fastEnvelope[right] = onePole (fastEnvelope[right], magnitudeR, fastCoefficient);
+
+    const auto floor = exp60Coefficient (sampleRate, std::clamp (in.releaseMs, 10.0f, 1500.0f));
+    auto& stagesL = envelopes.stages[left];
+
+    if (linking == Linking::linked)
+    {
+        const auto crest = std::max (crestFactor (magnitudeL, in.rmsL), crestFactor (magnitudeR, in.rmsR));
+        const auto spikiness = (crest - 1.0f) / 3.0f;
+        setFractions (stagesL, spikiness);
+        envelopes.stages[right].fraction1 = stagesL.fraction1;
+        envelopes.stages[right].fraction2 = stagesL.fraction2;
+
+        const auto slow = std::max (slowEnvelope[left], slowEnvelope[right]);
+        const auto rise = std::max (fastEnvelope[left] - slowEnvelope[left], fastEnvelope[right] - slowEnvelope[right]);
+        const auto level = std::max (in.levelL, in.levelR);
+
+        const auto envelope = step (linked, stagesL, level, envelopes.linkedEnvelope, spikiness,
+                                    transientRatio (slow, rise), floor, in.releaseMs);
+        envelopes.linkedEnvelope = envelope;
+        envelopes.envelope[left] = envelopes.envelope[right] = envelope;
+        return;
+    }
+
+    const auto runChannel = [&] (int channel, float level, float magnitude, float rms)
+    {
+        auto& stages = envelopes.stages[channel];
+        const auto spikiness = (crestFactor (magnitude, rms) - 1.0f) / 3.0f;
+        setFractions (stages, spikiness);
+
+        const auto ratio = transientRatio (slowEnvelope[channel], fastEnvelope[channel] - slowEnvelope[channel]);
+        envelopes.envelope[channel] = step (channel, stages, level, envelopes.envelope[channel], spikiness,
+                                            ratio, floor, in.releaseMs);
+    };
+
+    runChannel (left, in.levelL, magnitudeL, in.rmsL);
+
+    if (linking == Linking::dualMono)
+        runChannel (right, in.levelR, magnitudeR, in.rmsR);
+    else
+        envelopes.envelope[right] = envelopes.envelope[left];
+}
+} // namespace kiro::engine

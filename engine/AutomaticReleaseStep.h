@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/EngineMath.h"
+#include "engine/ManualEnvelope.h"
+#include "engine/ReleaseStages.h"
+
+#include <algorithm>
+
+namespace kiro::engine
+{
+/** The per-sample values that drive one automatic envelope. */
+struct AutomaticReleaseCoefficients
+{
+    float attack = 1.0f;         // smoothed attack coefficient
+    float stage1 = 1.0f;         // stage-1 release coefficient
+    float stage3 = 1.0f;         // stage-3 release coefficient, stage 2 derives from it
+    float floor = 0.0f;          // the slowest release allowed: 60 dB in the release time
+    float transientRatio = 1.0f; // r: near 1 steady or falling, 0.5 or below on a rise
+    int holdSamples = 0;
+};
+
+/** One sample of the automatic envelope: attack, hold, second hold, then
+    release through stages 1, 2 and 3. The stages share their bookkeeping with
+    the manual release, so switching modes carries on from the current stage.
+
+    The attack's step grows with the jump like the manual one, and, like it,
+    stops at the level instead of overshooting it on a large jump. */
+inline float automaticReleaseStep (float level, float envelope, ReleaseStages& stages,
+                                   const AutomaticReleaseCoefficients& c, double sampleRate, float releaseMs) noexcept
+{
+    if (level > envelope)
+    {
+        const auto r = std::clamp (c.transientRatio, 0.0f, 1.0f);
+        const auto cap = nearestInt ((4.0 + 4.0 * (double) r) * sampleRate / 1000.0);
+        const auto eighth = c.holdSamples / 8;
+
+        stages.holdCounter = c.holdSamples;
+        stages.secondHoldCounter = eighth >= 1 ? std::min (cap, eighth) : 1;
+        stages.setIdle();
+        return manualAttackStep (envelope, level, c.attack);
+    }
+
+    if (stages.holdCounter >= 1)
+    {
+        --stages.holdCounter;
+        return envelope;
+    }
+
+    if (stages.secondHoldCounter >= 1)
+    {
+        --stages.secondHoldCounter;
+        return envelope;
+    }
+
+    if (stages.stage == 0)
+        stages.start (sampleRate, releaseMs, stages.fraction1, stages.fraction2);
+
+    auto coefficient = c.stage1;
+
+    if (stages.stage != 1)
+    {
+        const auto blend = std::clamp (0.35f + 0.1f * std::clamp (c.transientRatio, 0.0f, 1.0f), 0.0f, 0.999f);
+        const auto late = (1.0f - blend) * (1.0f - c.stage3);
+        coefficient = stages.stage == 2 ? 1.0f - 0.25f * late : 1.0f - late;
+    }
+
+    const auto next = level + (envelope - level) * std::max (c.floor, coefficient);
+    stages.advance();
+    return next;
+}
+} // namespace kiro::engine

@@ -1,0 +1,119 @@
+#include "engine/ProgrammeDetector.h"
+
+#include "engine/EngineMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kiro::engine
+{
+namespace
+{
+    float clamp01 (float x) noexcept { return std::clamp (x, 0.0f, 1.0f); }
+    float lerp (float a, float b, float x) noexcept { return a + (b - a) * x; }
+    float perSampleCoefficient (double sampleRate, double seconds) noexcept
+    {
+        return (float) std::exp (-1.0 / (seconds * sampleRate));
+    }
+} // namespace
+
+ProgrammeTimes programmeRuleTimes (int rule, float l, float b, bool holdExtended) noexcept
+{
+    const auto g = clamp01 (-b / 12.0f);
+    const auto o = 1.0f - l;
+    ProgrammeTimes times;
+
+    switch (rule)
+    {
+        case 0:
+        {
+            const auto base = lerp (120.0f + 240.0f * o, 650.0f + 1950.0f * o, g);
+            times.holdMs = 10.0f + 14.0f * o;
+            times.stage1Ms = std::max (0.18f * base, 25.0f);
+            times.stage3Ms = std::min (2.6f * base, 5000.0f);
+            times.attackMs = 28.0f - 16.0f * l;
+            break;
+        }
+        case 1:
+        {
+            const auto base = lerp (260.0f - 100.0f * l, 520.0f + 880.0f * o, g);
+            times.holdMs = 3.0f + 6.0f * l;
+            times.stage1Ms = std::max (0.25f * base, 8.0f);
+            times.stage3Ms = std::min (2.0f * base, 3500.0f);
+            times.attackMs = 10.0f - 6.5f * l;
+            break;
+        }
+        case 2:
+        {
+            const auto base = lerp (340.0f - 140.0f * l, 750.0f + 950.0f * o, g) * (1.0f + 0.2f * g);
+            times.holdMs = 4.0f + 10.0f * o;
+            times.stage1Ms = std::max (0.25f * base, 10.0f);
+            times.stage3Ms = std::min (2.0f * base, 3500.0f);
+            times.attackMs = 22.0f - 16.0f * l;
+            break;
+        }
+        default:
+        {
+            // Whole milliseconds, plus 30 ms for a while after each rise.
+            const auto hold = (float) nearestInt (6.0 + 10.0 * (double) o);
+            const auto depth = clamp01 ((std::clamp (-b, 0.0f, 24.0f) - 8.0f) / 6.0f);
+            const auto base = 140.0f + depth * ((1.0f + 0.55f * g) * 900.0f - 140.0f);
+            times.holdMs = holdExtended ? hold + 30.0f : hold;
+            times.stage1Ms = std::max (0.25f * base, 10.0f);
+            times.stage3Ms = std::min (2.0f * base, 3500.0f);
+            times.attackMs = 16.0f - 8.0f * l;
+            break;
+        }
+    }
+
+    return times;
+}
+
+void ProgrammeDetector::prepare (double sampleRate) noexcept
+{
+    restartAt (0.0f);
+    fastCoefficient = perSampleCoefficient (sampleRate, 0.005);
+    slowCoefficient = perSampleCoefficient (sampleRate, 0.080);
+    riseCoefficient = perSampleCoefficient (sampleRate, 0.018);
+    fallCoefficient = perSampleCoefficient (sampleRate, 0.120);
+}
+
+void ProgrammeDetector::restartAt (float level) noexcept
+{
+    fast = slow = level;
+    smoothedTransient = 0.0f;
+    extensionBlocks = 0;
+}
+
+ProgrammeResult ProgrammeDetector::update (int rule, float level, float deepestReductionDb, double sampleRate) noexcept
+{
+    // Per-sample coefficients, applied once per block on purpose.
+    fast = onePole (fast, level, fastCoefficient);
+    slow = onePole (slow, level, slowCoefficient);
+    auto transient = std::clamp (6.0f * (fast - slow), 0.0f, 1.0f);
+
+    if (rule == 0)
+    {
+        smoothedTransient = onePole (smoothedTransient, transient,
+                                     transient > smoothedTransient ? riseCoefficient : fallCoefficient);
+        transient = smoothedTransient;
+    }
+
+    if (rule == 3)
+        extensionBlocks = fast > slow ? nearestInt (0.04 * sampleRate) : std::max (extensionBlocks - 1, 0);
+
+    const auto times = programmeRuleTimes (rule, transient, deepestReductionDb, extensionBlocks > 0);
+
+    ProgrammeResult result;
+    result.attackCoefficient = expCoefficient (sampleRate, times.attackMs);
+    result.stage1Coefficient = expCoefficient (sampleRate, times.stage1Ms);
+    result.stage3Coefficient = expCoefficient (sampleRate, times.stage3Ms);
+    result.holdSamples = std::max (nearestInt ((double) times.holdMs * sampleRate / 1000.0), 0);
+    return result;
+}
+
+bool ProgrammeDetector::isFinite() const noexcept
+{
+    return std::isfinite (fast) && std::isfinite (slow) && std::isfinite (smoothedTransient);
+}
+} // namespace kiro::engine

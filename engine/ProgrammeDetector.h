@@ -1,0 +1,67 @@
+#pragma once
+
+namespace kiro::engine
+{
+/** Times in ms that a programme rule gives for a block. */
+struct ProgrammeTimes
+{
+    float holdMs = 0.0f;
+    float attackMs = 0.0f;
+    float stage1Ms = 0.0f;
+    float stage3Ms = 0.0f;
+};
+
+/** The automatic release's coefficients for a block: per-sample one-pole
+    coefficients and the hold in samples. */
+struct ProgrammeResult
+{
+    float attackCoefficient = 1.0f;
+    float stage1Coefficient = 1.0f;
+    float stage3Coefficient = 1.0f;
+    int holdSamples = 0;
+};
+
+/** Compressor types 0..3 use rules 1, 0, 2 and 3. */
+inline int programmeRuleForType (int type) noexcept
+{
+    constexpr int rules[] { 1, 0, 2, 3 };
+    return rules[type < 0 ? 0 : (type > 3 ? 3 : type)];
+}
+
+/** The four rules that turn a block's programme into release times.
+    `transient` is l (0 steady .. 1 rising), `deepestReductionDb` is b (<= 0),
+    `holdExtended` is rule 3's extension (its counter above 0). */
+ProgrammeTimes programmeRuleTimes (int rule, float transient, float deepestReductionDb, bool holdExtended) noexcept;
+
+/** One programme detector (left, right or linked). Once per block it takes
+    the previous block's largest detector level and deepest gain reduction
+    and gives the automatic release's attack, release and hold.
+
+    Its one-pole coefficients are per-sample values applied once per block,
+    so their time constants scale with the block length; the hold extension
+    of rule 3 is counted in blocks. The factory presets were tuned so. */
+class ProgrammeDetector
+{
+public:
+    /** States cleared; coefficients for the sample rate. */
+    void prepare (double sampleRate) noexcept;
+
+    /** Both levels start at the level; smoothing and extension cleared. */
+    void restartAt (float level) noexcept;
+
+    ProgrammeResult update (int rule, float level, float deepestReductionDb, double sampleRate) noexcept;
+
+    int getExtensionBlocks() const noexcept { return extensionBlocks; }
+    bool isFinite() const noexcept;
+
+private:
+    float fast = 0.0f;
+    float slow = 0.0f;
+    float smoothedTransient = 0.0f; // rule 0 only
+    float fastCoefficient = 0.0f;   // 5 ms
+    float slowCoefficient = 0.0f;   // 80 ms
+    float riseCoefficient = 0.0f;   // 18 ms
+    float fallCoefficient = 0.0f;   // 120 ms
+    int extensionBlocks = 0;        // rule 3: blocks of +30 ms hold left
+};
+} // namespace kiro::engine
