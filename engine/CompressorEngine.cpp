@@ -1,6 +1,7 @@
 #include "engine/CompressorEngine.h"
 
 #include "core/FilterSentinels.h"
+#include "engine/CharacterScales.h"
 #include "engine/CompressorType.h"
 #include "engine/EngineMath.h"
 
@@ -64,6 +65,8 @@ void CompressorEngine::prepare (double newSampleRate, int samplesPerBlock)
     autoRelease.prepare (fs);
     sidechainFilters.prepareHighPass (fs, sidechainHpfHz.current());
     outputFilters.prepare (fs, outputHpfHz.current(), outputLpfHz.current());
+    toneBanks.prepare (fs, { tiltDb.current(), clarityDb.current(), depthDb.current() });
+    driveStage.prepare (fs);
     designPerTypeFilters (compressorTypeFromParameter (raw.mode));
 
     smoothedReleaseMs = releaseMs.current();
@@ -80,6 +83,7 @@ void CompressorEngine::prepare (double newSampleRate, int samplesPerBlock)
 
     autoGain.prepare (fs, isOn (raw.autoGainOn));
     autoGainDebug.publish (autoGain.getState());
+    detailStage.prepare (fs, releaseMs.current());
     rememberedAutoRelease = isOn (raw.autoRelease);
 }
 
@@ -92,6 +96,7 @@ void CompressorEngine::reset() noexcept
 
     modeCrossfade.end();
     snapSmoothersToParameters (raw);
+    toneBanks.designBoth ({ raw.tiltDb, raw.clarityDb, raw.depthDb });
     designPerTypeFilters (compressorTypeFromParameter (raw.mode));
     sidechainFilters.resetHighPass (sampleRate, sidechainHpfHz.current());
     outputFilters.reset (outputHpfHz.current(), outputLpfHz.current());
@@ -133,7 +138,7 @@ void CompressorEngine::snapSmoothersToParameters (const RawParameterValues& raw)
 void CompressorEngine::designPerTypeFilters (int type) noexcept
 {
     sidechainFilters.designPeakFilters (sampleRate, type);
-    // The audio-path peak filter of the character stages follows the type too.
+    audioPathFilter.design (sampleRate, type);
     activeType = type;
 }
 
@@ -166,7 +171,7 @@ void CompressorEngine::applyParameterIntake (const RawParameterValues& raw) noex
     clarityDb.setTarget (raw.clarityDb);
     tiltDb.setTarget (raw.tiltDb);
     depthDb.setTarget (raw.depthDb);
-    // The tone banks' redesign check joins here with the character stages.
+    toneBanks.check ({ raw.tiltDb, raw.clarityDb, raw.depthDb });
 
     sidechainHpfHz.setTarget (sidechainHpfTargetHz (raw.scHpf));
     sidechainHpfOn.setTarget (kiro::isSidechainHpfEnabled (raw.scHpf) ? 1.0f : 0.0f);
@@ -229,7 +234,9 @@ void CompressorEngine::updateBlockCoefficients (int numSamples) noexcept
     detector.updateFollowerTime (sampleRate, releaseMs.target());
     sidechainFilters.updateHighPass (sampleRate, sidechainHpfHz.current());
     detector.updateRmsTime (sampleRate, releaseMs.current());
-    // The detail release coefficient is updated here by its stage.
+
+    if (detail.isActiveAbove (0.01f))
+        detailStage.updateReleaseCoefficient (releaseMs.target());
 
     if (autoReleaseOn)
         autoRelease.updateDetectors (activeType);
@@ -237,7 +244,10 @@ void CompressorEngine::updateBlockCoefficients (int numSamples) noexcept
     const auto attackMs = attackTimeMs (activeType, peakBlend.current());
     blockAttackCoefficient = attackCache.get (attackMs, [this] (float ms) { return expCoefficient (sampleRate, ms); });
     attackPerSample = autoReleaseOn || peakBlend.isRamping();
-    // The drive and transformer block values join here.
+
+    const auto& scales = characterScales (activeType);
+    driveStage.updateBlock (drive.current(), drift.driveDriftL, drift.driveDriftR, scales.driveBlend);
+    transformerStage.updateBlock (drive.current(), transformerAmount.current(), scales.transformerDepth);
 }
 
 //==============================================================================

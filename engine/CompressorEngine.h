@@ -1,8 +1,12 @@
 #pragma once
 
+#include "engine/AudioPathFilter.h"
 #include "engine/AutoGain.h"
 #include "engine/AutoRelease.h"
+#include "engine/ColourStage.h"
 #include "engine/ConversionCache.h"
+#include "engine/DetailStage.h"
+#include "engine/DriveStage.h"
 #include "engine/DriftValues.h"
 #include "engine/DualMonoSwitch.h"
 #include "engine/EngineMeters.h"
@@ -14,6 +18,8 @@
 #include "engine/OutputFilters.h"
 #include "engine/SafetyLimiter.h"
 #include "engine/SidechainFilters.h"
+#include "engine/ToneBanks.h"
+#include "engine/TransformerStage.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -138,6 +144,14 @@ private:
     kiro::engine::AutoGain autoGain;
     kiro::engine::AutoGainDebugValues autoGainDebug;
     kiro::engine::DualMonoSwitch dualMonoSwitch;
+
+    // Character stages
+    kiro::engine::AudioPathFilter audioPathFilter;
+    kiro::engine::DriveStage driveStage;
+    kiro::engine::TransformerStage transformerStage;
+    kiro::engine::DetailStage detailStage;
+    kiro::engine::ToneBanks toneBanks;
+    kiro::engine::ColourStage colourStage;
 
     // Settings of the current block
     bool autoReleaseOn = false;

@@ -1,5 +1,6 @@
 #include "engine/CompressorEngine.h"
 
+#include "engine/CharacterScales.h"
 #include "engine/CompressorType.h"
 #include "engine/EngineMath.h"
 #include "engine/GainComputer.h"
@@ -44,7 +45,10 @@ void CompressorEngine::processInternalBlock (float* left, float* right, int numS
     applyParameterIntake (raw);
 
     const auto flags = deriveBlockFlags();
-    // Detail state reset and the type's character scales join here.
+
+    if (! flags.detailActive)
+        detailStage.resetState();
+
     updateBlockCoefficients (numSamples);
 
     const auto statistics = runCompressorLoop (left, right, numSamples, flags);
@@ -100,7 +104,8 @@ CompressorEngine::BlockStatistics CompressorEngine::runCompressorLoop (float* le
     const auto type = activeType;
     const auto typeOffsetDb = typeThresholdOffsetDb (type);
     const auto followFast = type == 3 && autoReleaseOn;
-    const auto blockDrive = drive.current();
+    const auto& scales = characterScales (type);
+    const auto driveRampedAtStart = drive.isRamping();
     const auto fs = sampleRate;
     autoRelease.beginBlock();
 
@@ -113,9 +118,10 @@ CompressorEngine::BlockStatistics CompressorEngine::runCompressorLoop (float* le
         const auto pb = peakBlend.nextIfRamping();
         const auto hb = hardBlend.nextIfRamping();
         const auto trafo = flags.transformerActive ? transformerAmount.nextIfRamping() : 0.0f;
-        const auto driveAmount = flags.driveActive ? (drive.isRamping() ? drive.next() : blockDrive) : 0.0f;
+        // Once a drive ramp ends inside the block, the rest of the block uses
+        // the reached value, not the one the block started with.
+        const auto driveAmount = flags.driveActive ? drive.nextIfRamping() : 0.0f;
         const auto scHpfOn = flags.sidechainHpfActive ? sidechainHpfOn.next() : 0.0f;
-        juce::ignoreUnused (trafo);
 
         // 2. Smoothed release time
         smoothedReleaseMs = onePole (smoothedReleaseMs, releaseTargetMs, releaseSmoothing);
@@ -137,8 +143,32 @@ CompressorEngine::BlockStatistics CompressorEngine::runCompressorLoop (float* le
             vR *= drift.inputDriftR;
         }
 
-        // 5. The character pre-stages (audio-path peak filter, transformer
-        //    pre-stage, drive) shape vL and vR here.
+        // 5. Audio-path peak filter, transformer pre-stage, drive
+        vL = audioPathFilter.process (0, vL);
+        if (stereo)
+            vR = audioPathFilter.process (1, vR);
+
+        if (trafo > 1.0e-6f)
+        {
+            const auto blend = scales.transformerPreBlend * trafo;
+            vL = transformerPreStage (vL, drift.transformerDriftL, driveAmount, blend);
+            if (stereo)
+                vR = transformerPreStage (vR, drift.transformerDriftR, driveAmount, blend);
+        }
+
+        if (driveAmount > 1.0e-6f)
+        {
+            const auto values = driveRampedAtStart
+                                  ? DriveStage::valuesFor (driveAmount, drift.driveDriftL, drift.driveDriftR, scales.driveBlend)
+                                  : driveStage.getBlockValues();
+            const auto liftBlend = std::clamp (scales.liftBlend * driveAmount, 0.0f, 1.0f);
+            vL = driveStage.process (0, vL, values, liftBlend);
+            if (stereo)
+                vR = driveStage.process (1, vR, values, liftBlend);
+        }
+
+        if (! stereo)
+            vR = vL;
 
         // 6. Side-chain and detectors
         auto sL = vL;
@@ -227,13 +257,33 @@ CompressorEngine::BlockStatistics CompressorEngine::runCompressorLoop (float* le
         const auto reductionDbL = fastGainToDb (std::max (gainL, 1.0e-20f));
         const auto reductionDbR = shared ? reductionDbL : fastGainToDb (std::max (gainR, 1.0e-20f));
 
-        // 7. The detail stage's gains join here (1 until then).
+        // 7. Detail gains (1 while detail is inactive)
+        if (flags.detailActive)
+        {
+            const float reductionsDb[2] { reductionDbL, reductionDbR };
+            detailStage.process (detail.next(), thr, envelopes.envelope, reductionsDb, shared,
+                                 linked ? DetailLinking::linked : (stereo ? DetailLinking::dualMono : DetailLinking::mono));
+        }
 
         // 8. Gain stage
-        const auto yL = vL * gainL * drift.outputDrift;
-        const auto yR = vR * gainR * drift.outputDrift;
+        auto yL = vL * gainL * detailStage.getGain (0) * drift.outputDrift;
+        auto yR = vR * gainR * detailStage.getGain (1) * drift.outputDrift;
 
-        // 9. The transformer post-stage and the tone banks shape yL and yR here.
+        // 9. Transformer post-stage, tone banks
+        if (trafo > 1.0e-6f)
+        {
+            const auto values = flags.driveOrTransformerRamping
+                                  ? TransformerStage::valuesFor (driveAmount, trafo, scales.transformerDepth)
+                                  : transformerStage.getBlockValues();
+            yL = TransformerStage::postStage (yL, trafo, values);
+            if (stereo)
+                yR = TransformerStage::postStage (yR, trafo, values);
+        }
+
+        const auto toneStep = toneBanks.nextStep();
+        yL = toneBanks.process (0, yL, toneStep);
+        if (stereo)
+            yR = toneBanks.process (1, yR, toneStep);
 
         // 10. Write
         left[n] = yL;
@@ -276,7 +326,9 @@ void CompressorEngine::switchLinking (bool stereo) noexcept
     if (! toDualMono)
         env[0] = env[1] = stereo ? std::max (env[0], env[1]) : env[0];
 
-    // The detail state (copied or merged between channels) is carried over here.
+    if (stereo)
+        detailStage.carryOverLinking (toDualMono);
+
     envelopes.linkedEnvelope = autoRelease.restartDetectors (env[0], env[1], stereo);
 
     dualMonoSwitch.commit();
@@ -315,7 +367,12 @@ void CompressorEngine::runOutputLoop (float* left, float* right, int numSamples,
         const auto bypassGain = processGain.next();
         const auto wetShare = modeCrossfade.next() * mixAmount;
 
-        // The colour stage (colourOn) saturates the wet samples here.
+        if (colourOn)
+        {
+            left[n] = colourStage.processLeft (left[n]);
+            if (stereo)
+                right[n] = colourStage.processRight (right[n]);
+        }
 
         const auto highPassOn = outputHpfOn.next();
         const auto lowPassOn = outputLpfOn.next();
@@ -357,7 +414,7 @@ void CompressorEngine::recoverFromNonFiniteState (float* left, float* right, int
     // side-chain and the wet output of every sample; then the states restart
     // and the block's non-finite samples become silence.
     if (nonFiniteProbe == 0.0f && envelopes.isFinite() && detector.isFinite() && limiter.isFinite()
-        && autoRelease.isFinite())
+        && autoRelease.isFinite() && detailStage.isFinite())
         return;
 
     for (auto* channel : { left, right })
@@ -372,4 +429,8 @@ void CompressorEngine::recoverFromNonFiniteState (float* left, float* right, int
     envelopes.prepare();
     autoRelease.clear();
     limiter.clearGains();
+    audioPathFilter.clear();
+    driveStage.clear();
+    detailStage.resetState();
+    toneBanks.clear();
 }

@@ -198,6 +198,7 @@ TEST (CompressorEngine, OutputFiltersAreThreeDecibelsDownAtTheirCutoffs)
         SCOPED_TRACE (c.name);
         EngineHarness harness;
         switchCharacterOff (harness);
+        harness.set (ids::mode, 2.0f); // its audio path is flat
         harness.set (ids::threshold, 0.0f);
         harness.set (c.id, c.setting);
         harness.prepare (c.sampleRate);
@@ -218,6 +219,7 @@ TEST (CompressorEngine, LinkedStereoCompressesBothChannelsAlikeAndDualMonoApart)
         SCOPED_TRACE (dualMono ? "dual mono" : "linked");
         EngineHarness harness;
         switchCharacterOff (harness);
+        harness.set (ids::mode, 2.0f); // its audio path is flat, so gains compare exactly
         harness.set (ids::dualMono, dualMono ? 1.0f : 0.0f);
         harness.prepare (fs);
 

@@ -199,7 +199,8 @@ TEST_F (HostedPluginTest, OutputFiltersAreThreeDecibelsDownAtTheirCutoffs)
         SCOPED_TRACE (c.name);
         HostedPlugin fresh;
         ASSERT_TRUE (fresh.isLoaded()) << fresh.getError();
-        apply (fresh, { { "trafoOn", "Off" }, { "threshold", "0" }, { c.id, c.text } });
+        // Type "one" has a flat audio path, so the filters are measured alone.
+        apply (fresh, { { "trafoOn", "Off" }, { "mode", "one" }, { "threshold", "0" }, { c.id, c.text } });
         ASSERT_TRUE (fresh.prepare (1, c.rate, 512));
 
         const auto numSamples = (int) c.rate;

@@ -67,8 +67,10 @@ TEST_F (HostedPluginTest, HostThatSwitchesTheInputOffGetsSilenceBack)
 
 TEST_F (HostedPluginTest, QuietSignalPassesAtDefaultSettings)
 {
-    // -40 dBFS lies far below the default threshold, so nothing compresses;
-    // the character stages and drift may colour the signal, not change its level.
+    // -40 dBFS lies far below the default threshold, so nothing compresses.
+    // At 1 kHz the default character lifts it by 1.13 dB: type "three"'s
+    // audio-path peak filter (+0.50 dB) and the transformer's make-up (+0.65 dB),
+    // less a trace of its saturation.
     for (const auto channels : { 1, 2 })
     {
         SCOPED_TRACE (channels == 1 ? "mono" : "stereo");
@@ -85,7 +87,7 @@ TEST_F (HostedPluginTest, QuietSignalPassesAtDefaultSettings)
         const auto start = numSamples / 2;
         for (int channel = 0; channel < channels; ++channel)
             EXPECT_NEAR (rmsDb (output, channel, start, numSamples - start),
-                         rmsDb (input, channel, start, numSamples - start), 0.5f)
+                         rmsDb (input, channel, start, numSamples - start) + 1.13f, 0.1f)
                 << "channel " << channel;
     }
 }

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "engine/ConversionCache.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kiro::engine
+{
+/** How the detail gains of the two channels relate. */
+enum class DetailLinking
+{
+    mono,     // R takes L's value, flag and gain
+    dualMono, // each channel on its own
+    linked    // one curve from the louder channel, shared by both
+};
+
+/** The detail curve: a smooth S from 0 dB at the threshold to amountDb at
+    widthDb or more below it. belowThresholdDb is the threshold minus the level. */
+inline float detailBoostDb (float belowThresholdDb, float amountDb, float widthDb) noexcept
+{
+    if (belowThresholdDb <= 0.0f)
+        return 0.0f;
+
+    const auto r = std::min (belowThresholdDb / widthDb, 1.0f);
+
+    if (r < 1.0f / 6.0f)
+        return amountDb * 3.6f * r * r;
+
+    if (r > 5.0f / 6.0f)
+        return amountDb * (1.0f - 3.6f * (1.0f - r) * (1.0f - r));
+
+    return amountDb * (1.2f * r - 0.1f);
+}
+
+/** The curve's switch: on at 0.25 dB below the threshold, off at 0.25 dB
+    above, unchanged in between, so a level hovering at the threshold does
+    not chatter. */
+inline bool detailHysteresis (bool flag, float levelDb, float thresholdDb) noexcept
+{
+    if (levelDb <= thresholdDb - 0.25f)
+        return true;
+
+    if (levelDb >= thresholdDb + 0.25f)
+        return false;
+
+    return flag;
+}
+
+/** An upward gain below the threshold that gives back low-level detail.
+    The boost follows the curve above, is eaten into by gain reduction, and
+    moves at most 120 dB/s up and 96 dB/s down (600 dB/s when released). */
+class DetailStage
+{
+public:
+    /** Coefficients for the sample rate and the release time; state reset. */
+    void prepare (double sampleRate, float releaseMs) noexcept;
+
+    /** Per block while detail is active, from the release target. */
+    void updateReleaseCoefficient (float releaseTargetMs) noexcept;
+
+    /** Values 0, flags set, gains 1: each block in which detail is inactive. */
+    void resetState() noexcept;
+
+    /** One sample. envelope and reductionDb are the compressor's per-channel
+        envelopes (linear) and gain changes (dB); rightShared says the right
+        gain was taken from the left. */
+    void process (float detailValue, float thresholdDb, const float envelope[2], const float reductionDb[2],
+                  bool rightShared, DetailLinking linking) noexcept;
+
+    float getGain (int channel) const noexcept { return gain[channel]; }
+    float getValueDb (int channel) const noexcept { return valueDb[channel]; }
+    bool getFlag (int channel) const noexcept { return flag[channel]; }
+
+    /** Stereo only, when the linking switches: to dual mono R takes L's
+        state; to linked both take the larger gain and value, and the flag is
+        set when either was. */
+    void carryOverLinking (bool toDualMono) noexcept;
+
+    bool isFinite() const noexcept
+    {
+        return std::isfinite (valueDb[0]) && std::isfinite (valueDb[1]) && std::isfinite (gain[0]) && std::isfinite (gain[1]);
+    }
+
+private:
+    void stepChannel (int channel, float levelDb, float reductionDb, float thresholdDb, float amountDb, float widthDb) noexcept;
+    float slew (int channel, float target, bool released) noexcept;
+
+    double sampleRate = 44100.0;
+    float gain[2] { 1.0f, 1.0f };
+    float valueDb[2] {};
+    bool flag[2] { true, true };
+    float riseCoefficient = 0.0f;
+    float releaseCoefficient = 0.0f;
+    float settleCoefficient = 0.0f;
+    ConversionCache releaseCache;
+    float riseLimitDb = 0.0f;
+    float fallLimitDb = 0.0f;
+    float releasedFallLimitDb = 0.0f;
+};
+} // namespace kiro::engine

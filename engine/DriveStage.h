@@ -1,0 +1,91 @@
+#pragma once
+
+#include "engine/ConversionCache.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kiro::engine
+{
+/** The drive stage's values for one drive amount (0..1): the waveform gain
+    per channel (with its drift), its inverse, the blend of the curve and the
+    make-up gain. */
+struct DriveValues
+{
+    float gain[2];
+    float inverse[2];
+    float blend;
+    float makeUp;
+};
+
+/** 1 + 6.825 d^2: the waveform gain ahead of the curve. */
+inline float driveGain (float amount) noexcept { return 1.0f + 6.825f * amount * amount; }
+
+/** 1.5 dB of make-up at full drive. */
+inline float driveMakeUpDb (float amount) noexcept { return 1.5f * amount; }
+
+inline float decibelsToGain (float decibels) noexcept { return std::pow (10.0f, decibels / 20.0f); }
+
+/** The curve w (w^2 + 50) / (16 w^2 + 50): slope 1 at 0, tending to w / 16,
+    so peaks are pressed down rather than clipped. */
+inline float driveCurve (float w) noexcept
+{
+    const auto w2 = w * w;
+    return w * (w2 + 50.0f) / (16.0f * w2 + 50.0f);
+}
+
+inline DriveValues driveValuesFor (float amount, float driftL, float driftR, float driveBlendScale, float makeUp) noexcept
+{
+    const auto gain = driveGain (amount);
+    DriveValues values {};
+    values.gain[0] = gain * driftL;
+    values.gain[1] = gain * driftR;
+    values.inverse[0] = 1.0f / (values.gain[0] + 1.0e-9f);
+    values.inverse[1] = 1.0f / (values.gain[1] + 1.0e-9f);
+    values.blend = std::clamp (driveBlendScale * amount * amount, 0.0f, 1.0f);
+    values.makeUp = makeUp;
+    return values;
+}
+
+/** A normalised soft compressor of the waveform with make-up gain, followed
+    by a +3 dB lift at 60 Hz blended in with the drive. */
+class DriveStage
+{
+public:
+    /** Designs the 60 Hz filters for the sample rate; states cleared. */
+    void prepare (double sampleRate) noexcept;
+
+    /** Once per block from the drive smoother's current value. */
+    void updateBlock (float amount, float driftL, float driftR, float driveBlendScale) noexcept
+    {
+        const auto makeUp = makeUpCache.get (driveMakeUpDb (amount), decibelsToGain);
+        blockValues = driveValuesFor (amount, driftL, driftR, driveBlendScale, makeUp);
+    }
+
+    const DriveValues& getBlockValues() const noexcept { return blockValues; }
+
+    /** Per-sample values while the drive ramps. */
+    static DriveValues valuesFor (float amount, float driftL, float driftR, float driveBlendScale) noexcept
+    {
+        return driveValuesFor (amount, driftL, driftR, driveBlendScale, decibelsToGain (driveMakeUpDb (amount)));
+    }
+
+    /** One sample; liftBlend is clamp(s3 x drive, 0, 1). */
+    float process (int channel, float v, const DriveValues& values, float liftBlend) noexcept
+    {
+        const auto w = values.gain[channel] * v;
+        const auto shaped = values.makeUp * (v + values.blend * (values.inverse[channel] * driveCurve (w) - v));
+        const auto lifted = lift[channel].processSingleSampleRaw (shaped);
+        return shaped + liftBlend * (lifted - shaped);
+    }
+
+    void clear() noexcept;
+
+private:
+    juce::IIRFilter lift[2];
+    ConversionCache makeUpCache;
+    DriveValues blockValues {};
+};
+} // namespace kiro::engine

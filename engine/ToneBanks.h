@@ -1,0 +1,111 @@
+#pragma once
+
+#include "engine/EngineSmoother.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <limits>
+
+namespace kiro::engine
+{
+/** The three tone controls in dB. */
+struct ToneSettings
+{
+    float tiltDb;
+    float clarityDb;
+    float depthDb;
+};
+
+/** The four shelves of one bank, in declaration order; they run in the order
+    low 110 Hz, low 550 Hz, high 550 Hz, high 3000 Hz. */
+enum ToneBand
+{
+    highShelf3000,
+    lowShelf110,
+    lowShelf550,
+    highShelf550,
+    numToneBands
+};
+
+/** The framework's shelf design for a band: frequency (at most 0.49 fs), Q
+    and gain factor for the settings; a gain of -100 dB or below becomes 0. */
+juce::IIRCoefficients designToneBand (double sampleRate, ToneBand band, const ToneSettings& settings) noexcept;
+
+/** Depth, tilt and clarity as four shelving filters per channel, in two
+    banks. A move is designed into the idle bank and reached by a 25 ms
+    crossfade, so it never clicks; a move during a crossfade waits (the
+    latest one wins) until the crossfade is over. */
+class ToneBanks
+{
+public:
+    /** Both banks designed for the settings and cleared; bank A active. */
+    void prepare (double sampleRate, const ToneSettings& settings) noexcept;
+
+    /** As prepare, without changing the sample rate (the engine's reset). */
+    void designBoth (const ToneSettings& settings) noexcept;
+
+    /** Once per block with the raw settings: designs a move into the idle
+        bank, or keeps it pending while a crossfade runs, and applies a
+        pending move once the crossfade is over. */
+    void check (const ToneSettings& settings) noexcept;
+
+    struct Step
+    {
+        bool crossfading;
+        int bank; // the bank that runs alone when not crossfading
+        float share; // of bank B while crossfading
+    };
+
+    /** Once per sample, before processing the channels. */
+    Step nextStep() noexcept
+    {
+        if (crossfade.isRamping())
+            return { true, 0, crossfade.next() };
+
+        return { false, crossfade.current() < 0.5f ? 0 : 1, 0.0f };
+    }
+
+    /** The idle bank's states stay frozen while it does not run. */
+    float process (int channel, float x, const Step& step) noexcept
+    {
+        if (! step.crossfading)
+            return processBank (step.bank, channel, x);
+
+        const auto a = processBank (0, channel, x);
+        const auto b = processBank (1, channel, x);
+        return a + step.share * (b - a);
+    }
+
+    /** All filter states cleared; designs and switching carry on. */
+    void clear() noexcept;
+
+    bool isCrossfading() const noexcept { return crossfade.isRamping(); }
+    bool isPending() const noexcept { return pending; }
+    int getDesignCount() const noexcept { return designCount; }
+    const ToneSettings& getLastDesigned() const noexcept { return lastDesigned; }
+
+private:
+    float processBank (int bank, int channel, float x) noexcept
+    {
+        auto* filters = banks[bank];
+        x = filters[lowShelf110][channel].processSingleSampleRaw (x);
+        x = filters[lowShelf550][channel].processSingleSampleRaw (x);
+        x = filters[highShelf550][channel].processSingleSampleRaw (x);
+        return filters[highShelf3000][channel].processSingleSampleRaw (x);
+    }
+
+    void designIdleBank (const ToneSettings& settings) noexcept;
+    void designBank (int bank, const ToneSettings& settings) noexcept;
+
+    static constexpr float notDesigned = std::numeric_limits<float>::quiet_NaN();
+
+    double sampleRate = 44100.0;
+    juce::IIRFilter banks[2][numToneBands][2]; // bank A, B x band x channel
+    LinearSmoother crossfade; // 0 = bank A, 1 = bank B
+    bool nextDesignIntoB = true;
+    bool pending = false;
+    ToneSettings pendingSettings { 0.0f, 0.0f, 0.0f };
+    ToneSettings lastDesigned { notDesigned, notDesigned, notDesigned };
+    int designCount = 0;
+};
+} // namespace kiro::engine
