@@ -15,6 +15,16 @@ namespace
 
     float decibelsToGain (float decibels) noexcept { return std::pow (10.0f, decibels / 20.0f); }
 
+    /** One step of a glide. A float step shrinks below half a unit of the
+        last place long before the value arrives (near 1 at a 300 ms glide,
+        some 0.0075 dB short), so a step that no longer moves lands on the
+        target instead of stalling beside it for good. */
+    float glide (float value, float target, float coefficient) noexcept
+    {
+        const auto next = value + coefficient * (target - value);
+        return next == value ? target : next;
+    }
+
     /** The dB-to-gain of the compensation, recomputed only when it moved. */
     struct CompensationGain
     {
@@ -120,9 +130,9 @@ void AutoGain::process (float* left, float* right, int numSamples) noexcept
 
         for (int n = 0; n < numSamples; ++n)
         {
-            gain += (gain > target ? fall : rise) * (target - gain);
-            compensationDb += (compensationDb > compensationTargetDb ? compensationFall : compensationRise)
-                            * (compensationTargetDb - compensationDb);
+            gain = glide (gain, target, gain > target ? fall : rise);
+            compensationDb = glide (compensationDb, compensationTargetDb,
+                                    compensationDb > compensationTargetDb ? compensationFall : compensationRise);
 
             auto makeUp = std::clamp (gain, lowestGain, highestGain);
             if (on)

@@ -1,0 +1,198 @@
+#include "engine/AutoRelease.h"
+#include "engine/AutomaticReleaseStep.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace kiro::engine;
+
+namespace
+{
+constexpr double fs = 48000.0;
+
+AutomaticReleaseCoefficients coefficients (int holdSamples, float ratio = 1.0f)
+{
+    AutomaticReleaseCoefficients c;
+    c.attack = 0.99f;
+    c.stage1 = 0.999f;
+    c.stage3 = 0.9999f;
+    c.floor = 0.9f;
+    c.transientRatio = ratio;
+    c.holdSamples = holdSamples;
+    return c;
+}
+} // namespace
+
+TEST (AutomaticReleaseStep, AnAttackArmsTheHoldAndTheCappedSecondHold)
+{
+    struct Case
+    {
+        const char* name;
+        int hold;
+        float ratio;
+        int secondHold;
+    };
+
+    const Case cases[] {
+        { "hold 5: an eighth is 0, so 1", 5, 1.0f, 1 },
+        { "no hold: still 1", 0, 1.0f, 1 },
+        { "hold 80: an eighth under the cap", 80, 1.0f, 10 },
+        { "long hold, steady: capped at 8 ms", 8000, 1.0f, 384 },
+        { "long hold, rising: capped at 4 ms", 8000, 0.0f, 192 },
+        { "long hold, ratio beyond 1 counts as 1", 8000, 3.0f, 384 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ReleaseStages stages;
+        stages.stage = 3;
+        stages.stageCounter = 7;
+        const auto envelope = automaticReleaseStep (0.5f, 0.1f, stages, coefficients (c.hold, c.ratio), fs, 100.0f);
+
+        EXPECT_GT (envelope, 0.1f);
+        EXPECT_EQ (stages.holdCounter, c.hold);
+        EXPECT_EQ (stages.secondHoldCounter, c.secondHold);
+        EXPECT_EQ (stages.stage, 0);
+        EXPECT_EQ (stages.stageCounter, 0);
+    }
+}
+
+TEST (AutomaticReleaseStep, AttackGrowsWithTheJumpButStopsAtTheLevel)
+{
+    ReleaseStages stages;
+    auto c = coefficients (0);
+    c.attack = 0.9f;
+
+    // A jump of 0.5: the step factor is 0.1 + 1.8 x 0.5 = 1, the plain one-pole.
+    EXPECT_NEAR (automaticReleaseStep (0.5f, 0.0f, stages, c, fs, 100.0f), 0.5f - 0.9f * 0.5f, 1.0e-6);
+
+    // A jump of 9.9 with a fast attack would overshoot; it lands on the level.
+    c.attack = 0.5f;
+    EXPECT_EQ (automaticReleaseStep (10.0f, 0.1f, stages, c, fs, 100.0f), 10.0f);
+}
+
+TEST (AutomaticReleaseStep, HoldsThenReleasesThroughThreeStages)
+{
+    ReleaseStages stages;
+    stages.fraction1 = 0.3f;
+    stages.fraction2 = 0.2f;
+    auto c = coefficients (16);
+    c.attack = 0.0f; // lands on the level at once
+    auto envelope = automaticReleaseStep (1.0f, 0.0f, stages, c, fs, 100.0f);
+    ASSERT_EQ (envelope, 1.0f);
+
+    // Hold 16 and second hold 2: the envelope stays.
+    for (int n = 0; n < 18; ++n)
+        envelope = automaticReleaseStep (0.0f, envelope, stages, c, fs, 100.0f);
+    EXPECT_EQ (envelope, 1.0f);
+    EXPECT_EQ (stages.stage, 0);
+
+    // Stage 1 (30 ms of the 100 ms release): the stage-1 coefficient, as it is slower than the floor.
+    envelope = automaticReleaseStep (0.0f, envelope, stages, c, fs, 100.0f);
+    EXPECT_EQ (stages.stage1Length, 1440);
+    EXPECT_EQ (stages.stage2Length, 960);
+    EXPECT_FLOAT_EQ (envelope, 0.999f);
+
+    for (int n = 1; n < 1440; ++n)
+        envelope = automaticReleaseStep (0.0f, envelope, stages, c, fs, 100.0f);
+    ASSERT_EQ (stages.stage, 2);
+
+    // Stage 2 is a quarter as fast as stage 3; the blend is 0.45 at r = 1.
+    const auto late = (1.0f - 0.45f) * (1.0f - c.stage3);
+    auto before = envelope;
+    envelope = automaticReleaseStep (0.0f, envelope, stages, c, fs, 100.0f);
+    EXPECT_FLOAT_EQ (envelope / before, 1.0f - 0.25f * late);
+
+    for (int n = 1; n < 960; ++n)
+        envelope = automaticReleaseStep (0.0f, envelope, stages, c, fs, 100.0f);
+    ASSERT_EQ (stages.stage, 3);
+
+    before = envelope;
+    envelope = automaticReleaseStep (0.0f, envelope, stages, c, fs, 100.0f);
+    EXPECT_FLOAT_EQ (envelope / before, 1.0f - late);
+
+    for (int n = 0; n < 100000; ++n)
+        envelope = automaticReleaseStep (0.0f, envelope, stages, c, fs, 100.0f);
+    EXPECT_EQ (stages.stage, 3); // until the next attack
+}
+
+TEST (AutomaticReleaseStep, NeverReleasesFasterThanTheFloor)
+{
+    ReleaseStages stages;
+    auto c = coefficients (0);
+    c.stage1 = 0.5f; // far faster than the floor
+    c.floor = 0.99f;
+    stages.secondHoldCounter = 0;
+
+    EXPECT_FLOAT_EQ (automaticReleaseStep (0.0f, 1.0f, stages, c, fs, 100.0f), 0.99f);
+    EXPECT_FLOAT_EQ (automaticReleaseStep (0.5f, 1.0f, stages, c, fs, 100.0f), 0.5f + 0.99f * 0.5f);
+}
+
+namespace
+{
+/** An automatic release whose detectors were updated once from silence (rule 1 at l = 0, g = 0:
+    attack 10 ms, stage 1 65 ms, stage 3 520 ms, hold 3 ms). */
+struct PreparedAutoRelease
+{
+    PreparedAutoRelease()
+    {
+        release.prepare (fs);
+        release.updateDetectors (0);
+    }
+
+    void run (int samples, float level, float sidechain, AutoRelease::Linking linking, float levelR = -1.0f)
+    {
+        for (int n = 0; n < samples; ++n)
+        {
+            const auto right = levelR < 0.0f ? level : levelR;
+            release.process (envelopes, { level, right, sidechain, sidechain, std::abs (sidechain), std::abs (sidechain), 10.0f },
+                             linking);
+        }
+    }
+
+    AutoRelease release;
+    EnvelopeState envelopes;
+};
+} // namespace
+
+TEST (AutoRelease, MonoKeepsTheRightEnvelopeOnTheLeftAndLinkedMovesAllThree)
+{
+    PreparedAutoRelease mono;
+    mono.run (2000, 0.5f, 0.5f, AutoRelease::Linking::mono, 0.1f);
+    EXPECT_GT (mono.envelopes.envelope[0], 0.3f);
+    EXPECT_EQ (mono.envelopes.envelope[1], mono.envelopes.envelope[0]);
+
+    PreparedAutoRelease linked;
+    linked.run (2000, 0.1f, 0.5f, AutoRelease::Linking::linked, 0.5f);
+    EXPECT_GT (linked.envelopes.linkedEnvelope, 0.3f); // the louder channel leads
+    EXPECT_EQ (linked.envelopes.envelope[0], linked.envelopes.linkedEnvelope);
+    EXPECT_EQ (linked.envelopes.envelope[1], linked.envelopes.linkedEnvelope);
+
+    PreparedAutoRelease dual;
+    dual.run (2000, 0.1f, 0.5f, AutoRelease::Linking::dualMono, 0.5f);
+    EXPECT_LT (dual.envelopes.envelope[0], 0.11f);
+    EXPECT_GT (dual.envelopes.envelope[1], 0.3f);
+}
+
+// A steady side-chain (r near 1) slows the late stages: the blend rises to 0.45
+// and kSlow lifts the stage-3 coefficient 30.8 % of the way to 1. With a silent
+// side-chain (r = 0) neither applies.
+TEST (AutoRelease, ASteadySideChainReleasesTheLateStagesMoreSlowly)
+{
+    const auto stage3Decay = [] (float sidechain)
+    {
+        PreparedAutoRelease release;
+        release.run (48000, 0.5f, sidechain, AutoRelease::Linking::mono); // the transient envelopes settle
+        release.run (2000, 0.0f, sidechain, AutoRelease::Linking::mono); // hold, stages 1 and 2 (10 ms release)
+        EXPECT_EQ (release.envelopes.stages[0].stage, 3);
+        const auto before = release.envelopes.envelope[0];
+        release.run (1000, 0.0f, sidechain, AutoRelease::Linking::mono);
+        return std::log (before / release.envelopes.envelope[0]);
+    };
+
+    const auto steady = stage3Decay (0.5f);
+    const auto silent = stage3Decay (0.0f);
+    EXPECT_NEAR (steady / silent, (0.55 * (1.0 - 0.308)) / 0.65, 0.01);
+}
