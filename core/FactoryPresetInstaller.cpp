@@ -3,6 +3,7 @@
 #include "core/PresetNameRules.h"
 #include "core/PresetPaths.h"
 #include "core/SafeFileIO.h"
+#include "core/XmlInputGuards.h"
 
 #include "BinaryData.h"
 
@@ -18,12 +19,16 @@ juce::String lastPathComponent (const juce::String& path)
 
 juce::StringArray readMarkerLines (const juce::File& marker)
 {
+    // A marker that is not ours is ignored: nothing is deleted on its say-so,
+    // and the update writes a correct one.
     juce::MemoryBlock data;
-    if (! kiro::readFileWithLimit (marker, maxMarkerFileBytes, data) || data.isEmpty())
+    juce::String text;
+    if (! kiro::readFileWithLimit (marker, maxMarkerFileBytes, data)
+        || ! kiro::decodeStrictUtf8 (data.getData(), data.getSize(), text))
         return {};
 
     juce::StringArray lines;
-    lines.addLines (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
+    lines.addLines (text);
     return lines;
 }
 

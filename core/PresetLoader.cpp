@@ -80,7 +80,11 @@ bool loadPresetData (juce::AudioProcessorValueTreeState& parameters, const void*
     // so a failure up to here, even an allocation failure, changes nothing.
     try
     {
-        const auto xml = parsePresetText (juce::String::createStringFromData (data, (int) size));
+        juce::String text;
+        if (! decodeStrictUtf8 (data, size, text))
+            return false;
+
+        const auto xml = parsePresetText (text);
         if (xml == nullptr || ! validatePresetXml (*xml, parameters))
             return false;
 

@@ -1,5 +1,7 @@
 #include "core/XmlInputGuards.h"
 
+#include <limits>
+
 namespace kiro
 {
 namespace
@@ -78,7 +80,70 @@ namespace
 
         return true;
     }
+    bool isStrictUtf8 (const juce::uint8* bytes, size_t size)
+    {
+        for (size_t i = 0; i < size;)
+        {
+            const auto lead = bytes[i];
+
+            if (lead == 0)
+                return false;
+
+            if (lead < 0x80)
+            {
+                ++i;
+                continue;
+            }
+
+            size_t extra = 0;
+            juce::uint32 code = 0, smallest = 0;
+
+            if ((lead & 0xe0) == 0xc0)      { extra = 1; code = lead & 0x1fu; smallest = 0x80; }
+            else if ((lead & 0xf0) == 0xe0) { extra = 2; code = lead & 0x0fu; smallest = 0x800; }
+            else if ((lead & 0xf8) == 0xf0) { extra = 3; code = lead & 0x07u; smallest = 0x10000; }
+            else return false;
+
+            if (size - i <= extra)
+                return false;
+
+            for (size_t k = 1; k <= extra; ++k)
+            {
+                const auto next = bytes[i + k];
+                if ((next & 0xc0) != 0x80)
+                    return false;
+                code = (code << 6) | (next & 0x3fu);
+            }
+
+            if (code < smallest || ! isValidCodePoint (code))
+                return false;
+
+            i += extra + 1;
+        }
+
+        return true;
+    }
 } // namespace
+
+bool decodeStrictUtf8 (const void* data, size_t size, juce::String& text)
+{
+    text.clear();
+
+    if (data == nullptr || size > (size_t) std::numeric_limits<int>::max())
+        return false;
+
+    auto* bytes = static_cast<const juce::uint8*> (data);
+    if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+    {
+        bytes += 3;
+        size -= 3;
+    }
+
+    if (! isStrictUtf8 (bytes, size))
+        return false;
+
+    text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), (int) size);
+    return true;
+}
 
 bool isSafeToParseXml (const juce::String& text, int maxElementOpenings)
 {

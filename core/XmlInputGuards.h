@@ -7,6 +7,13 @@
     exploit. Well-formed files of ours always pass. */
 namespace kiro
 {
+/** Decodes bytes that must be UTF-8 text (a leading byte-order mark is
+    skipped). False for anything else: malformed, overlong or surrogate
+    sequences, code points beyond Unicode, or NUL bytes. The framework's
+    own check lets overlong sequences through, and its strings then
+    miscount their bytes. */
+bool decodeStrictUtf8 (const void* data, size_t size, juce::String& text);
+
 /** False for text that
     - declares a DOCTYPE or ENTITY (internal entities expand without bound);
     - has more element openings than maxElementOpenings (the parser recurses

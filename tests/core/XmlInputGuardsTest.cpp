@@ -56,3 +56,43 @@ TEST (XmlInputGuards, FindsEncodedBinaryAttributesAtAnyDepth)
     EXPECT_TRUE (kiro::hasEncodedBinaryAttribute (*juce::parseXML ("<a base64:b=\"-18.AAAA\"/>")));
     EXPECT_TRUE (kiro::hasEncodedBinaryAttribute (*juce::parseXML ("<a><c><d base64:value=\"4.AAAA\"/></c></a>")));
 }
+
+TEST (XmlInputGuards, DecodesOnlyStrictUtf8)
+{
+    const std::pair<const char*, std::string> valid[] = {
+        { "ASCII", "<a/>" },
+        { "byte-order mark", "\xef\xbb\xbf<a/>" },
+        { "two, three and four bytes", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\x9b" },
+        { "empty", "" },
+    };
+
+    for (const auto& [name, bytes] : valid)
+    {
+        SCOPED_TRACE (name);
+        juce::String text;
+        EXPECT_TRUE (kiro::decodeStrictUtf8 (bytes.data(), bytes.size(), text));
+    }
+
+    juce::String text;
+    ASSERT_TRUE (kiro::decodeStrictUtf8 ("\xef\xbb\xbf<a/>", 7, text));
+    EXPECT_EQ (text, "<a/>");
+
+    const std::pair<const char*, std::string> invalid[] = {
+        { "overlong three bytes", "a\xe0\x8f\xa1z" },
+        { "overlong two bytes", "\xc0\xaf" },
+        { "surrogate", "\xed\xa0\x80" },
+        { "beyond Unicode", "\xf4\x90\x80\x80" },
+        { "truncated at the end", "<a/>\xe2\x82" },
+        { "stray continuation", "\x80" },
+        { "NUL byte", std::string ("<a/>\0<b/>", 9) },
+        { "Latin-1", "caf\xe9" },
+        { "UTF-16", std::string ("\xff\xfe<\0a\0/\0>\0", 10) },
+    };
+
+    for (const auto& [name, bytes] : invalid)
+    {
+        SCOPED_TRACE (name);
+        EXPECT_FALSE (kiro::decodeStrictUtf8 (bytes.data(), bytes.size(), text));
+        EXPECT_TRUE (text.isEmpty());
+    }
+}
