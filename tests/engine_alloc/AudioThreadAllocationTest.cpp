@@ -117,6 +117,9 @@ TEST (AudioThreadAllocations, ProcessBlockAllocatesNothingAcrossChangesResetsAnd
         [&] { setParameter (processor, kiro::ids::bypassOn, 0.0f); },
         [&] { processor.requestEngineReset(); },
         [&] { processor.setV3Enabled (true); },
+        [&] { setParameter (processor, kiro::ids::trafoOn, 0.0f); },     // transformer ramps out
+        [&] { setParameter (processor, kiro::ids::trafoOn, 1.0f); setParameter (processor, kiro::ids::drive, 0.3f); },
+        [&] { processor.setV3Enabled (false); setParameter (processor, kiro::ids::detail, 0.0f); },
         [&] { setParameter (processor, kiro::ids::mode, 3.0f); setParameter (processor, kiro::ids::dualMono, 0.0f); },
         [&] { setParameter (processor, kiro::ids::safeMode, 0.0f); setParameter (processor, kiro::ids::autoRelease, 0.0f); },
     };
@@ -151,4 +154,45 @@ TEST (AudioThreadAllocations, ProcessBlockAllocatesNothingAcrossChangesResetsAnd
     }
 
     EXPECT_EQ (blocks, 2 * (int) changes.size() * (int) std::size (blockSizes));
+}
+
+TEST (AudioThreadAllocations, CharacterMovesEveryBlockAllocateNothing)
+{
+    // Tone moves in every block, so most land during a crossfade and wait;
+    // drive, detail, the transformer and the colour stage switch in between.
+    KIROAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 64);
+
+    juce::Random random (9);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, 64);
+
+    for (int block = 0; block < 400; ++block)
+    {
+        setParameter (processor, kiro::ids::depth, 48.0f * random.nextFloat() - 24.0f);
+        setParameter (processor, kiro::ids::tilt, 24.0f * random.nextFloat() - 12.0f);
+        setParameter (processor, kiro::ids::clarity, 24.0f * random.nextFloat() - 12.0f);
+
+        if (block % 3 == 0)
+            setParameter (processor, kiro::ids::detail, 10.0f * random.nextFloat());
+        if (block % 5 == 0)
+            setParameter (processor, kiro::ids::drive, random.nextFloat());
+        if (block % 11 == 0)
+            setParameter (processor, kiro::ids::trafoOn, random.nextBool() ? 1.0f : 0.0f);
+        if (block % 13 == 0)
+            setParameter (processor, kiro::ids::dualMono, random.nextBool() ? 1.0f : 0.0f);
+        if (block % 7 == 0)
+            processor.setV3Enabled (random.nextBool());
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < 64; ++n)
+                buffer.setSample (ch, n, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+
+        allocationsWhileCounting = 0;
+        {
+            const CountingScope counting;
+            processor.processBlock (buffer, midi);
+        }
+        ASSERT_EQ (allocationsWhileCounting.load(), 0) << "block " << block;
+    }
 }

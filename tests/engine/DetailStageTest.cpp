@@ -1,0 +1,148 @@
+#include "engine/DetailStage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace kiro::engine;
+
+namespace
+{
+constexpr double fs = 48000.0;
+constexpr float thresholdDb = -18.0f;
+
+float envelopeAt (float levelDb) { return std::pow (10.0f, levelDb / 20.0f); }
+
+/** Runs the stage for a number of samples on steady levels. */
+struct DetailRun
+{
+    DetailRun() { stage.prepare (fs, 100.0f); }
+
+    void run (int samples, float detail, float levelDbL, float levelDbR, DetailLinking linking,
+              float reductionDbL = 0.0f, float reductionDbR = 0.0f)
+    {
+        const float envelope[2] { envelopeAt (levelDbL), envelopeAt (levelDbR) };
+        const float reductions[2] { reductionDbL, reductionDbR };
+
+        for (int n = 0; n < samples; ++n)
+        {
+            const auto before = stage.getValueDb (0);
+            stage.process (detail, thresholdDb, envelope, reductions, false, linking);
+            largestRiseDb = std::max (largestRiseDb, stage.getValueDb (0) - before);
+            largestFallDb = std::max (largestFallDb, before - stage.getValueDb (0));
+        }
+    }
+
+    DetailStage stage;
+    float largestRiseDb = 0.0f;
+    float largestFallDb = 0.0f;
+};
+} // namespace
+
+TEST (DetailStage, CurveIsASmoothSFromTheThresholdToTheFullAmount)
+{
+    struct Case
+    {
+        float belowDb, boostDb;
+    };
+
+    // Full detail: 9 dB over a width of 12 dB.
+    const Case cases[] {
+        { -3.0f, 0.0f }, { 0.0f, 0.0f }, { 1.0f, 0.225f }, { 2.0f, 0.9f }, { 6.0f, 4.5f },
+        { 10.0f, 8.1f }, { 10.8f, 8.676f }, { 12.0f, 9.0f }, { 20.0f, 9.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.belowDb);
+        EXPECT_NEAR (detailBoostDb (c.belowDb, 9.0f, 12.0f), c.boostDb, 1.0e-4f);
+    }
+
+    // No step where the pieces meet.
+    for (const auto r : { 1.0f / 6.0f, 5.0f / 6.0f })
+        EXPECT_NEAR (detailBoostDb (12.0f * r - 1.0e-4f, 9.0f, 12.0f), detailBoostDb (12.0f * r + 1.0e-4f, 9.0f, 12.0f), 1.0e-3f);
+}
+
+TEST (DetailStage, FullDetailTwentyDecibelsBelowRisesToNineDecibelsAtMostAt120DbPerSecond)
+{
+    DetailRun run;
+    run.run ((int) (0.07 * fs), 10.0f, thresholdDb - 20.0f, thresholdDb - 20.0f, DetailLinking::linked);
+    EXPECT_LT (run.stage.getValueDb (0), 9.0f * 0.95f); // 120 dB/s needs 75 ms for 9 dB
+
+    run.run ((int) (0.43 * fs), 10.0f, thresholdDb - 20.0f, thresholdDb - 20.0f, DetailLinking::linked);
+    EXPECT_NEAR (run.stage.getValueDb (0), 9.0f, 0.01f);
+    EXPECT_NEAR (run.stage.getGain (0), std::pow (10.0f, 9.0f / 20.0f), 1.0e-3f);
+    EXPECT_EQ (run.stage.getGain (1), run.stage.getGain (0));
+    EXPECT_LE (run.largestRiseDb, (float) (120.0 / fs) * 1.0001f);
+}
+
+TEST (DetailStage, GainReductionEatsIntoTheBoostAndFallsAreRateLimited)
+{
+    DetailRun run;
+    run.run ((int) fs, 10.0f, thresholdDb - 20.0f, thresholdDb - 20.0f, DetailLinking::dualMono, -4.0f, 0.0f);
+    EXPECT_NEAR (run.stage.getValueDb (0), 9.0f - 0.85f * 4.0f, 0.01f);
+    EXPECT_NEAR (run.stage.getValueDb (1), 9.0f, 0.01f);
+
+    // Above the threshold the flag drops and the boost is released at up to 600 dB/s.
+    run.run ((int) (0.3 * fs), 10.0f, thresholdDb + 1.0f, thresholdDb - 20.0f, DetailLinking::dualMono);
+    EXPECT_FALSE (run.stage.getFlag (0));
+    EXPECT_NEAR (run.stage.getValueDb (0), 0.0f, 1.0e-3f);
+    EXPECT_LE (run.largestFallDb, (float) (600.0 / fs) * 1.0001f);
+
+    // Detail turned down: both channels settle back to unity.
+    run.run ((int) (0.2 * fs), 0.0f, thresholdDb - 20.0f, thresholdDb - 20.0f, DetailLinking::dualMono);
+    EXPECT_NEAR (run.stage.getValueDb (1), 0.0f, 1.0e-3f);
+    EXPECT_NEAR (run.stage.getGain (1), 1.0f, 1.0e-4f);
+}
+
+TEST (DetailStage, LevelHoveringWithinAQuarterDecibelOfTheThresholdKeepsTheFlag)
+{
+    for (const auto startBelow : { true, false })
+    {
+        SCOPED_TRACE (startBelow ? "from below" : "from above");
+        DetailRun run;
+        run.run (100, 10.0f, thresholdDb + (startBelow ? -1.0f : 1.0f), thresholdDb, DetailLinking::mono);
+        EXPECT_EQ (run.stage.getFlag (0), startBelow);
+
+        for (const auto offsetDb : { 0.2f, -0.2f, 0.24f, -0.24f, 0.0f })
+        {
+            run.run (10, 10.0f, thresholdDb + offsetDb, thresholdDb, DetailLinking::mono);
+            EXPECT_EQ (run.stage.getFlag (0), startBelow) << offsetDb;
+        }
+    }
+}
+
+TEST (DetailStage, ChannelsFollowTheLinking)
+{
+    struct Case
+    {
+        const char* name;
+        DetailLinking linking;
+        float expectedL, expectedR;
+    };
+
+    // L is 20 dB below the threshold, R only 2 dB.
+    const auto quietBoost = 9.0f;
+    const auto loudBoost = detailBoostDb (2.0f, 9.0f, 12.0f);
+    const Case cases[] {
+        { "linked: the louder channel decides", DetailLinking::linked, loudBoost, loudBoost },
+        { "dual mono: each its own", DetailLinking::dualMono, quietBoost, loudBoost },
+        { "mono: R copies L", DetailLinking::mono, quietBoost, quietBoost },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        DetailRun run;
+        run.run ((int) fs, 10.0f, thresholdDb - 20.0f, thresholdDb - 2.0f, c.linking);
+        EXPECT_NEAR (run.stage.getValueDb (0), c.expectedL, 0.01f);
+        EXPECT_NEAR (run.stage.getValueDb (1), c.expectedR, 0.01f);
+    }
+
+    // Switching to linked takes the larger state in both channels, to dual mono copies L.
+    DetailRun run;
+    run.run ((int) fs, 10.0f, thresholdDb - 20.0f, thresholdDb - 2.0f, DetailLinking::dualMono);
+    run.stage.carryOverLinking (false);
+    EXPECT_NEAR (run.stage.getValueDb (1), quietBoost, 0.01f);
+    EXPECT_EQ (run.stage.getGain (0), run.stage.getGain (1));
+}
