@@ -196,3 +196,45 @@ TEST (AudioThreadAllocations, CharacterMovesEveryBlockAllocateNothing)
         ASSERT_EQ (allocationsWhileCounting.load(), 0) << "block " << block;
     }
 }
+
+TEST (AudioThreadAllocations, AutomaticReleaseAndAutoGainAllocateNothing)
+{
+    // Both on throughout, while every setting the programme detectors and the
+    // auto-gain's fingerprint read moves between blocks, in stereo and mono.
+    KIROAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 128);
+    setParameter (processor, kiro::ids::autoRelease, 1.0f);
+    setParameter (processor, kiro::ids::autoGainOn, 1.0f);
+
+    juce::Random random (13);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 600; ++block)
+    {
+        setParameter (processor, kiro::ids::threshold, -40.0f * random.nextFloat());
+        setParameter (processor, kiro::ids::inputGain, 90.0f * random.nextFloat() - 45.0f);
+        setParameter (processor, kiro::ids::releaseMs, 10.0f + 1000.0f * random.nextFloat());
+
+        if (block % 7 == 0)
+            setParameter (processor, kiro::ids::mode, (float) random.nextInt (4));
+        if (block % 11 == 0)
+            setParameter (processor, kiro::ids::dualMono, random.nextBool() ? 1.0f : 0.0f);
+        if (block % 17 == 0)
+            setParameter (processor, kiro::ids::autoGainOn, random.nextBool() ? 1.0f : 0.0f);
+        if (block % 23 == 0)
+            processor.requestEngineReset();
+
+        const auto channels = block < 300 ? 2 : 1;
+        juce::AudioBuffer<float> buffer (channels, 128);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int n = 0; n < 128; ++n)
+                buffer.setSample (ch, n, (block % 40 < 20 ? 0.9f : 0.01f) * (2.0f * random.nextFloat() - 1.0f));
+
+        allocationsWhileCounting = 0;
+        {
+            const CountingScope counting;
+            processor.processBlock (buffer, midi);
+        }
+        ASSERT_EQ (allocationsWhileCounting.load(), 0) << "block " << block;
+    }
+}
