@@ -58,10 +58,16 @@ void reportPerFrame (benchmark::State& state, int blockSize)
                                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void runEngine (benchmark::State& state, bool worstCase)
+void runEngine (benchmark::State& state, bool worstCase, bool automaticModes = false)
 {
     const auto blockSize = (int) state.range (0);
     ParameterTreeOwner owner;
+
+    if (automaticModes)
+    {
+        owner.set (kiro::ids::autoRelease, 1.0f);
+        owner.set (kiro::ids::autoGainOn, 1.0f);
+    }
 
     if (worstCase)
     {
@@ -114,6 +120,8 @@ void runEngine (benchmark::State& state, bool worstCase)
 
 void engineDefault (benchmark::State& state) { runEngine (state, false); }
 void engineWorstCase (benchmark::State& state) { runEngine (state, true); }
+void engineAutomatic (benchmark::State& state) { runEngine (state, false, true); }
+void engineAutomaticWorstCase (benchmark::State& state) { runEngine (state, true, true); }
 
 /** The framework's own compressor on the same programme, as a yardstick. */
 void frameworkCompressor (benchmark::State& state)
@@ -148,4 +156,7 @@ void frameworkCompressor (benchmark::State& state)
 
 BENCHMARK (engineDefault)->Arg (32)->Arg (64)->Arg (512)->Arg (2048);
 BENCHMARK (engineWorstCase)->Arg (32)->Arg (64)->Arg (512)->Arg (2048);
+// Automatic release and auto-gain on; the worst case also moves the auto-gain's settings every block.
+BENCHMARK (engineAutomatic)->Arg (32)->Arg (64)->Arg (512)->Arg (2048);
+BENCHMARK (engineAutomaticWorstCase)->Arg (32)->Arg (64)->Arg (512)->Arg (2048);
 BENCHMARK (frameworkCompressor)->Arg (32)->Arg (64)->Arg (512)->Arg (2048);
