@@ -100,3 +100,29 @@ TEST (CompressorEngineAutoModes, AutoGainDebugTextShowsTheGlideInProgress)
     EXPECT_EQ (harness.engine.getAutoGainDebugText(),
                "AG dbg\ngain L/R 1.130 / 1.130\ntarget L/R 1.495 / 1.495\ninput comp L/R 0.00 / 0.00 dB\nfast 688");
 }
+
+// The automatic release carries on from the envelope the manual release left,
+// not from the one it had itself when it was last switched off.
+TEST (CompressorEngineAutoModes, SwitchingToAutomaticContinuesFromTheCurrentEnvelope)
+{
+    EngineHarness harness;
+    harness.set (ids::trafoOn, 0.0f);
+    harness.set (ids::threshold, -30.0f);
+    harness.set (ids::autoRelease, 1.0f);
+    harness.prepare (48000.0, 512);
+
+    // Loud under the automatic release, quiet under the manual one, then automatic again.
+    auto buffer = kiro::test::makeSignal (2, 3 * 48000, [] (int, int n) { return n < 24000 ? 0.5f : 0.01f; });
+    harness.process (buffer, 512, [&] (int start)
+                     {
+                         if (start == 24064)
+                             harness.set (ids::autoRelease, 0.0f);
+                         if (start == 96256)
+                             harness.set (ids::autoRelease, 1.0f);
+                     });
+
+    EXPECT_LT (buffer.getSample (0, 23999), 0.2f);
+    EXPECT_NEAR (buffer.getSample (0, 96255), 0.01f, 1.0e-5f); // released below the threshold
+    EXPECT_NEAR (buffer.getSample (0, 96256 + 1200), 0.01f, 1.0e-5f);
+    EXPECT_NEAR (buffer.getSample (1, 3 * 48000 - 1), 0.01f, 1.0e-5f);
+}
