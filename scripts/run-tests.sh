@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Builds and runs every test: unit tests, the VST3 host test on the freshly
-# built bundle, and the sanitizer and fuzz runs. Safe on a fresh machine.
+# Builds and runs every test on a fresh machine:
+#   1. the concurrency tests under ThreadSanitizer (build/tsan),
+#   2. the fuzzers for a bounded time under AddressSanitizer (build/fuzz),
+#   3. the unit tests and the VST3 host test on the freshly built bundle
+#      (build/tests), with CTest under a private Xvfb display.
+# The CTest summary comes last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +16,8 @@ build=build/tests
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIRO_BUILD_TESTS=ON
 cmake --build "$build" --parallel "$jobs"
 
-# UI tests need a display: a private Xvfb for this run.
+scripts/run-tsan.sh
+KIRO_FUZZ_SECONDS="${KIRO_FUZZ_SECONDS:-60}" scripts/run-fuzz.sh
+
 xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600
