@@ -139,11 +139,9 @@ juce::AudioProcessorEditor* KIROAudioProcessor::createEditor()
 //==============================================================================
 bool KIROAudioProcessor::setV3Enabled (bool enabled) noexcept
 {
+    // The audio thread hands the switch to the engine at the start of the next
+    // block; writing the engine's copy from here would race with it.
     v3Enabled = enabled;
-
-    if (engine != nullptr)
-        engine->v3Enabled = enabled;
-
     return enabled;
 }
 
