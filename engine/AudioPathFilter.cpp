@@ -8,18 +8,14 @@ namespace kiro::engine
 void AudioPathFilter::design (double sampleRate, int type) noexcept
 {
     const auto& scales = characterScales (type);
-    const auto coefficients = makePeakBiquad (sampleRate, scales.audioPeakHz, scales.audioPeakQ, scales.audioPeakDb);
-
-    for (auto& filter : filters)
-    {
-        filter.setCoefficients (coefficients);
-        filter.reset();
-    }
+    coefficients = makePeakBiquad (sampleRate, scales.audioPeakHz, scales.audioPeakQ, scales.audioPeakDb);
+    flat = coefficients.isIdentity();
+    clear();
 }
 
 void AudioPathFilter::clear() noexcept
 {
-    for (auto& filter : filters)
-        filter.reset();
+    for (auto& state : states)
+        state.clear();
 }
 } // namespace kiro::engine

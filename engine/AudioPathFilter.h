@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "engine/Biquad.h"
 
 namespace kiro::engine
 {
@@ -12,11 +12,19 @@ public:
     /** The type's design into both channels, states cleared. */
     void design (double sampleRate, int type) noexcept;
 
-    float process (int channel, float input) noexcept { return filters[channel].processSingleSampleRaw (input); }
+    float process (int channel, float input) noexcept
+    {
+        return flat ? input : processBiquad (coefficients, states[channel], input);
+    }
+
+    /** The flat designs are skipped: their states stay clear. */
+    bool isFlat() const noexcept { return flat; }
 
     void clear() noexcept;
 
 private:
-    juce::IIRFilter filters[2];
+    BiquadCoefficients coefficients;
+    BiquadState states[2];
+    bool flat = false;
 };
 } // namespace kiro::engine

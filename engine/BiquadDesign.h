@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Biquad.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace kiro::engine
@@ -13,15 +15,15 @@ inline double biquadDesignFrequency (double frequencyHz, double sampleRate) noex
 
 /** The framework's audio_basics designs return by value and never allocate,
     so these may run on the audio thread. */
-inline juce::IIRCoefficients makePeakBiquad (double sampleRate, double frequencyHz, double q, float gainDb) noexcept
+inline BiquadCoefficients makePeakBiquad (double sampleRate, double frequencyHz, double q, float gainDb) noexcept
 {
-    return juce::IIRCoefficients::makePeakFilter (sampleRate, biquadDesignFrequency (frequencyHz, sampleRate), q,
-                                                  std::pow (10.0f, gainDb / 20.0f));
+    return BiquadCoefficients::from (juce::IIRCoefficients::makePeakFilter (
+        sampleRate, biquadDesignFrequency (frequencyHz, sampleRate), q, std::pow (10.0f, gainDb / 20.0f)));
 }
 
-inline juce::IIRCoefficients makeHighPassBiquad (double sampleRate, double frequencyHz) noexcept
+inline BiquadCoefficients makeHighPassBiquad (double sampleRate, double frequencyHz) noexcept
 {
-    return juce::IIRCoefficients::makeHighPass (sampleRate, biquadDesignFrequency (frequencyHz, sampleRate),
-                                                1.0 / juce::MathConstants<double>::sqrt2);
+    return BiquadCoefficients::from (juce::IIRCoefficients::makeHighPass (
+        sampleRate, biquadDesignFrequency (frequencyHz, sampleRate), 1.0 / juce::MathConstants<double>::sqrt2));
 }
 } // namespace kiro::engine

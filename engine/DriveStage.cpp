@@ -6,18 +6,13 @@ namespace kiro::engine
 {
 void DriveStage::prepare (double sampleRate) noexcept
 {
-    const auto coefficients = makePeakBiquad (sampleRate, 60.0, 0.707, 3.0f);
-
-    for (auto& filter : lift)
-    {
-        filter.setCoefficients (coefficients);
-        filter.reset();
-    }
+    lift = makePeakBiquad (sampleRate, 60.0, 0.707, 3.0f);
+    clear();
 }
 
 void DriveStage::clear() noexcept
 {
-    for (auto& filter : lift)
-        filter.reset();
+    for (auto& state : liftState)
+        state.clear();
 }
 } // namespace kiro::engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Biquad.h"
 #include "engine/ConversionCache.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -77,14 +78,15 @@ public:
     {
         const auto w = values.gain[channel] * v;
         const auto shaped = values.makeUp * (v + values.blend * (values.inverse[channel] * driveCurve (w) - v));
-        const auto lifted = lift[channel].processSingleSampleRaw (shaped);
+        const auto lifted = processBiquad (lift, liftState[channel], shaped);
         return shaped + liftBlend * (lifted - shaped);
     }
 
     void clear() noexcept;
 
 private:
-    juce::IIRFilter lift[2];
+    BiquadCoefficients lift;
+    BiquadState liftState[2];
     ConversionCache makeUpCache;
     DriveValues blockValues {};
 };

@@ -13,13 +13,10 @@ namespace
 void SidechainFilters::designPeakFilters (double sampleRate, int type) noexcept
 {
     const auto& traits = compressorTypeTraits (type);
-    const auto coefficients = makePeakBiquad (sampleRate, traits.sidechainPeakHz, traits.sidechainPeakQ, traits.sidechainPeakDb);
+    peak = makePeakBiquad (sampleRate, traits.sidechainPeakHz, traits.sidechainPeakQ, traits.sidechainPeakDb);
 
-    for (auto& filter : peak)
-    {
-        filter.setCoefficients (coefficients);
-        filter.reset();
-    }
+    for (auto& state : peakState)
+        state.clear();
 }
 
 void SidechainFilters::prepareHighPass (double sampleRate, float frequencyHz) noexcept
@@ -27,16 +24,16 @@ void SidechainFilters::prepareHighPass (double sampleRate, float frequencyHz) no
     highPassDesignHz = flooredHighPassHz (frequencyHz);
     designHighPass (sampleRate, highPassDesignHz);
 
-    for (auto& filter : highPass)
-        filter.reset();
+    for (auto& state : highPassState)
+        state.clear();
 }
 
 void SidechainFilters::resetHighPass (double sampleRate, float frequencyHz) noexcept
 {
     designHighPass (sampleRate, frequencyHz);
 
-    for (auto& filter : highPass)
-        filter.reset();
+    for (auto& state : highPassState)
+        state.clear();
 }
 
 void SidechainFilters::updateHighPass (double sampleRate, float frequencyHz) noexcept
@@ -52,16 +49,15 @@ void SidechainFilters::updateHighPass (double sampleRate, float frequencyHz) noe
 
 void SidechainFilters::clear() noexcept
 {
-    for (auto* filters : { peak, highPass })
-        for (int ch = 0; ch < 2; ++ch)
-            filters[ch].reset();
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        peakState[ch].clear();
+        highPassState[ch].clear();
+    }
 }
 
 void SidechainFilters::designHighPass (double sampleRate, float frequencyHz) noexcept
 {
-    const auto coefficients = makeHighPassBiquad (sampleRate, frequencyHz);
-
-    for (auto& filter : highPass)
-        filter.setCoefficients (coefficients);
+    highPass = makeHighPassBiquad (sampleRate, frequencyHz);
 }
 } // namespace kiro::engine

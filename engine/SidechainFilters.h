@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "engine/Biquad.h"
 
 namespace kiro::engine
 {
@@ -27,9 +27,9 @@ public:
     /** Both filters run on every sample whether the high-pass is on or not. */
     float process (int channel, float input, float highPassOn) noexcept
     {
-        const auto filtered = highPass[channel].processSingleSampleRaw (input);
+        const auto filtered = processBiquad (highPass, highPassState[channel], input);
         const auto blended = input + highPassOn * (filtered - input);
-        return peak[channel].processSingleSampleRaw (blended);
+        return processBiquad (peak, peakState[channel], blended);
     }
 
     void clear() noexcept;
@@ -39,8 +39,10 @@ public:
 private:
     void designHighPass (double sampleRate, float frequencyHz) noexcept;
 
-    juce::IIRFilter peak[2];
-    juce::IIRFilter highPass[2];
+    BiquadCoefficients peak;
+    BiquadCoefficients highPass;
+    BiquadState peakState[2];
+    BiquadState highPassState[2];
     float highPassDesignHz = 0.0f;
 };
 } // namespace kiro::engine

@@ -19,14 +19,14 @@ namespace
     }
 } // namespace
 
-juce::IIRCoefficients designToneBand (double sampleRate, ToneBand band, const ToneSettings& settings) noexcept
+BiquadCoefficients designToneBand (double sampleRate, ToneBand band, const ToneSettings& settings) noexcept
 {
     const auto shelf = [sampleRate] (bool high, double frequencyHz, double q, float decibels)
     {
         const auto f = biquadDesignFrequency (frequencyHz, sampleRate);
         const auto gain = toneGainFactor (decibels);
-        return high ? juce::IIRCoefficients::makeHighShelf (sampleRate, f, q, gain)
-                    : juce::IIRCoefficients::makeLowShelf (sampleRate, f, q, gain);
+        return BiquadCoefficients::from (high ? juce::IIRCoefficients::makeHighShelf (sampleRate, f, q, gain)
+                                              : juce::IIRCoefficients::makeLowShelf (sampleRate, f, q, gain));
     };
 
     switch (band)
@@ -87,10 +87,10 @@ void ToneBanks::check (const ToneSettings& settings) noexcept
 
 void ToneBanks::clear() noexcept
 {
-    for (auto& bank : banks)
+    for (auto& bank : states)
         for (auto& band : bank)
-            for (auto& filter : band)
-                filter.reset();
+            for (auto& state : band)
+                state.clear();
 }
 
 void ToneBanks::designIdleBank (const ToneSettings& settings) noexcept
@@ -105,13 +105,11 @@ void ToneBanks::designBank (int bank, const ToneSettings& settings) noexcept
 {
     for (int band = 0; band < numToneBands; ++band)
     {
-        const auto coefficients = designToneBand (sampleRate, (ToneBand) band, settings);
+        coefficients[bank][band] = designToneBand (sampleRate, (ToneBand) band, settings);
+        flat[bank][band] = coefficients[bank][band].isIdentity();
 
-        for (auto& filter : banks[bank][band])
-        {
-            filter.setCoefficients (coefficients);
-            filter.reset();
-        }
+        for (auto& state : states[bank][band])
+            state.clear();
     }
 
     ++designCount;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Biquad.h"
 #include "engine/EngineSmoother.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -29,7 +30,7 @@ enum ToneBand
 
 /** The framework's shelf design for a band: frequency (at most 0.49 fs), Q
     and gain factor for the settings; a gain of -100 dB or below becomes 0. */
-juce::IIRCoefficients designToneBand (double sampleRate, ToneBand band, const ToneSettings& settings) noexcept;
+BiquadCoefficients designToneBand (double sampleRate, ToneBand band, const ToneSettings& settings) noexcept;
 
 /** Depth, tilt and clarity as four shelving filters per channel, in two
     banks. A move is designed into the idle bank and reached by a 25 ms
@@ -65,7 +66,8 @@ public:
         return { false, crossfade.current() < 0.5f ? 0 : 1, 0.0f };
     }
 
-    /** The idle bank's states stay frozen while it does not run. */
+    /** The idle bank's states stay frozen while it does not run. Flat bands
+        (0 dB) are skipped: their states stay clear. */
     float process (int channel, float x, const Step& step) noexcept
     {
         if (! step.crossfading)
@@ -87,11 +89,11 @@ public:
 private:
     float processBank (int bank, int channel, float x) noexcept
     {
-        auto* filters = banks[bank];
-        x = filters[lowShelf110][channel].processSingleSampleRaw (x);
-        x = filters[lowShelf550][channel].processSingleSampleRaw (x);
-        x = filters[highShelf550][channel].processSingleSampleRaw (x);
-        return filters[highShelf3000][channel].processSingleSampleRaw (x);
+        for (const auto band : { lowShelf110, lowShelf550, highShelf550, highShelf3000 })
+            if (! flat[bank][band])
+                x = processBiquad (coefficients[bank][band], states[bank][band][channel], x);
+
+        return x;
     }
 
     void designIdleBank (const ToneSettings& settings) noexcept;
@@ -100,7 +102,9 @@ private:
     static constexpr float notDesigned = std::numeric_limits<float>::quiet_NaN();
 
     double sampleRate = 44100.0;
-    juce::IIRFilter banks[2][numToneBands][2]; // bank A, B x band x channel
+    BiquadCoefficients coefficients[2][numToneBands]; // bank A, B x band
+    bool flat[2][numToneBands] {};
+    BiquadState states[2][numToneBands][2]; // bank x band x channel
     LinearSmoother crossfade; // 0 = bank A, 1 = bank B
     bool nextDesignIntoB = true;
     bool pending = false;

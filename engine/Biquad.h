@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace kiro::engine
+{
+/** A biquad's normalised coefficients, as the framework's designs give them. */
+struct BiquadCoefficients
+{
+    float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+
+    static BiquadCoefficients from (const juce::IIRCoefficients& design) noexcept
+    {
+        const auto* c = design.coefficients;
+        return { c[0], c[1], c[2], c[3], c[4] };
+    }
+
+    /** A flat design (a 0 dB peak or shelf): numerator and denominator are
+        the same, so from a cleared state every output equals its input and
+        the state stays clear. Such a filter can be skipped. */
+    bool isIdentity() const noexcept { return b0 == 1.0f && b1 == a1 && b2 == a2; }
+};
+
+struct BiquadState
+{
+    float v1 = 0.0f, v2 = 0.0f;
+
+    void clear() noexcept { v1 = v2 = 0.0f; }
+    bool isFinite() const noexcept { return std::isfinite (v1) && std::isfinite (v2); }
+};
+
+/** One sample in the framework's transposed direct form II, with the same
+    arithmetic in the same order and the same snapping of tiny outputs to
+    zero, but inline and without the framework filter's lock. */
+inline float processBiquad (const BiquadCoefficients& c, BiquadState& s, float in) noexcept
+{
+    auto out = c.b0 * in + s.v1;
+    JUCE_SNAP_TO_ZERO (out);
+    s.v1 = c.b1 * in - c.a1 * out + s.v2;
+    s.v2 = c.b2 * in - c.a2 * out;
+    return out;
+}
+} // namespace kiro::engine
