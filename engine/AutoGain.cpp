@@ -1,5 +1,7 @@
 #include "engine/AutoGain.h"
 
+#include "engine/EngineMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -36,7 +38,7 @@ namespace
             if (newDecibels != decibels)
             {
                 decibels = newDecibels;
-                gain = std::exp (newDecibels * 0.11512925f); // ln 10 / 20
+                gain = fastExp (newDecibels * 0.11512925f); // ln 10 / 20
             }
             return gain;
         }

@@ -13,6 +13,7 @@ namespace
 void AutoRelease::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
+    floorCache.invalidate();
 
     for (auto& detector : detectors)
         detector.prepare (sampleRate);

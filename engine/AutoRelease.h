@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/AutomaticReleaseStep.h"
+#include "engine/ConversionCache.h"
 #include "engine/EngineMath.h"
 #include "engine/EnvelopeState.h"
 #include "engine/ProgrammeDetector.h"
@@ -109,6 +110,7 @@ private:
     ProgrammeResult results[3];
     CoefficientSmoother smoothers[3];
     float coefficientSmoothing = 0.0f; // 10 ms per sample
+    ConversionCache floorCache; // the release floor, on the release time
 
     float slowEnvelope[2] {};
     float fastEnvelope[2] {};
@@ -148,7 +150,8 @@ inline void AutoRelease::process (EnvelopeState& envelopes, const Input& in, Lin
     slowEnvelope[right] = onePole (slowEnvelope[right], magnitudeR, slowCoefficient);
     fastEnvelope[right] = onePole (fastEnvelope[right], magnitudeR, fastCoefficient);
 
-    const auto floor = exp60Coefficient (sampleRate, std::clamp (in.releaseMs, 10.0f, 1500.0f));
+    const auto floor = floorCache.get (std::clamp (in.releaseMs, 10.0f, 1500.0f),
+                                       [this] (float ms) { return exp60Coefficient (sampleRate, ms); });
     auto& stagesL = envelopes.stages[left];
 
     if (linking == Linking::linked)

@@ -30,6 +30,8 @@ void CompressorEngine::prepare (double newSampleRate, int samplesPerBlock)
 {
     sampleRate = newSampleRate;
     attackCache.invalidate();
+    sampleAttackCache.invalidate();
+    manualRelease.prepare (sampleRate);
 
     if (! (sampleRate > 0.0))
         return;
@@ -80,6 +82,7 @@ void CompressorEngine::prepare (double newSampleRate, int samplesPerBlock)
     dryBuffer.setSize (2, internalBlockSize, false, true, false);
     dryBuffer.clear();
     outputGainRamp.assign ((size_t) internalBlockSize, 1.0f);
+    scratch.prepare (internalBlockSize);
 
     autoGain.prepare (fs, isOn (raw.autoGainOn));
     autoGainDebug.publish (autoGain.getState());

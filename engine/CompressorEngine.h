@@ -3,6 +3,8 @@
 #include "engine/AudioPathFilter.h"
 #include "engine/AutoGain.h"
 #include "engine/AutoRelease.h"
+#include "engine/BlockRamp.h"
+#include "engine/CharacterScales.h"
 #include "engine/ColourStage.h"
 #include "engine/ConversionCache.h"
 #include "engine/DetailStage.h"
@@ -13,7 +15,9 @@
 #include "engine/EngineParameters.h"
 #include "engine/EngineSmoother.h"
 #include "engine/EnvelopeState.h"
+#include "engine/GainComputer.h"
 #include "engine/LevelDetector.h"
+#include "engine/ManualEnvelope.h"
 #include "engine/ModeCrossfade.h"
 #include "engine/OutputFilters.h"
 #include "engine/SafetyLimiter.h"
@@ -81,6 +85,19 @@ private:
         float reductionSumMax = 0.0f;
     };
 
+    /** Loop 1's settings for a block, each stepped once per sample as loop 1
+        would, shared by its passes. */
+    struct CompressorPathValues
+    {
+        bool stereo = true;
+        int type = 0;
+        bool followFast = false;
+        bool driveRampedAtStart = false;
+        bool sidechainBeforeEnvelope = true; // not for the feedback type
+        const kiro::engine::CharacterScales* scales = nullptr;
+        kiro::engine::BlockRamp inputGain, driveAmount, transformerAmount, peakBlend, sidechainHpfOn;
+    };
+
     void processInternalBlock (float* left, float* right, int numSamples) noexcept;
     void applyAutoGain (float* left, float* right, int numSamples, const kiro::engine::RawParameterValues& raw,
                         const BlockStatistics& statistics) noexcept;
@@ -90,6 +107,11 @@ private:
     BlockFlags deriveBlockFlags() const noexcept;
     void updateBlockCoefficients (int numSamples) noexcept;
     BlockStatistics runCompressorLoop (float* left, float* right, int numSamples, const BlockFlags& flags) noexcept;
+    void runInputStages (float* left, float* right, int numSamples, const CompressorPathValues& values) noexcept;
+    BlockStatistics runGainStages (float* left, float* right, int numSamples, const BlockFlags& flags,
+                                   const CompressorPathValues& values) noexcept;
+    void runPostStages (float* left, float* right, int numSamples, const BlockFlags& flags,
+                        const CompressorPathValues& values) noexcept;
     void runOutputLoop (float* left, float* right, int numSamples, float peaks[2]) noexcept;
     void switchLinking (bool stereo) noexcept;
     void designPerTypeFilters (int type) noexcept;
@@ -100,6 +122,7 @@ private:
     kiro::engine::ConversionCache inputGainCache;
     kiro::engine::ConversionCache outputGainCache;
     kiro::engine::ConversionCache attackCache;
+    kiro::engine::ConversionCache sampleAttackCache; // while the attack is computed per sample
 
     juce::AudioProcessorValueTreeState& parameterTree;
     double sampleRate = 44100.0;
@@ -133,6 +156,8 @@ private:
     kiro::engine::OutputFilters outputFilters;
     kiro::engine::LevelDetector detector;
     kiro::engine::EnvelopeState envelopes;
+    kiro::engine::EnvelopeLevelDb envelopeLevelsDb[2];
+    kiro::engine::ManualReleaseCoefficients manualRelease;
     kiro::engine::AutoRelease autoRelease;
     float smoothedReleaseMs = 100.0f;
     float releaseSmoothing = 0.0f; // 40 ms per-sample one-pole
@@ -161,6 +186,7 @@ private:
     bool attackPerSample = false;
     float nonFiniteProbe = 0.0f; // NaN once anything non-finite passed a state
 
+    kiro::engine::BlockScratch scratch;
     std::vector<float> outputGainRamp;
     juce::AudioBuffer<float> dryBuffer;
     int internalBlockSize = 0;

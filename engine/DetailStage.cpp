@@ -6,7 +6,7 @@ namespace kiro::engine
 {
 namespace
 {
-    float decibelsToGainFast (float decibels) noexcept { return std::exp (decibels * 0.115129255f); } // ln 10 / 20
+    float decibelsToGainFast (float decibels) noexcept { return fastExp (decibels * 0.115129255f); } // ln 10 / 20
 
     float levelDbOf (float envelope) noexcept { return fastGainToDb (std::max (envelope + 1.0e-20f, 1.0e-20f)); }
 

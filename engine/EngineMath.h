@@ -68,6 +68,73 @@ inline float fastLog2 (float x) noexcept
     return (float) exponent + 1.442695f * numerator / denominator;
 }
 
+/** e^x within 2e-7 relative of the exact value (a float's own rounding is
+    6e-8) for |x| < 80, inline: no library call in the per-sample path.
+    x = k ln 2 + r with |r| <= ln 2 / 2; e^r by a polynomial; 2^k into the
+    exponent. Results of x < -87 are 0 and of x > 88 infinite; NaN stays NaN. */
+inline float fastExp (float x) noexcept
+{
+    if (! (x > -87.0f && x < 88.0f))
+        return x > 0.0f ? std::numeric_limits<float>::infinity() : (x == x ? 0.0f : x);
+
+    const auto scaled = x * 1.44269504f;
+    const auto k = (int) (scaled + (scaled < 0.0f ? -0.5f : 0.5f));
+    const auto kf = (float) k;
+    const auto r = (x - kf * 0.693359375f) + kf * 2.12194440e-4f; // ln 2 in two parts
+    const auto r2 = r * r;
+    const auto r4 = r2 * r2;
+    // In pairs (Estrin) rather than one long chain: the gain computer's result
+    // feeds the next sample, so latency counts.
+    const auto low = 5.0000001201e-1f + 1.6666665459e-1f * r;
+    const auto middle = 4.1665795894e-2f + 8.3334519073e-3f * r;
+    const auto high = 1.3981999507e-3f + 1.9875691500e-4f * r;
+    const auto p = (low + r2 * middle + r4 * high) * r2 + r + 1.0f;
+
+    const auto bits = (std::uint32_t) (k + 127) << 23;
+    float scale = 0.0f;
+    std::memcpy (&scale, &bits, sizeof (scale));
+    return p * scale;
+}
+
+/** Natural logarithm within 2e-7 of the exact value for positive normal x,
+    inline; other arguments go to the library, so 0, subnormals, infinities
+    and NaN give what std::log gives. */
+inline float fastLn (float x) noexcept
+{
+    std::uint32_t bits = 0;
+    std::memcpy (&bits, &x, sizeof (bits));
+    const auto biased = (int) (bits >> 23); // the sign bit makes negatives >= 256
+
+    if (biased < 1 || biased > 254)
+        return std::log (x);
+
+    // x = m 2^e with m in [sqrt(1/2), sqrt(2)).
+    auto exponent = biased - 127;
+    auto mantissaBits = (bits & 0x007fffffu) | 0x3f800000u;
+
+    if (mantissaBits > 0x3fb504f3u)
+    {
+        mantissaBits -= 0x00800000u;
+        ++exponent;
+    }
+
+    float m = 0.0f;
+    std::memcpy (&m, &mantissaBits, sizeof (m));
+    const auto u = m - 1.0f;
+    const auto u2 = u * u;
+    const auto u4 = u2 * u2;
+    const auto e = (float) exponent;
+    const auto q01 = 3.3333331174e-1f - 2.4999993993e-1f * u;
+    const auto q23 = 2.0000714765e-1f - 1.6668057665e-1f * u;
+    const auto q45 = 1.4249322787e-1f - 1.2420140846e-1f * u;
+    const auto q67 = 1.1676998740e-1f - 1.1514610310e-1f * u;
+    const auto q = (q01 + u2 * q23) + u4 * ((q45 + u2 * q67) + u4 * 7.0376836292e-2f);
+    auto y = q * u * u2;
+    y += -2.12194440e-4f * e;
+    y += -0.5f * u2;
+    return u + y + 0.693359375f * e;
+}
+
 /** A linear level in dB through fastLog2 (20 log10 2 = 6.0206). */
 inline float fastGainToDb (float gain) noexcept
 {
@@ -98,10 +165,16 @@ inline float peakToMeterDb (float peak) noexcept
     return decibels > -100.0f ? decibels : -100.0f;
 }
 
-/** Nearest integer with halves away from zero. */
+/** Nearest integer with halves away from zero, as lround, but inline (x - trunc x
+    is exact). For values within the range of int. */
 inline int nearestInt (double x) noexcept
 {
-    return (int) std::lround (x);
+    if (! (x > -2.0e9 && x < 2.0e9))
+        return (int) std::lround (x);
+
+    const auto whole = (int) x;
+    const auto fraction = x - (double) whole;
+    return whole + (fraction >= 0.5 ? 1 : (fraction <= -0.5 ? -1 : 0));
 }
 
 /** The approximately-equal rule for smoother targets: a relative tolerance of

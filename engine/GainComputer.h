@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/CompressorType.h"
+#include "engine/EngineMath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kiro::engine
 {
@@ -55,17 +57,47 @@ inline float gainChangeDb (float levelDb, float thresholdDb, int type, float har
     return change * std::clamp (1.0f - 0.01f * std::abs (change), 0.85f, 1.0f);
 }
 
-/** Linear gain for a linear envelope level. */
-inline float gainFor (float envelope, float thresholdDb, int type, float hardBlend) noexcept
+/** The gain computer's level in dB of a linear envelope, floored at -100 dB. */
+inline float gainComputerLevelDb (float envelope) noexcept
 {
-    // 20 log10 x as 20/ln 10 x ln x: the same value, without the slower log10f.
-    const auto levelDb = std::max (8.685889638f * std::log (envelope + 1.0e-20f), -100.0f);
+    // 20 log10 x as 20/ln 10 x ln x.
+    return std::max (8.685889638f * fastLn (envelope + 1.0e-20f), -100.0f);
+}
+
+/** Linear gain for a level in dB. */
+inline float gainForLevelDb (float levelDb, float thresholdDb, int type, float hardBlend) noexcept
+{
     const auto change = gainChangeDb (levelDb, thresholdDb, type, hardBlend);
 
     if (change == 0.0f)
         return 1.0f;
 
     // 10^(change/20), the cap keeps change above -100 dB.
-    return std::exp (0.115129255f * change);
+    return fastExp (0.115129255f * change);
 }
+
+/** Linear gain for a linear envelope level. */
+inline float gainFor (float envelope, float thresholdDb, int type, float hardBlend) noexcept
+{
+    return gainForLevelDb (gainComputerLevelDb (envelope), thresholdDb, type, hardBlend);
+}
+
+/** The level of the last envelope asked for, so that an envelope asked for
+    twice (the feedback type hears the previous sample's) costs one logarithm. */
+struct EnvelopeLevelDb
+{
+    float envelope = std::numeric_limits<float>::quiet_NaN();
+    float levelDb = 0.0f;
+
+    float operator() (float newEnvelope) noexcept
+    {
+        if (! (newEnvelope == envelope))
+        {
+            envelope = newEnvelope;
+            levelDb = gainComputerLevelDb (newEnvelope);
+        }
+
+        return levelDb;
+    }
+};
 } // namespace kiro::engine

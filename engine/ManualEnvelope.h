@@ -3,6 +3,7 @@
 #include "engine/EngineMath.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace kiro::engine
 {
@@ -31,4 +32,56 @@ inline float nearThresholdReleaseMs (float envelope, float thresholdDb, float re
     const auto near = std::clamp (1.0f - std::abs (levelDb - thresholdDb) / 6.0f, 0.0f, 1.0f);
     return std::clamp ((1.0f - 0.15f * near) * releaseMs, 10.0f, 1500.0f);
 }
+
+/** The manual release's coefficients: exp60Coefficient of the release time,
+    remembered while that time stays the same, and of the time
+    nearThresholdReleaseMs gives. An envelope 6 dB or more from the threshold
+    (by a margin far above fastLog2's error of 3e-5 dB) is not shortened, so
+    neither its level in dB nor a new exponential is needed: the result is the
+    same as computing both. */
+class ManualReleaseCoefficients
+{
+public:
+    void prepare (double newSampleRate) noexcept
+    {
+        sampleRate = newSampleRate;
+        timeMs = thresholdDb = std::numeric_limits<float>::quiet_NaN();
+    }
+
+    float forTime (float releaseMs) noexcept
+    {
+        if (! (releaseMs == timeMs))
+        {
+            timeMs = releaseMs;
+            coefficient = exp60Coefficient (sampleRate, releaseMs);
+        }
+
+        return coefficient;
+    }
+
+    float nearThreshold (float envelope, float thr, float releaseMs) noexcept
+    {
+        if (! (thr == thresholdDb))
+        {
+            constexpr float marginDb = 0.001f;
+            constexpr float decibelsToExponent = 0.115129255f; // ln 10 / 20
+            thresholdDb = thr;
+            lowestNear = fastExp ((thr - 6.0f - marginDb) * decibelsToExponent);
+            highestNear = fastExp ((thr + 6.0f + marginDb) * decibelsToExponent);
+        }
+
+        if (envelope < lowestNear || envelope > highestNear)
+            return forTime (std::clamp (releaseMs, 10.0f, 1500.0f));
+
+        return exp60Coefficient (sampleRate, nearThresholdReleaseMs (envelope, thr, releaseMs));
+    }
+
+private:
+    double sampleRate = 44100.0;
+    float timeMs = std::numeric_limits<float>::quiet_NaN();
+    float coefficient = 1.0f;
+    float thresholdDb = std::numeric_limits<float>::quiet_NaN();
+    float lowestNear = 0.0f;
+    float highestNear = 0.0f;
+};
 } // namespace kiro::engine

@@ -71,6 +71,34 @@ TEST (EngineMath, FastLog2IsCloseToLog2AcrossTheLevelRange)
     EXPECT_NEAR (fastGainToDb (0.5f), -6.0206, 1.0e-4);
 }
 
+TEST (EngineMath, FastExpAndLnAreWithinAFewRoundingsOfTheLibrary)
+{
+    // Gains from -48 dB to +24 dB, detail boosts, glide coefficients, and the range ends.
+    for (auto x = -86.0; x < 87.0; x += 0.0137)
+    {
+        const auto exact = std::exp ((double) (float) x);
+        ASSERT_NEAR ((double) fastExp ((float) x) / exact, 1.0, 2.0e-7) << x;
+    }
+
+    for (auto x = 1.0e-20; x < 1.0e6; x *= 1.0137)
+        ASSERT_NEAR (fastLn ((float) x), std::log ((double) (float) x), 2.0e-7 * std::max (1.0, std::abs (std::log (x)))) << x;
+
+    EXPECT_EQ (fastExp (0.0f), 1.0f);
+    EXPECT_EQ (fastLn (1.0f), 0.0f);
+    EXPECT_EQ (fastExp (-100.0f), 0.0f);
+    EXPECT_TRUE (std::isinf (fastExp (100.0f)));
+    EXPECT_TRUE (std::isnan (fastExp (std::nanf (""))));
+    EXPECT_TRUE (std::isnan (fastLn (-1.0f)));
+    EXPECT_TRUE (std::isinf (fastLn (0.0f)));
+    EXPECT_NEAR (fastLn (1.0e-40f), std::log (1.0e-40), 1.0e-5); // subnormal
+}
+
+TEST (EngineMath, NearestIntRoundsHalvesAwayFromZero)
+{
+    for (const auto x : { 0.0, 0.49999999999999994, 0.5, 1.5, 2.5, -0.5, -1.5, -2.4999, 2400.4999, 2400.5, 1.0e10, -1.0e10 })
+        EXPECT_EQ (nearestInt (x), (int) std::lround (x)) << x;
+}
+
 TEST (EngineMath, IntakeGainIsZeroAtMinus100DbButNeverBelowOneMillionth)
 {
     EXPECT_FLOAT_EQ (intakeGainFromDb (0.0f), 1.0f);

@@ -1,0 +1,368 @@
+#include "engine/CompressorEngine.h"
+
+#include "engine/CompressorType.h"
+#include "engine/EngineMath.h"
+#include "engine/GainComputer.h"
+#include "engine/ManualEnvelope.h"
+
+#include <algorithm>
+
+using namespace kiro::engine;
+
+// Loop 1 runs as three passes over the block, each a short loop that keeps its
+// states in registers: the input stages (and, for all types but the feedback
+// one, the side-chain and detectors), the envelope and gain stages, which
+// depend on the previous sample, and the stages after the gain. Every sample
+// sees the same arithmetic in the same order as in one loop; the smoothers are
+// stepped once per sample as before, their values kept for the later passes.
+
+CompressorEngine::BlockStatistics CompressorEngine::runCompressorLoop (float* left, float* right, int numSamples,
+                                                                      const BlockFlags& flags) noexcept
+{
+    CompressorPathValues values;
+    values.stereo = right != nullptr;
+    values.type = activeType;
+    values.followFast = activeType == 3 && autoReleaseOn;
+    values.driveRampedAtStart = drive.isRamping();
+    values.sidechainBeforeEnvelope = activeType != feedbackCompressorType;
+    values.scales = &characterScales (activeType);
+
+    values.inputGain = BlockRamp::take (inputGain, scratch[BlockScratch::inputGain], numSamples);
+    values.peakBlend = BlockRamp::take (peakBlend, scratch[BlockScratch::peakBlend], numSamples);
+    values.transformerAmount = flags.transformerActive
+                                 ? BlockRamp::take (transformerAmount, scratch[BlockScratch::transformerAmount], numSamples)
+                                 : BlockRamp::steady (0.0f);
+    // Once a drive ramp ends inside the block, the rest of the block uses
+    // the reached value, not the one the block started with.
+    values.driveAmount = flags.driveActive ? BlockRamp::take (drive, scratch[BlockScratch::driveAmount], numSamples)
+                                           : BlockRamp::steady (0.0f);
+    values.sidechainHpfOn = flags.sidechainHpfActive
+                              ? BlockRamp::take (sidechainHpfOn, scratch[BlockScratch::sidechainHpfOn], numSamples)
+                              : BlockRamp::steady (0.0f);
+
+    runInputStages (left, right, numSamples, values);
+    const auto statistics = runGainStages (left, right, numSamples, flags, values);
+    runPostStages (left, right, numSamples, flags, values);
+    return statistics;
+}
+
+//==============================================================================
+void CompressorEngine::runInputStages (float* left, float* right, int numSamples, const CompressorPathValues& values) noexcept
+{
+    const auto stereo = values.stereo;
+    const auto& scales = *values.scales;
+    const auto keepRms = autoReleaseOn;
+    auto* sidechainL = scratch[BlockScratch::sidechainL];
+    auto* sidechainR = scratch[BlockScratch::sidechainR];
+    auto* levelL = scratch[BlockScratch::levelL];
+    auto* levelR = scratch[BlockScratch::levelR];
+    auto* rmsL = scratch[BlockScratch::rmsL];
+    auto* rmsR = scratch[BlockScratch::rmsR];
+    auto probe = 0.0f;
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        // Input
+        const auto inGain = values.inputGain[n];
+        const auto driveAmount = values.driveAmount[n];
+        auto vL = inGain * left[n];
+        auto vR = stereo ? inGain * right[n] : vL;
+
+        if (driveAmount > 1.0e-6f)
+        {
+            vL *= drift.inputDriftL;
+            vR *= drift.inputDriftR;
+        }
+
+        // Audio-path peak filter, transformer pre-stage, drive
+        vL = audioPathFilter.process (0, vL);
+        if (stereo)
+            vR = audioPathFilter.process (1, vR);
+
+        const auto trafo = values.transformerAmount[n];
+
+        if (trafo > 1.0e-6f)
+        {
+            const auto blend = scales.transformerPreBlend * trafo;
+            vL = transformerPreStage (vL, drift.transformerDriftL, driveAmount, blend);
+            if (stereo)
+                vR = transformerPreStage (vR, drift.transformerDriftR, driveAmount, blend);
+        }
+
+        if (driveAmount > 1.0e-6f)
+        {
+            const auto driveValues = values.driveRampedAtStart
+                                       ? DriveStage::valuesFor (driveAmount, drift.driveDriftL, drift.driveDriftR, scales.driveBlend)
+                                       : driveStage.getBlockValues();
+            const auto liftBlend = std::clamp (scales.liftBlend * driveAmount, 0.0f, 1.0f);
+            vL = driveStage.process (0, vL, driveValues, liftBlend);
+            if (stereo)
+                vR = driveStage.process (1, vR, driveValues, liftBlend);
+        }
+
+        left[n] = vL;
+        if (stereo)
+            right[n] = vR;
+
+        if (! values.sidechainBeforeEnvelope)
+            continue;
+
+        // Side-chain and detectors
+        const auto pb = values.peakBlend[n];
+        const auto scHpfOn = values.sidechainHpfOn[n];
+        const auto dL = sidechainFilters.process (0, vL, scHpfOn) * drift.sidechainDriftL;
+        sidechainL[n] = dL;
+        levelL[n] = detector.process (0, dL, pb, values.followFast);
+        probe += dL * 0.0f;
+
+        if (keepRms)
+            rmsL[n] = detector.getRms (0);
+
+        if (stereo)
+        {
+            const auto dR = sidechainFilters.process (1, vR, scHpfOn) * drift.sidechainDriftR;
+            sidechainR[n] = dR;
+            levelR[n] = detector.process (1, dR, pb, values.followFast);
+            probe += dR * 0.0f;
+
+            if (keepRms)
+                rmsR[n] = detector.getRms (1);
+        }
+    }
+
+    nonFiniteProbe += probe;
+}
+
+//==============================================================================
+CompressorEngine::BlockStatistics CompressorEngine::runGainStages (float* left, float* right, int numSamples,
+                                                                  const BlockFlags& flags,
+                                                                  const CompressorPathValues& values) noexcept
+{
+    BlockStatistics statistics;
+    const auto stereo = values.stereo;
+    const auto type = values.type;
+    const auto typeOffsetDb = typeThresholdOffsetDb (type);
+    const auto fs = sampleRate;
+    const auto sampleAttack = [this, fs] (float ms)
+    {
+        return sampleAttackCache.get (ms, [fs] (float timeMs) { return expCoefficient (fs, timeMs); });
+    };
+    const auto unityReductionDb = fastGainToDb (1.0f);
+    const auto* sidechainL = scratch[BlockScratch::sidechainL];
+    const auto* sidechainR = scratch[BlockScratch::sidechainR];
+    const auto* levelsL = scratch[BlockScratch::levelL];
+    const auto* levelsR = scratch[BlockScratch::levelR];
+    const auto* rmsL = scratch[BlockScratch::rmsL];
+    const auto* rmsR = scratch[BlockScratch::rmsR];
+    autoRelease.beginBlock();
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        // Next values
+        const auto thr = thresholdDb.next() + drift.thresholdOffsetDb + typeOffsetDb;
+        const auto releaseTargetMs = releaseMs.next();
+        const auto pb = values.peakBlend[n];
+        const auto hb = hardBlend.nextIfRamping();
+
+        // Smoothed release time
+        smoothedReleaseMs = onePole (smoothedReleaseMs, releaseTargetMs, releaseSmoothing);
+        const auto releaseTimeMs = smoothedReleaseMs * drift.releaseDrift;
+
+        // Linking switch, at a sample boundary
+        if (dualMonoSwitch.step())
+            switchLinking (stereo);
+
+        const auto linked = stereo && ! dualMonoSwitch.isDualMono();
+
+        const auto vL = left[n];
+        const auto vR = stereo ? right[n] : vL;
+
+        // Side-chain and detectors
+        float dL, dR, levelL, levelR, rmsNowL, rmsNowR;
+
+        if (values.sidechainBeforeEnvelope)
+        {
+            dL = sidechainL[n];
+            levelL = levelsL[n];
+            dR = stereo ? sidechainR[n] : dL;
+            levelR = stereo ? levelsR[n] : levelL;
+            rmsNowL = autoReleaseOn ? rmsL[n] : 0.0f;
+            rmsNowR = autoReleaseOn ? (stereo ? rmsR[n] : rmsNowL) : 0.0f;
+        }
+        else
+        {
+            // Feedback: the side-chain hears the gain of the previous sample.
+            const auto gL = gainForLevelDb (envelopeLevelsDb[0] (envelopes.envelope[0]), thr, type, hb);
+            const auto sL = vL * gL;
+            const auto sR = vR * (stereo ? gainForLevelDb (envelopeLevelsDb[1] (envelopes.envelope[1]), thr, type, hb) : gL);
+            const auto scHpfOn = values.sidechainHpfOn[n];
+
+            dL = sidechainFilters.process (0, sL, scHpfOn) * drift.sidechainDriftL;
+            levelL = detector.process (0, dL, pb, values.followFast);
+            levelR = levelL;
+            dR = dL;
+            nonFiniteProbe += dL * 0.0f;
+
+            if (stereo)
+            {
+                dR = sidechainFilters.process (1, sR, scHpfOn) * drift.sidechainDriftR;
+                levelR = detector.process (1, dR, pb, values.followFast);
+                nonFiniteProbe += dR * 0.0f;
+            }
+
+            rmsNowL = detector.getRms (0);
+            rmsNowR = detector.getRms (stereo ? 1 : 0);
+        }
+
+        // Envelope, by the automatic or the manual release
+        auto& envL = envelopes.envelope[0];
+        auto& envR = envelopes.envelope[1];
+
+        if (autoReleaseOn)
+        {
+            const AutoRelease::Input input { levelL, levelR, dL, dR, rmsNowL, rmsNowR, releaseTimeMs };
+            autoRelease.process (envelopes, input, linked ? AutoRelease::Linking::linked
+                                                   : (stereo ? AutoRelease::Linking::dualMono : AutoRelease::Linking::mono));
+        }
+        else if (linked)
+        {
+            const auto attack = attackPerSample ? sampleAttack (attackTimeMs (type, pb)) : blockAttackCoefficient;
+            const auto level = std::max (levelL, levelR);
+
+            if (level > envL)
+                envL = manualAttackStep (envL, level, attack);
+            else
+                envL = manualReleaseStep (envL, level, manualRelease.nearThreshold (envL, thr, releaseTimeMs));
+
+            envR = envL;
+        }
+        else
+        {
+            const auto attack = attackPerSample ? sampleAttack (attackTimeMs (type, pb)) : blockAttackCoefficient;
+            const auto stepChannel = [&] (float& env, float level, ReleaseStages& stages, bool shortenNearThreshold)
+            {
+                if (level > env)
+                {
+                    env = manualAttackStep (env, level, attack);
+                    stages.setIdle();
+                    return;
+                }
+
+                const auto coefficient = shortenNearThreshold ? manualRelease.nearThreshold (env, thr, releaseTimeMs)
+                                                              : manualRelease.forTime (std::clamp (releaseTimeMs, 10.0f, 1500.0f));
+                env = manualReleaseStep (env, level, coefficient);
+
+                if (stages.stage == 0)
+                    stages.start (fs, releaseTimeMs, 0.3f, 0.2f);
+
+                stages.advance();
+            };
+
+            stepChannel (envL, levelL, envelopes.stages[0], true);
+
+            if (stereo)
+                stepChannel (envR, levelR, envelopes.stages[1], false);
+            else
+                envR = envL;
+        }
+
+        // Floor, gain computer, gain reduction
+        envL = std::max (envL, 1.0e-9f);
+        envR = std::max (envR, 1.0e-9f);
+
+        const auto gainL = gainForLevelDb (envelopeLevelsDb[0] (envL), thr, type, hb);
+        const auto shared = ! stereo || envR == envL;
+        const auto gainR = shared ? gainL : gainForLevelDb (envelopeLevelsDb[1] (envR), thr, type, hb);
+        const auto reductionDbL = gainL == 1.0f ? unityReductionDb : fastGainToDb (std::max (gainL, 1.0e-20f));
+        const auto reductionDbR = shared ? reductionDbL
+                                         : (gainR == 1.0f ? unityReductionDb : fastGainToDb (std::max (gainR, 1.0e-20f)));
+
+        // Detail gains (1 while detail is inactive)
+        if (flags.detailActive)
+        {
+            const float reductionsDb[2] { reductionDbL, reductionDbR };
+            detailStage.process (detail.next(), thr, envelopes.envelope, reductionsDb, shared,
+                                 linked ? DetailLinking::linked : (stereo ? DetailLinking::dualMono : DetailLinking::mono));
+        }
+
+        // Gain stage
+        left[n] = vL * gainL * detailStage.getGain (0) * drift.outputDrift;
+        if (stereo)
+            right[n] = vR * gainR * detailStage.getGain (1) * drift.outputDrift;
+
+        // Statistics
+        statistics.minGainReductionDbL = std::min (statistics.minGainReductionDbL, reductionDbL);
+        statistics.minGainReductionDbR = std::min (statistics.minGainReductionDbR, reductionDbR);
+        statistics.reductionSumL += std::max (-reductionDbL, 0.0f);
+        statistics.reductionSumR += std::max (-reductionDbR, 0.0f);
+        statistics.reductionSumMax += std::max (std::max (-reductionDbL, -reductionDbR), 0.0f);
+
+        if (autoReleaseOn)
+            autoRelease.accumulate (levelL, levelR, reductionDbL, reductionDbR);
+    }
+
+    autoRelease.endBlock (autoReleaseOn);
+
+    if (! stereo)
+    {
+        statistics.minGainReductionDbR = statistics.minGainReductionDbL;
+        statistics.reductionSumR = statistics.reductionSumL;
+        statistics.reductionSumMax = statistics.reductionSumL;
+    }
+
+    return statistics;
+}
+
+//==============================================================================
+void CompressorEngine::runPostStages (float* left, float* right, int numSamples, const BlockFlags& flags,
+                                      const CompressorPathValues& values) noexcept
+{
+    const auto stereo = values.stereo;
+    const auto depthScale = values.scales->transformerDepth;
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        auto yL = left[n];
+        auto yR = stereo ? right[n] : yL;
+
+        // Transformer post-stage, tone banks
+        const auto trafo = values.transformerAmount[n];
+
+        if (trafo > 1.0e-6f)
+        {
+            const auto transformerValues = flags.driveOrTransformerRamping
+                                             ? TransformerStage::valuesFor (values.driveAmount[n], trafo, depthScale)
+                                             : transformerStage.getBlockValues();
+            yL = TransformerStage::postStage (yL, trafo, transformerValues);
+            if (stereo)
+                yR = TransformerStage::postStage (yR, trafo, transformerValues);
+        }
+
+        const auto toneStep = toneBanks.nextStep();
+        left[n] = toneBanks.process (0, yL, toneStep);
+        if (stereo)
+            right[n] = toneBanks.process (1, yR, toneStep);
+    }
+}
+
+//==============================================================================
+void CompressorEngine::switchLinking (bool stereo) noexcept
+{
+    const auto toDualMono = dualMonoSwitch.getPendingTarget();
+    const auto holdCap = nearestInt (0.05 * sampleRate);
+
+    for (auto& stages : envelopes.stages)
+        stages.holdCounter = std::min (stages.holdCounter, holdCap);
+
+    auto& env = envelopes.envelope;
+
+    if (! toDualMono)
+        env[0] = env[1] = stereo ? std::max (env[0], env[1]) : env[0];
+
+    if (stereo)
+        detailStage.carryOverLinking (toDualMono);
+
+    envelopes.linkedEnvelope = autoRelease.restartDetectors (env[0], env[1], stereo);
+
+    dualMonoSwitch.commit();
+}
