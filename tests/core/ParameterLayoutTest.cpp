@@ -1,50 +1,15 @@
 #include "core/ParameterIds.h"
 #include "core/ParameterLayout.h"
+#include "support/ParameterHost.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-/** The smallest processor that can own a parameter tree. */
-class LayoutHost final : public juce::AudioProcessor
-{
-public:
-    LayoutHost()
-        : parameterState (*this, nullptr, kiro::ids::treeType, kiro::buildParameterLayout())
-    {
-    }
-
-    const juce::String getName() const override { return "LayoutHost"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    juce::RangedAudioParameter& parameter (const char* id)
-    {
-        auto* p = parameterState.getParameter (id);
-        jassert (p != nullptr);
-        return *p;
-    }
-
-    juce::AudioProcessorValueTreeState parameterState;
-};
-
 class ParameterLayout : public ::testing::Test
 {
 protected:
-    LayoutHost host;
+    kiro::test::ParameterHost host;
 };
 
 enum class Kind
@@ -277,7 +242,7 @@ TEST_F (ParameterLayout, HostPositionsMapToTheDocumentedValues)
         SCOPED_TRACE (juce::String (c.id) + " at " + juce::String (c.normalised));
         auto& p = host.parameter (c.id);
         p.setValueNotifyingHost (c.normalised);
-        EXPECT_NEAR (host.parameterState.getRawParameterValue (c.id)->load(), c.value, c.tolerance);
+        EXPECT_NEAR (host.parameters.getRawParameterValue (c.id)->load(), c.value, c.tolerance);
     }
 }
 

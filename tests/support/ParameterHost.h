@@ -12,11 +12,18 @@ namespace kiro::test
 class ParameterHost final : public juce::AudioProcessor
 {
 public:
-    ParameterHost()
+    explicit ParameterHost (juce::AudioProcessorValueTreeState::ParameterLayout layout = buildParameterLayout())
         : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-          parameters (*this, nullptr, ids::treeType, buildParameterLayout())
+          parameters (*this, nullptr, ids::treeType, std::move (layout))
     {
         parameters.state.setProperty (ids::filterOffSentinelsVersion, 1, nullptr);
+    }
+
+    juce::RangedAudioParameter& parameter (const juce::String& id)
+    {
+        auto* p = parameters.getParameter (id);
+        jassert (p != nullptr);
+        return *p;
     }
 
     float realValue (const juce::String& id) const
