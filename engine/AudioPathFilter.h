@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Biquad.h"
+#include "engine/Stereo.h"
 
 namespace kiro::engine
 {
@@ -19,6 +19,10 @@ public:
 
     /** The flat designs are skipped: their states stay clear. */
     bool isFlat() const noexcept { return flat; }
+
+    /** Both channels for one pass over a block; store() writes the states back. */
+    StereoBiquad stereo() const noexcept { return { coefficients, states[0], states[1] }; }
+    void store (const StereoBiquad& filter, bool stereoBlock) noexcept { filter.store (states[0], states[1], stereoBlock); }
 
     void clear() noexcept;
 

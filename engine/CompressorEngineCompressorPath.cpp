@@ -49,88 +49,93 @@ CompressorEngine::BlockStatistics CompressorEngine::runCompressorLoop (float* le
 //==============================================================================
 void CompressorEngine::runInputStages (float* left, float* right, int numSamples, const CompressorPathValues& values) noexcept
 {
+    // Both channels at once; a mono block runs its one channel in both lanes
+    // and writes back only the left states.
     const auto stereo = values.stereo;
     const auto& scales = *values.scales;
     const auto keepRms = autoReleaseOn;
+    const auto withSidechain = values.sidechainBeforeEnvelope;
+    const auto audioPathFlat = audioPathFilter.isFlat();
+    const auto inputDrift = Stereo::of (drift.inputDriftL, drift.inputDriftR);
+    const auto transformerDrift = Stereo::of (drift.transformerDriftL, drift.transformerDriftR);
+    const auto sidechainDrift = Stereo::of (drift.sidechainDriftL, drift.sidechainDriftR);
     auto* sidechainL = scratch[BlockScratch::sidechainL];
     auto* sidechainR = scratch[BlockScratch::sidechainR];
     auto* levelL = scratch[BlockScratch::levelL];
     auto* levelR = scratch[BlockScratch::levelR];
     auto* rmsL = scratch[BlockScratch::rmsL];
     auto* rmsR = scratch[BlockScratch::rmsR];
-    auto probe = 0.0f;
+
+    auto audioPath = audioPathFilter.stereo();
+    DriveStage::StereoPass driveFilters (driveStage);
+    auto highPass = sidechainFilters.stereoHighPass();
+    auto peak = sidechainFilters.stereoPeak();
+    LevelDetector::StereoPass detectors (detector);
+    auto probe = Stereo::all (0.0f);
 
     for (int n = 0; n < numSamples; ++n)
     {
         // Input
-        const auto inGain = values.inputGain[n];
         const auto driveAmount = values.driveAmount[n];
-        auto vL = inGain * left[n];
-        auto vR = stereo ? inGain * right[n] : vL;
+        auto v = Stereo::of (left[n], stereo ? right[n] : left[n]) * values.inputGain[n];
 
         if (driveAmount > 1.0e-6f)
-        {
-            vL *= drift.inputDriftL;
-            vR *= drift.inputDriftR;
-        }
+            v = v * inputDrift;
 
         // Audio-path peak filter, transformer pre-stage, drive
-        vL = audioPathFilter.process (0, vL);
-        if (stereo)
-            vR = audioPathFilter.process (1, vR);
+        if (! audioPathFlat)
+            v = audioPath.process (v);
 
         const auto trafo = values.transformerAmount[n];
 
         if (trafo > 1.0e-6f)
-        {
-            const auto blend = scales.transformerPreBlend * trafo;
-            vL = transformerPreStage (vL, drift.transformerDriftL, driveAmount, blend);
-            if (stereo)
-                vR = transformerPreStage (vR, drift.transformerDriftR, driveAmount, blend);
-        }
+            v = transformerPreStage (v, transformerDrift, driveAmount, scales.transformerPreBlend * trafo);
 
         if (driveAmount > 1.0e-6f)
         {
             const auto driveValues = values.driveRampedAtStart
                                        ? DriveStage::valuesFor (driveAmount, drift.driveDriftL, drift.driveDriftR, scales.driveBlend)
                                        : driveStage.getBlockValues();
-            const auto liftBlend = std::clamp (scales.liftBlend * driveAmount, 0.0f, 1.0f);
-            vL = driveStage.process (0, vL, driveValues, liftBlend);
-            if (stereo)
-                vR = driveStage.process (1, vR, driveValues, liftBlend);
+            v = driveFilters.process (v, driveValues, std::clamp (scales.liftBlend * driveAmount, 0.0f, 1.0f));
         }
 
-        left[n] = vL;
+        left[n] = v.left();
         if (stereo)
-            right[n] = vR;
+            right[n] = v.right();
 
-        if (! values.sidechainBeforeEnvelope)
+        if (! withSidechain)
             continue;
 
         // Side-chain and detectors
-        const auto pb = values.peakBlend[n];
-        const auto scHpfOn = values.sidechainHpfOn[n];
-        const auto dL = sidechainFilters.process (0, vL, scHpfOn) * drift.sidechainDriftL;
-        sidechainL[n] = dL;
-        levelL[n] = detector.process (0, dL, pb, values.followFast);
-        probe += dL * 0.0f;
+        const auto filtered = highPass.process (v);
+        const auto d = peak.process (v + values.sidechainHpfOn[n] * (filtered - v)) * sidechainDrift;
+        Stereo rms;
+        const auto level = detectors.process (d, values.peakBlend[n], values.followFast, rms);
+        probe = probe + d * 0.0f;
+
+        sidechainL[n] = d.left();
+        levelL[n] = level.left();
+        sidechainR[n] = d.right();
+        levelR[n] = level.right();
 
         if (keepRms)
-            rmsL[n] = detector.getRms (0);
-
-        if (stereo)
         {
-            const auto dR = sidechainFilters.process (1, vR, scHpfOn) * drift.sidechainDriftR;
-            sidechainR[n] = dR;
-            levelR[n] = detector.process (1, dR, pb, values.followFast);
-            probe += dR * 0.0f;
-
-            if (keepRms)
-                rmsR[n] = detector.getRms (1);
+            rmsL[n] = rms.left();
+            rmsR[n] = rms.right();
         }
     }
 
-    nonFiniteProbe += probe;
+    if (! audioPathFlat)
+        audioPathFilter.store (audioPath, stereo);
+
+    driveFilters.finish (stereo);
+
+    if (withSidechain)
+    {
+        sidechainFilters.store (highPass, peak, stereo);
+        detectors.finish (stereo);
+        nonFiniteProbe += probe.left() + (stereo ? probe.right() : 0.0f);
+    }
 }
 
 //==============================================================================

@@ -118,6 +118,13 @@ void CompressorEngine::runOutputLoop (float* left, float* right, int numSamples,
 
     limiter.beginBlock();
 
+    // Both channels at once; a mono block runs its one channel in both lanes
+    // and writes back only the left states.
+    OutputFilters::StereoPass filters (outputFilters);
+    SafetyLimiter::StereoPass limiterGains (limiter);
+    auto peak = Stereo::all (0.0f);
+    auto probe = Stereo::all (0.0f);
+
     for (int n = 0; n < numSamples; ++n)
     {
         const auto mixAmount = mix.next();
@@ -140,27 +147,27 @@ void CompressorEngine::runOutputLoop (float* left, float* right, int numSamples,
         const auto gain = outputGainRamps ? outputGainRamp[(size_t) n] : blockOutputGain;
         const auto limiterStep = limiter.nextStep();
 
-        const auto outputSample = [&] (int channel, float wet, float dry)
-        {
-            const auto filtered = outputFilters.process (channel, wet, highPassOn, lowPassOn);
-            const auto mixed = (dry + wetShare * (filtered - dry)) * gain;
-            const auto limited = limiter.process (channel, mixed, limiterStep);
-            nonFiniteProbe += limited * 0.0f;
-            // Exactly dry once bypassed, whatever the wet path holds.
-            return bypassGain == 0.0f ? dry : dry + bypassGain * (limited - dry);
-        };
+        const auto wet = Stereo::of (left[n], stereo ? right[n] : left[n]);
+        const auto dry = Stereo::of (dryL[n], stereo ? dryR[n] : dryL[n]);
+        const auto filtered = filters.process (wet, highPassOn, lowPassOn);
+        const auto mixed = (dry + wetShare * (filtered - dry)) * gain;
+        const auto limited = limiterGains.process (mixed, limiterStep);
+        probe = probe + limited * 0.0f;
 
-        const auto outL = outputSample (0, left[n], dryL[n]);
-        left[n] = outL;
-        peaks[0] = std::max (peaks[0], std::abs (outL));
+        // Exactly dry once bypassed, whatever the wet path holds.
+        const auto out = bypassGain == 0.0f ? dry : dry + bypassGain * (limited - dry);
+        peak = Stereo::max (Stereo::abs (out), peak);
 
+        left[n] = out.left();
         if (stereo)
-        {
-            const auto outR = outputSample (1, right[n], dryR[n]);
-            right[n] = outR;
-            peaks[1] = std::max (peaks[1], std::abs (outR));
-        }
+            right[n] = out.right();
     }
+
+    filters.finish (stereo);
+    limiterGains.finish (stereo);
+    peaks[0] = peak.left();
+    peaks[1] = stereo ? peak.right() : 0.0f;
+    nonFiniteProbe += probe.left() + (stereo ? probe.right() : 0.0f);
 }
 
 //==============================================================================

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Biquad.h"
+#include "engine/Stereo.h"
 #include "engine/ConversionCache.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -83,6 +83,30 @@ public:
     }
 
     void clear() noexcept;
+
+    /** Both channels, the 60 Hz lift's states in registers for one pass. */
+    class StereoPass
+    {
+    public:
+        explicit StereoPass (DriveStage& owner) noexcept : stage (owner), liftFilter (owner.lift, owner.liftState[0], owner.liftState[1]) {}
+
+        Stereo process (Stereo v, const DriveValues& values, float liftBlend) noexcept
+        {
+            const auto w = Stereo::of (values.gain[0], values.gain[1]) * v;
+            const auto w2 = w * w;
+            const auto curve = w * (w2 + 50.0f) / (16.0f * w2 + 50.0f);
+            const auto inverse = Stereo::of (values.inverse[0], values.inverse[1]);
+            const auto shaped = values.makeUp * (v + values.blend * (inverse * curve - v));
+            const auto lifted = liftFilter.process (shaped);
+            return shaped + liftBlend * (lifted - shaped);
+        }
+
+        void finish (bool stereoBlock) noexcept { liftFilter.store (stage.liftState[0], stage.liftState[1], stereoBlock); }
+
+    private:
+        DriveStage& stage;
+        StereoBiquad liftFilter;
+    };
 
 private:
     BiquadCoefficients lift;

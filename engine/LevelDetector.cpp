@@ -43,7 +43,7 @@ void LevelDetector::prepare (double sampleRate) noexcept
 void LevelDetector::clear() noexcept
 {
     for (int ch = 0; ch < 2; ++ch)
-        follower[ch] = rmsFirst[ch] = rmsSecond[ch] = rms[ch] = peak[ch] = 0.0f;
+        follower[ch] = rmsFirst[ch] = rmsSecond[ch] = peak[ch] = 0.0f;
 }
 
 void LevelDetector::updateFollowerTime (double sampleRate, float releaseTargetMs) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ConversionCache.h"
+#include "engine/Stereo.h"
 
 #include <cmath>
 
@@ -28,12 +29,12 @@ public:
         const auto squared = sidechain * sidechain;
         rmsFirst[channel] = squared + (rmsFirst[channel] - squared) * rmsCoefficient;
         rmsSecond[channel] = rmsFirst[channel] + (rmsSecond[channel] - rmsFirst[channel]) * rmsCoefficient + 1.0e-20f;
-        rms[channel] = std::sqrt (rmsSecond[channel]);
+        const auto rms = std::sqrt (rmsSecond[channel]);
 
         const auto magnitude = std::abs (sidechain);
         peak[channel] = magnitude + (peak[channel] - magnitude) * peakCoefficient;
 
-        auto level = clampLevel (rms[channel] * (1.0f - peakBlend) + peak[channel] * peakBlend);
+        auto level = clampLevel (rms * (1.0f - peakBlend) + peak[channel] * peakBlend);
 
         if (followFast)
         {
@@ -45,9 +46,72 @@ public:
     }
 
     /** The RMS value of the last sample, for the crest factor. */
-    float getRms (int channel) const noexcept { return rms[channel]; }
+    float getRms (int channel) const noexcept { return std::sqrt (rmsSecond[channel]); }
 
     bool isFinite() const noexcept;
+
+    /** Both channels at once, the states held in registers for one pass over a
+        block: the same arithmetic as process. */
+    class StereoPass
+    {
+    public:
+        explicit StereoPass (LevelDetector& owner) noexcept
+            : detector (owner),
+              rmsFirst (Stereo::of (owner.rmsFirst[0], owner.rmsFirst[1])),
+              rmsSecond (Stereo::of (owner.rmsSecond[0], owner.rmsSecond[1])),
+              peak (Stereo::of (owner.peak[0], owner.peak[1])),
+              follower (Stereo::of (owner.follower[0], owner.follower[1])),
+              rmsCoefficient (Stereo::all (owner.rmsCoefficient)),
+              peakCoefficient (Stereo::all (owner.peakCoefficient)),
+              followerCoefficient (Stereo::all (owner.followerCoefficient))
+        {
+        }
+
+        /** Levels of one frame; rms receives the RMS values. */
+        Stereo process (Stereo sidechain, float peakBlend, bool followFast, Stereo& rms) noexcept
+        {
+            const auto squared = sidechain * sidechain;
+            rmsFirst = squared + (rmsFirst - squared) * rmsCoefficient;
+            rmsSecond = rmsFirst + (rmsSecond - rmsFirst) * rmsCoefficient + 1.0e-20f;
+            rms = Stereo::sqrt (rmsSecond);
+
+            const auto magnitude = Stereo::abs (sidechain);
+            peak = magnitude + (peak - magnitude) * peakCoefficient;
+
+            auto level = clampLevel (rms * (1.0f - peakBlend) + peak * peakBlend);
+
+            if (followFast)
+            {
+                follower = magnitude + (follower - magnitude) * followerCoefficient;
+                level = clampLevel (follower + peakBlend * (level - follower));
+            }
+
+            return level;
+        }
+
+        /** Writes the states back; a mono pass leaves the right channel's alone. */
+        void finish (bool stereo) noexcept
+        {
+            const auto store = [stereo] (float* states, Stereo value)
+            {
+                states[0] = value.left();
+                if (stereo)
+                    states[1] = value.right();
+            };
+
+            store (detector.rmsFirst, rmsFirst);
+            store (detector.rmsSecond, rmsSecond);
+            store (detector.peak, peak);
+            store (detector.follower, follower);
+        }
+
+    private:
+        static Stereo clampLevel (Stereo level) noexcept { return Stereo::clampOf (level, Stereo::all (0.0f), Stereo::all (10.0f)); }
+
+        LevelDetector& detector;
+        Stereo rmsFirst, rmsSecond, peak, follower;
+        Stereo rmsCoefficient, peakCoefficient, followerCoefficient;
+    };
 
 private:
     static float clampLevel (float level) noexcept { return level < 0.0f ? 0.0f : (level > 10.0f ? 10.0f : level); }
@@ -59,7 +123,6 @@ private:
 
     float rmsFirst[2] {};
     float rmsSecond[2] {};
-    float rms[2] {};
     float rmsTimeMs = 12.0f;
     float rmsTimeSmoothing = 0.0f;
     float rmsCoefficient = 0.0f; // both RMS stages use the same time

@@ -14,32 +14,17 @@ float outputLowPassUpdateHz (float frequencyHz, double sampleRate) noexcept
     return frequencyHz < 10.0f ? 10.0f : juce::jmin (0.49f * (float) sampleRate, frequencyHz);
 }
 
-void OutputFilters::prepare (double newSampleRate, float highPassHz, float lowPassHz)
+void OutputFilters::prepare (double newSampleRate, float highPassHz, float lowPassHz) noexcept
 {
     sampleRate = newSampleRate;
-    const juce::dsp::ProcessSpec spec { newSampleRate, 1, 1 };
-
-    for (auto* filters : { highPass, lowPass })
-    {
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            filters[ch].prepare (spec);
-            filters[ch].reset();
-            filters[ch].setType (filters == highPass ? juce::dsp::StateVariableTPTFilterType::highpass
-                                                     : juce::dsp::StateVariableTPTFilterType::lowpass);
-            filters[ch].setResonance (0.707f);
-        }
-    }
-
-    updateCutoffs (highPassHz, lowPassHz, true);
-    sweepCounter = 0;
+    reset (highPassHz, lowPassHz);
 }
 
 void OutputFilters::reset (float highPassHz, float lowPassHz) noexcept
 {
     for (auto* filters : { highPass, lowPass })
         for (int ch = 0; ch < 2; ++ch)
-            filters[ch].reset();
+            filters[ch].s1 = filters[ch].s2 = 0.0f;
 
     updateCutoffs (highPassHz, lowPassHz, true);
     sweepCounter = 0;
@@ -57,14 +42,13 @@ void OutputFilters::updateCutoffs (float highPassHz, float lowPassHz, bool force
         && std::abs (newHighPassHz - lastHighPassHz) <= 0.05f && std::abs (newLowPassHz - lastLowPassHz) <= 0.05f)
         return;
 
-    // The framework's setter recomputes g, R2 and h and takes no lock.
     for (auto& filter : highPass)
-        if (forced || filter.getCutoffFrequency() != newHighPassHz)
-            filter.setCutoffFrequency (newHighPassHz);
+        if (forced || filter.coefficients.cutoffHz != newHighPassHz)
+            filter.coefficients.set (newHighPassHz, sampleRate, resonance);
 
     for (auto& filter : lowPass)
-        if (forced || filter.getCutoffFrequency() != newLowPassHz)
-            filter.setCutoffFrequency (newLowPassHz);
+        if (forced || filter.coefficients.cutoffHz != newLowPassHz)
+            filter.coefficients.set (newLowPassHz, sampleRate, resonance);
 
     lastHighPassHz = newHighPassHz;
     lastLowPassHz = newLowPassHz;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineSmoother.h"
+#include "engine/Stereo.h"
 
 namespace kiro::engine
 {
@@ -70,6 +71,41 @@ public:
         const auto limited = juce::jlimit (-clipLevel, clipLevel, g * input);
         return input + step.on * (limited - input);
     }
+
+    /** Both channels, with their gains in registers for one pass over a block. */
+    class StereoPass
+    {
+    public:
+        explicit StereoPass (SafetyLimiter& owner) noexcept : limiter (owner), gains (Stereo::of (owner.gain[0], owner.gain[1])) {}
+
+        Stereo process (Stereo input, const Step& step) noexcept
+        {
+            if (! step.active)
+            {
+                gains = Stereo::all (1.0f); // as nextStep set them
+                return input;
+            }
+
+            const auto magnitude = Stereo::abs (input);
+            const auto ceilingValue = Stereo::all (ceiling);
+            const auto wanted = Stereo::selectGreater (magnitude, ceilingValue, ceilingValue / magnitude, Stereo::all (1.0f));
+            gains = Stereo::selectGreater (gains, wanted, wanted, wanted + step.releaseCoefficient * (gains - wanted));
+            const auto limited = Stereo::clampOf (gains * input, Stereo::all (-clipLevel), Stereo::all (clipLevel));
+            return input + step.on * (limited - input);
+        }
+
+        /** Writes the gains back; a mono pass leaves the right channel's alone. */
+        void finish (bool stereo) noexcept
+        {
+            limiter.gain[0] = gains.left();
+            if (stereo)
+                limiter.gain[1] = gains.right();
+        }
+
+    private:
+        SafetyLimiter& limiter;
+        Stereo gains;
+    };
 
     void clearGains() noexcept { gain[0] = gain[1] = 1.0f; }
     bool isFinite() const noexcept { return std::isfinite (gain[0]) && std::isfinite (gain[1]); }

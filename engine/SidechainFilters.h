@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Biquad.h"
+#include "engine/Stereo.h"
 
 namespace kiro::engine
 {
@@ -33,6 +33,16 @@ public:
     }
 
     void clear() noexcept;
+
+    /** Both channels for one pass over a block; store() writes the states back. */
+    StereoBiquad stereoHighPass() const noexcept { return { highPass, highPassState[0], highPassState[1] }; }
+    StereoBiquad stereoPeak() const noexcept { return { peak, peakState[0], peakState[1] }; }
+
+    void store (const StereoBiquad& highPassFilter, const StereoBiquad& peakFilter, bool stereoBlock) noexcept
+    {
+        highPassFilter.store (highPassState[0], highPassState[1], stereoBlock);
+        peakFilter.store (peakState[0], peakState[1], stereoBlock);
+    }
 
     float getHighPassDesignHz() const noexcept { return highPassDesignHz; }
 

@@ -28,6 +28,25 @@ inline float transformerPreStage (float v, float drift, float driveAmount, float
     return v + blend * (t - v);
 }
 
+/** transformerPreStage for both channels, as in the scalar version. */
+inline Stereo transformerPreStage (Stereo v, Stereo drift, float driveAmount, float blend) noexcept
+{
+    constexpr float biasScale = 0.01f;
+    constexpr float squareCoefficient = -0.02f;
+    constexpr float cubeScale = 0.0075f;
+
+    const auto k = 0.5f + 0.5f * driveAmount;
+    const auto c = biasScale * k;
+    const auto cube = cubeScale * k;
+    const auto p = [=] (float z) { return z + squareCoefficient * z * z + cube * z * z * z; };
+    const auto pStereo = [=] (Stereo z) { return z + squareCoefficient * z * z + cube * z * z * z; };
+
+    const auto z = v * drift;
+    const auto limit = Stereo::abs (z) + 1.0e-6f;
+    const auto t = Stereo::clampOf (pStereo (z + c) - p (c), Stereo::all (0.0f) - limit, limit);
+    return v + blend * (t - v);
+}
+
 /** The post-stage's values: depth delta and the two make-up gains. */
 struct TransformerValues
 {
