@@ -152,7 +152,6 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStages (float* left, 
     {
         return sampleAttackCache.get (ms, [fs] (float timeMs) { return expCoefficient (fs, timeMs); });
     };
-    const auto unityReductionDb = fastGainToDb (1.0f);
     const auto* sidechainL = scratch[BlockScratch::sidechainL];
     const auto* sidechainR = scratch[BlockScratch::sidechainR];
     const auto* levelsL = scratch[BlockScratch::levelL];
@@ -275,12 +274,15 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStages (float* left, 
         envL = std::max (envL, 1.0e-9f);
         envR = std::max (envR, 1.0e-9f);
 
-        const auto gainL = gainForLevelDb (envelopeLevelsDb[0] (envL), thr, type, hb);
+        // The gain reduction in dB is the computer's own change: the same value
+        // as the dB of the gain, without converting back.
+        const auto resultL = gainComputerResult (envelopeLevelsDb[0] (envL), thr, type, hb);
         const auto shared = ! stereo || envR == envL;
-        const auto gainR = shared ? gainL : gainForLevelDb (envelopeLevelsDb[1] (envR), thr, type, hb);
-        const auto reductionDbL = gainL == 1.0f ? unityReductionDb : fastGainToDb (std::max (gainL, 1.0e-20f));
-        const auto reductionDbR = shared ? reductionDbL
-                                         : (gainR == 1.0f ? unityReductionDb : fastGainToDb (std::max (gainR, 1.0e-20f)));
+        const auto resultR = shared ? resultL : gainComputerResult (envelopeLevelsDb[1] (envR), thr, type, hb);
+        const auto gainL = resultL.gain;
+        const auto gainR = resultR.gain;
+        const auto reductionDbL = resultL.changeDb;
+        const auto reductionDbR = resultR.changeDb;
 
         // Detail gains (1 while detail is inactive)
         if (flags.detailActive)
@@ -324,11 +326,11 @@ void CompressorEngine::runPostStages (float* left, float* right, int numSamples,
 {
     const auto stereo = values.stereo;
     const auto depthScale = values.scales->transformerDepth;
+    ToneBanks::StereoPass tone (toneBanks);
 
     for (int n = 0; n < numSamples; ++n)
     {
-        auto yL = left[n];
-        auto yR = stereo ? right[n] : yL;
+        auto y = Stereo::of (left[n], stereo ? right[n] : left[n]);
 
         // Transformer post-stage, tone banks
         const auto trafo = values.transformerAmount[n];
@@ -338,16 +340,16 @@ void CompressorEngine::runPostStages (float* left, float* right, int numSamples,
             const auto transformerValues = flags.driveOrTransformerRamping
                                              ? TransformerStage::valuesFor (values.driveAmount[n], trafo, depthScale)
                                              : transformerStage.getBlockValues();
-            yL = TransformerStage::postStage (yL, trafo, transformerValues);
-            if (stereo)
-                yR = TransformerStage::postStage (yR, trafo, transformerValues);
+            y = TransformerStage::postStage (y, trafo, transformerValues);
         }
 
-        const auto toneStep = toneBanks.nextStep();
-        left[n] = toneBanks.process (0, yL, toneStep);
+        y = tone.process (y, toneBanks.nextStep());
+        left[n] = y.left();
         if (stereo)
-            right[n] = toneBanks.process (1, yR, toneStep);
+            right[n] = y.right();
     }
+
+    tone.finish (stereo);
 }
 
 //==============================================================================

@@ -64,16 +64,29 @@ inline float gainComputerLevelDb (float envelope) noexcept
     return std::max (8.685889638f * fastLn (envelope + 1.0e-20f), -100.0f);
 }
 
-/** Linear gain for a level in dB. */
-inline float gainForLevelDb (float levelDb, float thresholdDb, int type, float hardBlend) noexcept
+/** The gain computer's result for a level in dB: the change in dB (<= 0)
+    and the linear gain 10^(change/20). */
+struct GainComputerResult
+{
+    float gain;
+    float changeDb;
+};
+
+inline GainComputerResult gainComputerResult (float levelDb, float thresholdDb, int type, float hardBlend) noexcept
 {
     const auto change = gainChangeDb (levelDb, thresholdDb, type, hardBlend);
 
     if (change == 0.0f)
-        return 1.0f;
+        return { 1.0f, 0.0f };
 
-    // 10^(change/20), the cap keeps change above -100 dB.
-    return fastExp (0.115129255f * change);
+    // The cap keeps change above -100 dB.
+    return { fastExp (0.115129255f * change), change };
+}
+
+/** Linear gain for a level in dB. */
+inline float gainForLevelDb (float levelDb, float thresholdDb, int type, float hardBlend) noexcept
+{
+    return gainComputerResult (levelDb, thresholdDb, type, hardBlend).gain;
 }
 
 /** Linear gain for a linear envelope level. */

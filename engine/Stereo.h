@@ -100,6 +100,8 @@ struct Stereo
 class StereoBiquad
 {
 public:
+    StereoBiquad() noexcept : StereoBiquad ({}, {}, {}) {}
+
     StereoBiquad (const BiquadCoefficients& c, const BiquadState& left, const BiquadState& right) noexcept
         : b0 (Stereo::all (c.b0)), b1 (Stereo::all (c.b1)), b2 (Stereo::all (c.b2)),
           a1 (Stereo::all (c.a1)), a2 (Stereo::all (c.a2)),

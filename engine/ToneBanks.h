@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Biquad.h"
+#include "engine/Stereo.h"
 #include "engine/EngineSmoother.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -77,6 +77,49 @@ public:
         const auto b = processBank (1, channel, x);
         return a + step.share * (b - a);
     }
+
+    /** Both channels, the states in registers for one pass over a block. */
+    class StereoPass
+    {
+    public:
+        explicit StereoPass (ToneBanks& owner) noexcept : tone (owner)
+        {
+            for (int bank = 0; bank < 2; ++bank)
+                for (int band = 0; band < numToneBands; ++band)
+                    filters[bank][band] = { owner.coefficients[bank][band], owner.states[bank][band][0], owner.states[bank][band][1] };
+        }
+
+        Stereo process (Stereo x, const Step& step) noexcept
+        {
+            if (! step.crossfading)
+                return processBank (step.bank, x);
+
+            const auto a = processBank (0, x);
+            const auto b = processBank (1, x);
+            return a + step.share * (b - a);
+        }
+
+        /** Writes the states back; a mono pass leaves the right channel's alone. */
+        void finish (bool stereo) noexcept
+        {
+            for (int bank = 0; bank < 2; ++bank)
+                for (int band = 0; band < numToneBands; ++band)
+                    filters[bank][band].store (tone.states[bank][band][0], tone.states[bank][band][1], stereo);
+        }
+
+    private:
+        Stereo processBank (int bank, Stereo x) noexcept
+        {
+            for (const auto band : { lowShelf110, lowShelf550, highShelf550, highShelf3000 })
+                if (! tone.flat[bank][band])
+                    x = filters[bank][band].process (x);
+
+            return x;
+        }
+
+        ToneBanks& tone;
+        StereoBiquad filters[2][numToneBands];
+    };
 
     /** All filter states cleared; designs and switching carry on. */
     void clear() noexcept;

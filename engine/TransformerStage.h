@@ -96,6 +96,14 @@ public:
         return shaped * values.depthMakeUp * values.amountMakeUp;
     }
 
+    static Stereo postStage (Stereo y, float amount, const TransformerValues& values) noexcept
+    {
+        const auto biased = y + 0.005f;
+        const auto saturated = biased / (1.0f + Stereo::abs (biased)) - 0.004975124f;
+        const auto shaped = y + amount * values.depth * (saturated - y);
+        return shaped * values.depthMakeUp * values.amountMakeUp;
+    }
+
 private:
     ConversionCache depthCache;
     ConversionCache amountCache;
