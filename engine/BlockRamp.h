@@ -40,7 +40,8 @@ public:
         sidechainL, sidechainR, // side-chain after its filters and drift
         levelL, levelR,         // detector levels
         rmsL, rmsR,             // the detectors' RMS values (automatic release)
-        inputGain, driveAmount, transformerAmount, peakBlend, sidechainHpfOn,
+        envelopeL, envelopeR,   // envelopes after their floor
+        inputGain, driveAmount, transformerAmount, peakBlend, sidechainHpfOn, thresholdDb, hardBlend,
         numLanes
     };
 

@@ -96,6 +96,14 @@ private:
         bool sidechainBeforeEnvelope = true; // not for the feedback type
         const kiro::engine::CharacterScales* scales = nullptr;
         kiro::engine::BlockRamp inputGain, driveAmount, transformerAmount, peakBlend, sidechainHpfOn;
+        kiro::engine::BlockRamp thresholdDb, hardBlend;
+    };
+
+    /** A change of linking inside a block: its sample, or -1. */
+    struct LinkingSwitch
+    {
+        int sample = -1;
+        bool toDualMono = false;
     };
 
     void processInternalBlock (float* left, float* right, int numSamples) noexcept;
@@ -108,8 +116,10 @@ private:
     void updateBlockCoefficients (int numSamples) noexcept;
     BlockStatistics runCompressorLoop (float* left, float* right, int numSamples, const BlockFlags& flags) noexcept;
     void runInputStages (float* left, float* right, int numSamples, const CompressorPathValues& values) noexcept;
-    BlockStatistics runGainStages (float* left, float* right, int numSamples, const BlockFlags& flags,
-                                   const CompressorPathValues& values) noexcept;
+    LinkingSwitch runEnvelopeStage (const float* left, const float* right, int numSamples,
+                                    const CompressorPathValues& values) noexcept;
+    BlockStatistics runGainStage (float* left, float* right, int numSamples, const BlockFlags& flags,
+                                  const CompressorPathValues& values, const LinkingSwitch& linkingSwitch) noexcept;
     void runPostStages (float* left, float* right, int numSamples, const BlockFlags& flags,
                         const CompressorPathValues& values) noexcept;
     void runOutputLoop (float* left, float* right, int numSamples, float peaks[2]) noexcept;
@@ -156,7 +166,8 @@ private:
     kiro::engine::OutputFilters outputFilters;
     kiro::engine::LevelDetector detector;
     kiro::engine::EnvelopeState envelopes;
-    kiro::engine::EnvelopeLevelDb envelopeLevelsDb[2];
+    kiro::engine::EnvelopeLevelDb envelopeLevelsDb[2]; // the feedback type's, of the previous sample
+    kiro::engine::EnvelopeLevelDb mainLevelsDb[2];
     kiro::engine::ManualReleaseCoefficients manualRelease;
     kiro::engine::AutoRelease autoRelease;
     float smoothedReleaseMs = 100.0f;

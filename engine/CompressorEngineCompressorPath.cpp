@@ -40,8 +40,12 @@ CompressorEngine::BlockStatistics CompressorEngine::runCompressorLoop (float* le
                               ? BlockRamp::take (sidechainHpfOn, scratch[BlockScratch::sidechainHpfOn], numSamples)
                               : BlockRamp::steady (0.0f);
 
+    values.thresholdDb = BlockRamp::take (thresholdDb, scratch[BlockScratch::thresholdDb], numSamples);
+    values.hardBlend = BlockRamp::take (hardBlend, scratch[BlockScratch::hardBlend], numSamples);
+
     runInputStages (left, right, numSamples, values);
-    const auto statistics = runGainStages (left, right, numSamples, flags, values);
+    const auto linkingSwitch = runEnvelopeStage (left, right, numSamples, values);
+    const auto statistics = runGainStage (left, right, numSamples, flags, values, linkingSwitch);
     runPostStages (left, right, numSamples, flags, values);
     return statistics;
 }
@@ -139,11 +143,9 @@ void CompressorEngine::runInputStages (float* left, float* right, int numSamples
 }
 
 //==============================================================================
-CompressorEngine::BlockStatistics CompressorEngine::runGainStages (float* left, float* right, int numSamples,
-                                                                  const BlockFlags& flags,
-                                                                  const CompressorPathValues& values) noexcept
+CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float* left, const float* right, int numSamples,
+                                                                   const CompressorPathValues& values) noexcept
 {
-    BlockStatistics statistics;
     const auto stereo = values.stereo;
     const auto type = values.type;
     const auto typeOffsetDb = typeThresholdOffsetDb (type);
@@ -154,19 +156,20 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStages (float* left, 
     };
     const auto* sidechainL = scratch[BlockScratch::sidechainL];
     const auto* sidechainR = scratch[BlockScratch::sidechainR];
-    const auto* levelsL = scratch[BlockScratch::levelL];
-    const auto* levelsR = scratch[BlockScratch::levelR];
+    auto* levelsL = scratch[BlockScratch::levelL];
+    auto* levelsR = scratch[BlockScratch::levelR];
     const auto* rmsL = scratch[BlockScratch::rmsL];
     const auto* rmsR = scratch[BlockScratch::rmsR];
-    autoRelease.beginBlock();
+    auto* envelopesL = scratch[BlockScratch::envelopeL];
+    auto* envelopesR = scratch[BlockScratch::envelopeR];
+    LinkingSwitch linkingSwitch;
 
     for (int n = 0; n < numSamples; ++n)
     {
         // Next values
-        const auto thr = thresholdDb.next() + drift.thresholdOffsetDb + typeOffsetDb;
+        const auto thr = values.thresholdDb[n] + drift.thresholdOffsetDb + typeOffsetDb;
         const auto releaseTargetMs = releaseMs.next();
         const auto pb = values.peakBlend[n];
-        const auto hb = hardBlend.nextIfRamping();
 
         // Smoothed release time
         smoothedReleaseMs = onePole (smoothedReleaseMs, releaseTargetMs, releaseSmoothing);
@@ -174,12 +177,12 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStages (float* left, 
 
         // Linking switch, at a sample boundary
         if (dualMonoSwitch.step())
+        {
+            linkingSwitch = { n, dualMonoSwitch.getPendingTarget() };
             switchLinking (stereo);
+        }
 
         const auto linked = stereo && ! dualMonoSwitch.isDualMono();
-
-        const auto vL = left[n];
-        const auto vR = stereo ? right[n] : vL;
 
         // Side-chain and detectors
         float dL, dR, levelL, levelR, rmsNowL, rmsNowR;
@@ -196,6 +199,9 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStages (float* left, 
         else
         {
             // Feedback: the side-chain hears the gain of the previous sample.
+            const auto hb = values.hardBlend[n];
+            const auto vL = left[n];
+            const auto vR = stereo ? right[n] : vL;
             const auto gL = gainForLevelDb (envelopeLevelsDb[0] (envelopes.envelope[0]), thr, type, hb);
             const auto sL = vL * gL;
             const auto sR = vR * (stereo ? gainForLevelDb (envelopeLevelsDb[1] (envelopes.envelope[1]), thr, type, hb) : gL);
@@ -216,6 +222,8 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStages (float* left, 
 
             rmsNowL = detector.getRms (0);
             rmsNowR = detector.getRms (stereo ? 1 : 0);
+            levelsL[n] = levelL;
+            levelsR[n] = levelR;
         }
 
         // Envelope, by the automatic or the manual release
@@ -270,17 +278,57 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStages (float* left, 
                 envR = envL;
         }
 
-        // Floor, gain computer, gain reduction
+        // Floor
         envL = std::max (envL, 1.0e-9f);
         envR = std::max (envR, 1.0e-9f);
+        envelopesL[n] = envL;
+        envelopesR[n] = envR;
+    }
 
-        // The gain reduction in dB is the computer's own change: the same value
-        // as the dB of the gain, without converting back.
-        const auto resultL = gainComputerResult (envelopeLevelsDb[0] (envL), thr, type, hb);
-        const auto shared = ! stereo || envR == envL;
-        const auto resultR = shared ? resultL : gainComputerResult (envelopeLevelsDb[1] (envR), thr, type, hb);
-        const auto gainL = resultL.gain;
-        const auto gainR = resultR.gain;
+    return linkingSwitch;
+}
+
+//==============================================================================
+CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, float* right, int numSamples,
+                                                                 const BlockFlags& flags, const CompressorPathValues& values,
+                                                                 const LinkingSwitch& linkingSwitch) noexcept
+{
+    // Nothing here feeds the next sample but the detail slew, so the gain
+    // computer of successive samples overlaps.
+    BlockStatistics statistics;
+    const auto stereo = values.stereo;
+    const auto type = values.type;
+    const auto typeOffsetDb = typeThresholdOffsetDb (type);
+    const auto* levelsL = scratch[BlockScratch::levelL];
+    const auto* levelsR = scratch[BlockScratch::levelR];
+    const auto* envelopesL = scratch[BlockScratch::envelopeL];
+    const auto* envelopesR = scratch[BlockScratch::envelopeR];
+
+    // The linking as it was before a switch in this block.
+    auto linked = stereo && (linkingSwitch.sample >= 0 ? linkingSwitch.toDualMono : ! dualMonoSwitch.isDualMono());
+    autoRelease.beginBlock();
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const auto thr = values.thresholdDb[n] + drift.thresholdOffsetDb + typeOffsetDb;
+        const auto hb = values.hardBlend[n];
+
+        if (n == linkingSwitch.sample)
+        {
+            // What the switch did to the detail state and the statistics, at the same sample.
+            linked = stereo && ! linkingSwitch.toDualMono;
+            if (stereo)
+                detailStage.carryOverLinking (linkingSwitch.toDualMono);
+            autoRelease.beginBlock();
+        }
+
+        const float envelopeNow[2] { envelopesL[n], envelopesR[n] };
+
+        // Gain computer. The gain reduction in dB is the computer's own
+        // change: the same value as the dB of the gain, without converting back.
+        const auto resultL = gainComputerResult (mainLevelsDb[0] (envelopeNow[0]), thr, type, hb);
+        const auto shared = ! stereo || envelopeNow[1] == envelopeNow[0];
+        const auto resultR = shared ? resultL : gainComputerResult (mainLevelsDb[1] (envelopeNow[1]), thr, type, hb);
         const auto reductionDbL = resultL.changeDb;
         const auto reductionDbR = resultR.changeDb;
 
@@ -288,14 +336,14 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStages (float* left, 
         if (flags.detailActive)
         {
             const float reductionsDb[2] { reductionDbL, reductionDbR };
-            detailStage.process (detail.next(), thr, envelopes.envelope, reductionsDb, shared,
+            detailStage.process (detail.next(), thr, envelopeNow, reductionsDb, shared,
                                  linked ? DetailLinking::linked : (stereo ? DetailLinking::dualMono : DetailLinking::mono));
         }
 
         // Gain stage
-        left[n] = vL * gainL * detailStage.getGain (0) * drift.outputDrift;
+        left[n] = left[n] * resultL.gain * detailStage.getGain (0) * drift.outputDrift;
         if (stereo)
-            right[n] = vR * gainR * detailStage.getGain (1) * drift.outputDrift;
+            right[n] = right[n] * resultR.gain * detailStage.getGain (1) * drift.outputDrift;
 
         // Statistics
         statistics.minGainReductionDbL = std::min (statistics.minGainReductionDbL, reductionDbL);
@@ -305,7 +353,10 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStages (float* left, 
         statistics.reductionSumMax += std::max (std::max (-reductionDbL, -reductionDbR), 0.0f);
 
         if (autoReleaseOn)
-            autoRelease.accumulate (levelL, levelR, reductionDbL, reductionDbR);
+        {
+            const auto levelL = levelsL[n];
+            autoRelease.accumulate (levelL, stereo ? levelsR[n] : levelL, reductionDbL, reductionDbR);
+        }
     }
 
     autoRelease.endBlock (autoReleaseOn);
@@ -366,8 +417,7 @@ void CompressorEngine::switchLinking (bool stereo) noexcept
     if (! toDualMono)
         env[0] = env[1] = stereo ? std::max (env[0], env[1]) : env[0];
 
-    if (stereo)
-        detailStage.carryOverLinking (toDualMono);
+    // The detail state carries over in the gain stage, at the same sample.
 
     envelopes.linkedEnvelope = autoRelease.restartDetectors (env[0], env[1], stereo);
 
