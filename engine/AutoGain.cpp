@@ -1,6 +1,7 @@
 #include "engine/AutoGain.h"
 
 #include "engine/EngineMath.h"
+#include "engine/Stereo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,8 +152,40 @@ void AutoGain::process (float* left, float* right, int numSamples) noexcept
 
     if (perChannel && right != nullptr)
     {
-        run (left, nullptr, state.gainL, state.targetL, state.compensationDbL, state.compensationTargetDbL);
-        run (right, nullptr, state.gainR, state.targetR, state.compensationDbR, state.compensationTargetDbR);
+        // The two channels' glides side by side: the same steps as run's.
+        auto gain = Stereo::of (state.gainL, state.gainR);
+        auto compensationDb = Stereo::of (state.compensationDbL, state.compensationDbR);
+        const auto target = Stereo::of (state.targetL, state.targetR);
+        const auto compensationTarget = Stereo::of (state.compensationTargetDbL, state.compensationTargetDbR);
+        const auto glideBoth = [] (Stereo value, Stereo towards, Stereo coefficient)
+        {
+            const auto next = value + coefficient * (towards - value);
+            return Stereo::selectEqual (next, value, towards, next);
+        };
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            gain = glideBoth (gain, target, Stereo::selectGreater (gain, target, Stereo::all (fall), Stereo::all (rise)));
+            compensationDb = glideBoth (compensationDb, compensationTarget,
+                                        Stereo::selectGreater (compensationDb, compensationTarget, Stereo::all (compensationFall),
+                                                               Stereo::all (compensationRise)));
+
+            auto makeUp = Stereo::clampOf (gain, Stereo::all (lowestGain), Stereo::all (highestGain));
+            if (on)
+                makeUp = Stereo::clampOf (lift * makeUp, Stereo::all (lowestGain), Stereo::all (ceiling));
+
+            const auto compensation = Stereo::clampOf (compensationDb, Stereo::all (-18.0f), Stereo::all (18.0f));
+            const auto total = Stereo::clampOf (makeUp * fastExp (compensation * 0.11512925f), Stereo::all (lowestTotalGain),
+                                                Stereo::all (highestTotalGain));
+            const auto out = Stereo::of (left[n], right[n]) * total;
+            left[n] = out.left();
+            right[n] = out.right();
+        }
+
+        state.gainL = gain.left();
+        state.gainR = gain.right();
+        state.compensationDbL = compensationDb.left();
+        state.compensationDbR = compensationDb.right();
         return;
     }
 

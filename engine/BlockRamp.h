@@ -41,6 +41,7 @@ public:
         levelL, levelR,         // detector levels
         rmsL, rmsR,             // the detectors' RMS values (automatic release)
         envelopeL, envelopeR,   // envelopes after their floor
+        levelDbL, levelDbR,     // their gain-computer levels (the feedback type)
         inputGain, driveAmount, transformerAmount, peakBlend, sidechainHpfOn, thresholdDb, hardBlend,
         numLanes
     };

@@ -166,8 +166,7 @@ private:
     kiro::engine::OutputFilters outputFilters;
     kiro::engine::LevelDetector detector;
     kiro::engine::EnvelopeState envelopes;
-    kiro::engine::EnvelopeLevelDb envelopeLevelsDb[2]; // the feedback type's, of the previous sample
-    kiro::engine::EnvelopeLevelDb mainLevelsDb[2];
+    kiro::engine::EnvelopeLevelDb mainLevelDb; // a shared envelope often stays put (silence)
     kiro::engine::ManualReleaseCoefficients manualRelease;
     kiro::engine::AutoRelease autoRelease;
     float smoothedReleaseMs = 100.0f;

@@ -162,7 +162,19 @@ CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float*
     const auto* rmsR = scratch[BlockScratch::rmsR];
     auto* envelopesL = scratch[BlockScratch::envelopeL];
     auto* envelopesR = scratch[BlockScratch::envelopeR];
+    auto* levelsDbL = scratch[BlockScratch::levelDbL];
+    auto* levelsDbR = scratch[BlockScratch::levelDbR];
     LinkingSwitch linkingSwitch;
+
+    // The feedback type's side-chain, both channels at once; a mono block
+    // writes back only the left states.
+    const auto feedback = ! values.sidechainBeforeEnvelope;
+    const auto sidechainDrift = Stereo::of (drift.sidechainDriftL, drift.sidechainDriftR);
+    auto highPass = sidechainFilters.stereoHighPass();
+    auto peak = sidechainFilters.stereoPeak();
+    LevelDetector::StereoPass detectors (detector);
+    auto levelDb = gainComputerLevelDb (Stereo::of (envelopes.envelope[0], envelopes.envelope[1]));
+    auto probe = Stereo::all (0.0f);
 
     for (int n = 0; n < numSamples; ++n)
     {
@@ -199,29 +211,20 @@ CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float*
         else
         {
             // Feedback: the side-chain hears the gain of the previous sample.
-            const auto hb = values.hardBlend[n];
-            const auto vL = left[n];
-            const auto vR = stereo ? right[n] : vL;
-            const auto gL = gainForLevelDb (envelopeLevelsDb[0] (envelopes.envelope[0]), thr, type, hb);
-            const auto sL = vL * gL;
-            const auto sR = vR * (stereo ? gainForLevelDb (envelopeLevelsDb[1] (envelopes.envelope[1]), thr, type, hb) : gL);
-            const auto scHpfOn = values.sidechainHpfOn[n];
+            const auto gain = gainComputerResult (levelDb, thr, type, values.hardBlend[n]).gain;
+            const auto s = Stereo::of (left[n], stereo ? right[n] : left[n]) * gain;
+            const auto filtered = highPass.process (s);
+            const auto d = peak.process (s + values.sidechainHpfOn[n] * (filtered - s)) * sidechainDrift;
+            Stereo rms;
+            const auto level = detectors.process (d, pb, values.followFast, rms);
+            probe = probe + d * 0.0f;
 
-            dL = sidechainFilters.process (0, sL, scHpfOn) * drift.sidechainDriftL;
-            levelL = detector.process (0, dL, pb, values.followFast);
-            levelR = levelL;
-            dR = dL;
-            nonFiniteProbe += dL * 0.0f;
-
-            if (stereo)
-            {
-                dR = sidechainFilters.process (1, sR, scHpfOn) * drift.sidechainDriftR;
-                levelR = detector.process (1, dR, pb, values.followFast);
-                nonFiniteProbe += dR * 0.0f;
-            }
-
-            rmsNowL = detector.getRms (0);
-            rmsNowR = detector.getRms (stereo ? 1 : 0);
+            dL = d.left();
+            levelL = level.left();
+            rmsNowL = rms.left();
+            dR = stereo ? d.right() : dL;
+            levelR = stereo ? level.right() : levelL;
+            rmsNowR = stereo ? rms.right() : rmsNowL;
             levelsL[n] = levelL;
             levelsR[n] = levelR;
         }
@@ -283,6 +286,21 @@ CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float*
         envR = std::max (envR, 1.0e-9f);
         envelopesL[n] = envL;
         envelopesR[n] = envR;
+
+        if (feedback)
+        {
+            // The gain stage takes these levels too.
+            levelDb = gainComputerLevelDb (Stereo::of (envL, envR));
+            levelsDbL[n] = levelDb.left();
+            levelsDbR[n] = levelDb.right();
+        }
+    }
+
+    if (feedback)
+    {
+        sidechainFilters.store (highPass, peak, stereo);
+        detectors.finish (stereo);
+        nonFiniteProbe += probe.left() + (stereo ? probe.right() : 0.0f);
     }
 
     return linkingSwitch;
@@ -303,6 +321,9 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, f
     const auto* levelsR = scratch[BlockScratch::levelR];
     const auto* envelopesL = scratch[BlockScratch::envelopeL];
     const auto* envelopesR = scratch[BlockScratch::envelopeR];
+    const auto* levelsDbL = scratch[BlockScratch::levelDbL];
+    const auto* levelsDbR = scratch[BlockScratch::levelDbR];
+    const auto levelsKnown = ! values.sidechainBeforeEnvelope; // the envelope stage had them for the feedback
 
     // The linking as it was before a switch in this block.
     auto linked = stereo && (linkingSwitch.sample >= 0 ? linkingSwitch.toDualMono : ! dualMonoSwitch.isDualMono());
@@ -324,11 +345,26 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, f
 
         const float envelopeNow[2] { envelopesL[n], envelopesR[n] };
 
-        // Gain computer. The gain reduction in dB is the computer's own
-        // change: the same value as the dB of the gain, without converting back.
-        const auto resultL = gainComputerResult (mainLevelsDb[0] (envelopeNow[0]), thr, type, hb);
+        // Gain computer, both channels at once unless they share it. The gain
+        // reduction in dB is the computer's own change: the same value as the
+        // dB of the gain, without converting back.
         const auto shared = ! stereo || envelopeNow[1] == envelopeNow[0];
-        const auto resultR = shared ? resultL : gainComputerResult (mainLevelsDb[1] (envelopeNow[1]), thr, type, hb);
+        GainComputerResult resultL, resultR;
+
+        if (shared)
+        {
+            resultL = gainComputerResult (levelsKnown ? levelsDbL[n] : mainLevelDb (envelopeNow[0]), thr, type, hb);
+            resultR = resultL;
+        }
+        else
+        {
+            const auto levelDb = levelsKnown ? Stereo::of (levelsDbL[n], levelsDbR[n])
+                                             : gainComputerLevelDb (Stereo::of (envelopeNow[0], envelopeNow[1]));
+            const auto both = gainComputerResult (levelDb, thr, type, hb);
+            resultL = { both.gain.left(), both.changeDb.left() };
+            resultR = { both.gain.right(), both.changeDb.right() };
+        }
+
         const auto reductionDbL = resultL.changeDb;
         const auto reductionDbR = resultR.changeDb;
 

@@ -2,6 +2,7 @@
 
 #include "engine/CompressorType.h"
 #include "engine/EngineMath.h"
+#include "engine/Stereo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,4 +114,67 @@ struct EnvelopeLevelDb
         return levelDb;
     }
 };
+
+//==============================================================================
+/** The gain computer for both channels at once: every step as in the scalar
+    functions above, the branches taken per channel by selects. It sits on the
+    feedback type's sample-to-sample chain, so divisions by values that do not
+    depend on the level are multiplications by their inverses here (a
+    difference of a rounding step). */
+forcedinline Stereo gainComputerLevelDb (Stereo envelope) noexcept
+{
+    return Stereo::max (Stereo::all (-100.0f), 8.685889638f * fastLn (envelope + 1.0e-20f));
+}
+
+struct StereoGainComputerResult
+{
+    Stereo gain;
+    Stereo changeDb;
+};
+
+forcedinline StereoGainComputerResult gainComputerResult (Stereo levelDb, float thresholdDb, int type, float hardBlend) noexcept
+{
+    const auto over = levelDb - thresholdDb;
+    const auto knee = kneeWidthDb (thresholdDb, hardBlend);
+    const auto zero = Stereo::all (0.0f);
+
+    // compressionRatio
+    const auto m = Stereo::max (zero, over);
+    const auto smoothstep = [] (Stereo u) { return u * u * (3.0f - 2.0f * u); };
+    const auto unit = [zero] (Stereo u) { return Stereo::clampOf (u, zero, Stereo::all (1.0f)); };
+    const auto base = compressorTypeTraits (type).ratioBase;
+    Stereo ratio;
+
+    switch (type)
+    {
+        case 0:
+        case 1: ratio = base + (1.5f / 12.0f) * Stereo::min (Stereo::all (12.0f), m); break;
+        case 2: ratio = base + (0.4f / 12.0f) * Stereo::min (Stereo::all (12.0f), m); break;
+        default:
+            ratio = base + 1.25f * smoothstep (unit ((m - 14.0f) * 0.1f))
+                  + 0.5f * smoothstep (unit ((m - 8.0f) * (1.0f / 6.0f)));
+            break;
+    }
+
+    // gainChangeDb
+    const auto hardKnee = knee < 1.0e-6f;
+    const auto below = Stereo::lessOrEqual (over, Stereo::all (hardKnee ? 0.0f : -0.5f * knee));
+    const auto slope = Stereo::negate (1.0f - Stereo::all (1.0f) / ratio);
+    auto change = slope * over;
+
+    if (! hardKnee)
+    {
+        const auto inKnee = over + 0.5f * knee;
+        change = Stereo::select (Stereo::lessThan (over, Stereo::all (0.5f * knee)),
+                                 slope * inKnee * inKnee * (1.0f / (2.0f * knee)), change);
+    }
+
+    change = Stereo::max (Stereo::all (-48.0f), change);
+    change = change * Stereo::clampOf (1.0f - 0.01f * Stereo::abs (change), Stereo::all (0.85f), Stereo::all (1.0f));
+    change = Stereo::select (below, zero, change);
+
+    // gainComputerResult: 10^(change/20), exactly 1 for no change.
+    const auto none = Stereo::equal (change, zero);
+    return { Stereo::select (none, Stereo::all (1.0f), fastExp (0.115129255f * change)), Stereo::select (none, zero, change) };
+}
 } // namespace kiro::engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Biquad.h"
+#include "engine/EngineMath.h"
 
 #include <cmath>
 
@@ -38,11 +39,34 @@ struct Stereo
     static Stereo abs (Stereo a) noexcept { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
     static Stereo sqrt (Stereo a) noexcept { return { _mm_sqrt_ps (a.v) }; }
 
+    /** Comparisons per channel (false for NaN) and a select by their result. */
+    struct Mask
+    {
+        __m128 m;
+    };
+
+    static Mask lessThan (Stereo a, Stereo b) noexcept { return { _mm_cmplt_ps (a.v, b.v) }; }
+    static Mask lessOrEqual (Stereo a, Stereo b) noexcept { return { _mm_cmple_ps (a.v, b.v) }; }
+    static Mask equal (Stereo a, Stereo b) noexcept { return { _mm_cmpeq_ps (a.v, b.v) }; }
+    static Stereo select (Mask mask, Stereo ifTrue, Stereo ifFalse) noexcept
+    {
+        return { _mm_or_ps (_mm_and_ps (mask.m, ifTrue.v), _mm_andnot_ps (mask.m, ifFalse.v)) };
+    }
+
+    static Stereo negate (Stereo a) noexcept { return { _mm_xor_ps (a.v, _mm_set1_ps (-0.0f)) }; }
+
     /** Per channel: a > b ? ifGreater : otherwise (false for NaN). */
     static Stereo selectGreater (Stereo a, Stereo b, Stereo ifGreater, Stereo otherwise) noexcept
     {
         const auto mask = _mm_cmpgt_ps (a.v, b.v);
         return { _mm_or_ps (_mm_and_ps (mask, ifGreater.v), _mm_andnot_ps (mask, otherwise.v)) };
+    }
+
+    /** Per channel: a == b ? ifEqual : otherwise. */
+    static Stereo selectEqual (Stereo a, Stereo b, Stereo ifEqual, Stereo otherwise) noexcept
+    {
+        const auto mask = _mm_cmpeq_ps (a.v, b.v);
+        return { _mm_or_ps (_mm_and_ps (mask, ifEqual.v), _mm_andnot_ps (mask, otherwise.v)) };
     }
 
     /** The framework filter's snapping of outputs within 1e-8 of zero to zero. */
@@ -71,9 +95,29 @@ struct Stereo
     static Stereo abs (Stereo a) noexcept { return { std::abs (a.l), std::abs (a.r) }; }
     static Stereo sqrt (Stereo a) noexcept { return { std::sqrt (a.l), std::sqrt (a.r) }; }
 
+    struct Mask
+    {
+        bool l, r;
+    };
+
+    static Mask lessThan (Stereo a, Stereo b) noexcept { return { a.l < b.l, a.r < b.r }; }
+    static Mask lessOrEqual (Stereo a, Stereo b) noexcept { return { a.l <= b.l, a.r <= b.r }; }
+    static Mask equal (Stereo a, Stereo b) noexcept { return { a.l == b.l, a.r == b.r }; }
+    static Stereo select (Mask mask, Stereo ifTrue, Stereo ifFalse) noexcept
+    {
+        return { mask.l ? ifTrue.l : ifFalse.l, mask.r ? ifTrue.r : ifFalse.r };
+    }
+
+    static Stereo negate (Stereo a) noexcept { return { -a.l, -a.r }; }
+
     static Stereo selectGreater (Stereo a, Stereo b, Stereo ifGreater, Stereo otherwise) noexcept
     {
         return { a.l > b.l ? ifGreater.l : otherwise.l, a.r > b.r ? ifGreater.r : otherwise.r };
+    }
+
+    static Stereo selectEqual (Stereo a, Stereo b, Stereo ifEqual, Stereo otherwise) noexcept
+    {
+        return { a.l == b.l ? ifEqual.l : otherwise.l, a.r == b.r ? ifEqual.r : otherwise.r };
     }
 
     static Stereo snapToZero (Stereo a) noexcept
@@ -94,6 +138,72 @@ struct Stereo
     /** v held to [lo, hi]; a NaN v stays NaN. */
     static Stereo clampOf (Stereo x, Stereo lo, Stereo hi) noexcept { return max (lo, min (hi, x)); }
 };
+
+/** fastExp of both channels: the same steps per channel. */
+forcedinline Stereo fastExp (Stereo x) noexcept
+{
+#if KIRO_STEREO_SSE
+    // Out of range or NaN in either channel: the scalar function's own handling.
+    const auto inRange = _mm_and_ps (_mm_cmpgt_ps (x.v, _mm_set1_ps (-87.0f)), _mm_cmplt_ps (x.v, _mm_set1_ps (88.0f)));
+
+    if ((_mm_movemask_ps (inRange) & 3) != 3)
+        return Stereo::of (fastExp (x.left()), fastExp (x.right()));
+
+    const auto scaled = x * 1.44269504f;
+    const auto half = Stereo { _mm_or_ps (_mm_and_ps (_mm_cmplt_ps (scaled.v, _mm_setzero_ps()), _mm_set1_ps (-0.5f)),
+                                          _mm_andnot_ps (_mm_cmplt_ps (scaled.v, _mm_setzero_ps()), _mm_set1_ps (0.5f))) };
+    const auto k = _mm_cvttps_epi32 ((scaled + half).v);
+    const auto kf = Stereo { _mm_cvtepi32_ps (k) };
+    const auto r = (x - kf * 0.693359375f) + kf * 2.12194440e-4f;
+    const auto r2 = r * r;
+    const auto r4 = r2 * r2;
+    const auto low = 5.0000001201e-1f + 1.6666665459e-1f * r;
+    const auto middle = 4.1665795894e-2f + 8.3334519073e-3f * r;
+    const auto high = 1.3981999507e-3f + 1.9875691500e-4f * r;
+    const auto p = (low + r2 * middle + r4 * high) * r2 + r + 1.0f;
+    const auto scale = _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (k, _mm_set1_epi32 (127)), 23));
+    return p * Stereo { scale };
+#else
+    return Stereo::of (fastExp (x.left()), fastExp (x.right()));
+#endif
+}
+
+/** fastLn of both channels: the same steps per channel. */
+forcedinline Stereo fastLn (Stereo x) noexcept
+{
+#if KIRO_STEREO_SSE
+    const auto bits = _mm_castps_si128 (x.v);
+    const auto biased = _mm_srli_epi32 (bits, 23); // the sign bit makes negatives >= 256
+    const auto normal = _mm_and_si128 (_mm_cmpgt_epi32 (biased, _mm_setzero_si128()),
+                                       _mm_cmplt_epi32 (biased, _mm_set1_epi32 (255)));
+
+    // Zero, subnormal, negative, infinite or NaN in either channel: the scalar function's own handling.
+    if ((_mm_movemask_ps (_mm_castsi128_ps (normal)) & 3) != 3)
+        return Stereo::of (fastLn (x.left()), fastLn (x.right()));
+
+    auto exponent = _mm_sub_epi32 (biased, _mm_set1_epi32 (127));
+    auto mantissaBits = _mm_or_si128 (_mm_and_si128 (bits, _mm_set1_epi32 (0x007fffff)), _mm_set1_epi32 (0x3f800000));
+    const auto high = _mm_cmpgt_epi32 (mantissaBits, _mm_set1_epi32 (0x3fb504f3));
+    mantissaBits = _mm_sub_epi32 (mantissaBits, _mm_and_si128 (high, _mm_set1_epi32 (0x00800000)));
+    exponent = _mm_sub_epi32 (exponent, high); // high is -1 where set
+
+    const auto u = Stereo { _mm_castsi128_ps (mantissaBits) } - 1.0f;
+    const auto u2 = u * u;
+    const auto u4 = u2 * u2;
+    const auto e = Stereo { _mm_cvtepi32_ps (exponent) };
+    const auto q01 = 3.3333331174e-1f - 2.4999993993e-1f * u;
+    const auto q23 = 2.0000714765e-1f - 1.6668057665e-1f * u;
+    const auto q45 = 1.4249322787e-1f - 1.2420140846e-1f * u;
+    const auto q67 = 1.1676998740e-1f - 1.1514610310e-1f * u;
+    const auto q = (q01 + u2 * q23) + u4 * ((q45 + u2 * q67) + u4 * 7.0376836292e-2f);
+    auto y = q * u * u2;
+    y = y + -2.12194440e-4f * e;
+    y = y + -0.5f * u2;
+    return u + y + 0.693359375f * e;
+#else
+    return Stereo::of (fastLn (x.left()), fastLn (x.right()));
+#endif
+}
 
 /** A biquad of both channels, its states held in registers for one pass over
     a block: the framework's arithmetic, as in processBiquad. */
