@@ -131,13 +131,6 @@ void CompressorEngine::runOutputLoop (float* left, float* right, int numSamples,
         const auto bypassGain = processGain.next();
         const auto wetShare = modeCrossfade.next() * mixAmount;
 
-        if (colourOn)
-        {
-            left[n] = colourStage.processLeft (left[n]);
-            if (stereo)
-                right[n] = colourStage.processRight (right[n]);
-        }
-
         const auto highPassOn = outputHpfOn.next();
         const auto lowPassOn = outputLpfOn.next();
 
@@ -147,7 +140,11 @@ void CompressorEngine::runOutputLoop (float* left, float* right, int numSamples,
         const auto gain = outputGainRamps ? outputGainRamp[(size_t) n] : blockOutputGain;
         const auto limiterStep = limiter.nextStep();
 
-        const auto wet = Stereo::of (left[n], stereo ? right[n] : left[n]);
+        auto wet = Stereo::of (left[n], stereo ? right[n] : left[n]);
+
+        if (colourOn)
+            wet = colourStage.process (wet, stereo);
+
         const auto dry = Stereo::of (dryL[n], stereo ? dryR[n] : dryL[n]);
         const auto filtered = filters.process (wet, highPassOn, lowPassOn);
         const auto mixed = (dry + wetShare * (filtered - dry)) * gain;
