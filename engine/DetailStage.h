@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ConversionCache.h"
+#include "engine/EngineMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,12 @@ inline bool detailHysteresis (bool flag, float levelDb, float thresholdDb) noexc
 
     return flag;
 }
+
+inline float detailGainFromDb (float decibels) noexcept { return fastExp (decibels * 0.115129255f); } // ln 10 / 20
+
+inline float detailLevelDb (float envelope) noexcept { return fastGainToDb (std::max (envelope + 1.0e-20f, 1.0e-20f)); }
+
+inline float detailReductionDb (float gainChangeDb) noexcept { return std::clamp (-gainChangeDb, 0.0f, 24.0f); }
 
 /** An upward gain below the threshold that gives back low-level detail.
     The boost follows the curve above, is eaten into by gain reduction, and
@@ -98,4 +105,77 @@ private:
     float fallLimitDb = 0.0f;
     float releasedFallLimitDb = 0.0f;
 };
+
+// Inline: they run per sample and channel while detail is on.
+inline void DetailStage::process (float detailValue, float thresholdDb, const float envelope[2], const float reductionDb[2],
+                           bool rightShared, DetailLinking linking) noexcept
+{
+    const auto delta = std::max (detailValue, 0.0f);
+
+    if (delta <= 0.01f)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            valueDb[ch] = slew (ch, 0.0f, true);
+
+        gain[0] = detailGainFromDb (valueDb[0]);
+        gain[1] = linking == DetailLinking::mono ? gain[0] : detailGainFromDb (valueDb[1]);
+        return;
+    }
+
+    const auto a = std::clamp (0.1f * delta, 0.0f, 1.0f);
+    const auto amountDb = 9.0f * a;
+    const auto widthDb = 9.0f + 3.0f * a;
+
+    const auto levelL = detailLevelDb (envelope[0]);
+    const auto levelR = rightShared ? levelL : detailLevelDb (envelope[1]);
+    const auto reductionL = detailReductionDb (reductionDb[0]);
+    const auto reductionR = detailReductionDb (reductionDb[1]);
+
+    if (linking == DetailLinking::linked)
+    {
+        stepChannel (0, std::max (levelL, levelR), std::max (reductionL, reductionR), thresholdDb, amountDb, widthDb);
+        valueDb[1] = valueDb[0];
+        flag[1] = flag[0];
+        gain[1] = gain[0];
+        return;
+    }
+
+    stepChannel (0, levelL, reductionL, thresholdDb, amountDb, widthDb);
+
+    if (linking == DetailLinking::dualMono)
+    {
+        stepChannel (1, levelR, reductionR, thresholdDb, amountDb, widthDb);
+    }
+    else
+    {
+        valueDb[1] = valueDb[0];
+        flag[1] = flag[0];
+        gain[1] = gain[0];
+    }
+}
+
+inline void DetailStage::stepChannel (int channel, float levelDb, float reductionDb, float thresholdDb, float amountDb,
+                               float widthDb) noexcept
+{
+    flag[channel] = detailHysteresis (flag[channel], levelDb, thresholdDb);
+    const auto boostDb = flag[channel] ? detailBoostDb (thresholdDb - levelDb, amountDb, widthDb) : 0.0f;
+    const auto target = std::max (0.0f, boostDb - 0.85f * reductionDb); // compression eats into the boost
+    valueDb[channel] = slew (channel, target, ! flag[channel]);
+    gain[channel] = detailGainFromDb (valueDb[channel]);
+}
+
+inline float DetailStage::slew (int channel, float target, bool released) noexcept
+{
+    const auto previous = valueDb[channel];
+    const auto coefficient = released ? settleCoefficient : (target > previous ? riseCoefficient : releaseCoefficient);
+    auto y = target + (previous - target) * coefficient;
+    const auto fall = released ? releasedFallLimitDb : fallLimitDb;
+
+    if (y < previous - fall)
+        y = previous - fall;
+    else
+        y = std::min (y, previous + riseLimitDb);
+
+    return std::max (y, 0.0f);
+}
 } // namespace kiro::engine
