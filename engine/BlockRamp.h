@@ -42,15 +42,18 @@ public:
         rmsL, rmsR,             // the detectors' RMS values (automatic release)
         envelopeL, envelopeR,   // envelopes after their floor
         levelDbL, levelDbR,     // their gain-computer levels (the feedback type)
+        gainL, gainR,           // the gain computer's gains
+        changeDbL, changeDbR,   // and changes in dB
+        thresholdNowDb, hardBlendNow, // effective threshold and hard blend per sample
         inputGain, driveAmount, transformerAmount, peakBlend, sidechainHpfOn, thresholdDb, hardBlend,
         numLanes
     };
 
-    /** Allocates: only from prepare. */
+    /** Allocates: only from prepare. Lanes are padded to a multiple of four samples. */
     void prepare (int blockSize)
     {
-        size = blockSize;
-        storage.assign ((size_t) (numLanes * blockSize), 0.0f);
+        size = (blockSize + 3) & ~3;
+        storage.assign ((size_t) (numLanes * size), 0.0f);
     }
 
     float* operator[] (Lane lane) noexcept { return storage.data() + (size_t) lane * (size_t) size; }

@@ -118,6 +118,8 @@ private:
     void runInputStages (float* left, float* right, int numSamples, const CompressorPathValues& values) noexcept;
     LinkingSwitch runEnvelopeStage (const float* left, const float* right, int numSamples,
                                     const CompressorPathValues& values) noexcept;
+    void runGainComputer (float* channelEnvelopes, float* levelsDb, float* gains, float* changesDb, int numSamples,
+                          const CompressorPathValues& values) noexcept;
     BlockStatistics runGainStage (float* left, float* right, int numSamples, const BlockFlags& flags,
                                   const CompressorPathValues& values, const LinkingSwitch& linkingSwitch) noexcept;
     void runPostStages (float* left, float* right, int numSamples, const BlockFlags& flags,
@@ -166,7 +168,6 @@ private:
     kiro::engine::OutputFilters outputFilters;
     kiro::engine::LevelDetector detector;
     kiro::engine::EnvelopeState envelopes;
-    kiro::engine::EnvelopeLevelDb mainLevelDb; // a shared envelope often stays put (silence)
     kiro::engine::ManualReleaseCoefficients manualRelease;
     kiro::engine::AutoRelease autoRelease;
     float smoothedReleaseMs = 100.0f;

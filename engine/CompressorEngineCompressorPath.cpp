@@ -211,7 +211,7 @@ CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float*
         else
         {
             // Feedback: the side-chain hears the gain of the previous sample.
-            const auto gain = gainComputerResult (levelDb, thr, type, values.hardBlend[n]).gain;
+            const auto gain = gainComputerResult (levelDb, Stereo::all (thr), Stereo::all (values.hardBlend[n]), type).gain;
             const auto s = Stereo::of (left[n], stereo ? right[n] : left[n]) * gain;
             const auto filtered = highPass.process (s);
             const auto d = peak.process (s + values.sidechainHpfOn[n] * (filtered - s)) * sidechainDrift;
@@ -321,9 +321,24 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, f
     const auto* levelsR = scratch[BlockScratch::levelR];
     const auto* envelopesL = scratch[BlockScratch::envelopeL];
     const auto* envelopesR = scratch[BlockScratch::envelopeR];
-    const auto* levelsDbL = scratch[BlockScratch::levelDbL];
-    const auto* levelsDbR = scratch[BlockScratch::levelDbR];
-    const auto levelsKnown = ! values.sidechainBeforeEnvelope; // the envelope stage had them for the feedback
+    auto* thresholdsDb = scratch[BlockScratch::thresholdNowDb];
+    auto* gainsL = scratch[BlockScratch::gainL];
+    auto* gainsR = scratch[BlockScratch::gainR];
+    auto* changesDbL = scratch[BlockScratch::changeDbL];
+    auto* changesDbR = scratch[BlockScratch::changeDbR];
+
+    for (int n = 0; n < numSamples; ++n)
+        thresholdsDb[n] = values.thresholdDb[n] + drift.thresholdOffsetDb + typeOffsetDb;
+
+    // The gain computer first, four samples at a time: no sample depends on
+    // another. The right channel's only where the envelopes differ somewhere.
+    auto separateRight = false;
+    for (int n = 0; stereo && n < numSamples && ! separateRight; ++n)
+        separateRight = envelopesR[n] != envelopesL[n];
+
+    runGainComputer (scratch[BlockScratch::envelopeL], scratch[BlockScratch::levelDbL], gainsL, changesDbL, numSamples, values);
+    if (separateRight)
+        runGainComputer (scratch[BlockScratch::envelopeR], scratch[BlockScratch::levelDbR], gainsR, changesDbR, numSamples, values);
 
     // The linking as it was before a switch in this block.
     auto linked = stereo && (linkingSwitch.sample >= 0 ? linkingSwitch.toDualMono : ! dualMonoSwitch.isDualMono());
@@ -331,8 +346,7 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, f
 
     for (int n = 0; n < numSamples; ++n)
     {
-        const auto thr = values.thresholdDb[n] + drift.thresholdOffsetDb + typeOffsetDb;
-        const auto hb = values.hardBlend[n];
+        const auto thr = thresholdsDb[n];
 
         if (n == linkingSwitch.sample)
         {
@@ -345,26 +359,11 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, f
 
         const float envelopeNow[2] { envelopesL[n], envelopesR[n] };
 
-        // Gain computer, both channels at once unless they share it. The gain
-        // reduction in dB is the computer's own change: the same value as the
-        // dB of the gain, without converting back.
+        // The gain reduction in dB is the computer's own change: the same
+        // value as the dB of the gain, without converting back.
         const auto shared = ! stereo || envelopeNow[1] == envelopeNow[0];
-        GainComputerResult resultL, resultR;
-
-        if (shared)
-        {
-            resultL = gainComputerResult (levelsKnown ? levelsDbL[n] : mainLevelDb (envelopeNow[0]), thr, type, hb);
-            resultR = resultL;
-        }
-        else
-        {
-            const auto levelDb = levelsKnown ? Stereo::of (levelsDbL[n], levelsDbR[n])
-                                             : gainComputerLevelDb (Stereo::of (envelopeNow[0], envelopeNow[1]));
-            const auto both = gainComputerResult (levelDb, thr, type, hb);
-            resultL = { both.gain.left(), both.changeDb.left() };
-            resultR = { both.gain.right(), both.changeDb.right() };
-        }
-
+        const GainComputerResult resultL { gainsL[n], changesDbL[n] };
+        const auto resultR = shared ? resultL : GainComputerResult { gainsR[n], changesDbR[n] };
         const auto reductionDbL = resultL.changeDb;
         const auto reductionDbR = resultR.changeDb;
 
@@ -405,6 +404,37 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, f
     }
 
     return statistics;
+}
+
+//==============================================================================
+void CompressorEngine::runGainComputer (float* channelEnvelopes, float* levelsDb, float* gains, float* changesDb, int numSamples,
+                                        const CompressorPathValues& values) noexcept
+{
+    // The lanes past the block's end repeat its last sample.
+    const auto padded = (numSamples + 3) & ~3;
+    auto* thresholdsDb = scratch[BlockScratch::thresholdNowDb];
+    auto* hardBlends = scratch[BlockScratch::hardBlendNow];
+    const auto levelsKnown = ! values.sidechainBeforeEnvelope; // the envelope stage had them for the feedback
+
+    for (int n = 0; n < numSamples; ++n)
+        hardBlends[n] = values.hardBlend[n];
+
+    for (int n = numSamples; n < padded; ++n)
+    {
+        thresholdsDb[n] = thresholdsDb[numSamples - 1];
+        hardBlends[n] = hardBlends[numSamples - 1];
+        channelEnvelopes[n] = channelEnvelopes[numSamples - 1];
+        levelsDb[n] = levelsDb[numSamples - 1];
+    }
+
+    for (int n = 0; n < padded; n += 4)
+    {
+        const auto levelDb = levelsKnown ? FloatLanes::load (levelsDb + n) : gainComputerLevelDb (FloatLanes::load (channelEnvelopes + n));
+        const auto result = gainComputerResult (levelDb, FloatLanes::load (thresholdsDb + n), FloatLanes::load (hardBlends + n),
+                                                values.type);
+        result.gain.store (gains + n);
+        result.changeDb.store (changesDb + n);
+    }
 }
 
 //==============================================================================

@@ -116,40 +116,41 @@ struct EnvelopeLevelDb
 };
 
 //==============================================================================
-/** The gain computer for both channels at once: every step as in the scalar
-    functions above, the branches taken per channel by selects. It sits on the
-    feedback type's sample-to-sample chain, so divisions by values that do not
-    depend on the level are multiplications by their inverses here (a
-    difference of a rounding step). */
-forcedinline Stereo gainComputerLevelDb (Stereo envelope) noexcept
+/** The gain computer in four lanes at once (two channels, or four samples),
+    each lane with its own threshold and hard blend: every step as in the
+    scalar functions above, the branches taken per lane by selects. Divisions
+    by values that do not depend on the level are multiplications by their
+    inverses here (a difference of a rounding step). */
+forcedinline FloatLanes gainComputerLevelDb (FloatLanes envelope) noexcept
 {
-    return Stereo::max (Stereo::all (-100.0f), 8.685889638f * fastLn (envelope + 1.0e-20f));
+    return FloatLanes::max (FloatLanes::all (-100.0f), 8.685889638f * fastLn (envelope + 1.0e-20f));
 }
 
-struct StereoGainComputerResult
+struct GainComputerLanes
 {
-    Stereo gain;
-    Stereo changeDb;
+    FloatLanes gain;
+    FloatLanes changeDb;
 };
 
-forcedinline StereoGainComputerResult gainComputerResult (Stereo levelDb, float thresholdDb, int type, float hardBlend) noexcept
+forcedinline GainComputerLanes gainComputerResult (FloatLanes levelDb, FloatLanes thresholdDb, FloatLanes hardBlend, int type) noexcept
 {
+    using Lanes = FloatLanes;
+    const auto zero = Lanes::all (0.0f);
     const auto over = levelDb - thresholdDb;
-    const auto knee = kneeWidthDb (thresholdDb, hardBlend);
-    const auto zero = Stereo::all (0.0f);
+    const auto knee = (2.5f + 0.35f * Lanes::max (zero, Lanes::negate (thresholdDb))) * (1.0f - hardBlend);
 
     // compressionRatio
-    const auto m = Stereo::max (zero, over);
-    const auto smoothstep = [] (Stereo u) { return u * u * (3.0f - 2.0f * u); };
-    const auto unit = [zero] (Stereo u) { return Stereo::clampOf (u, zero, Stereo::all (1.0f)); };
+    const auto m = Lanes::max (zero, over);
+    const auto smoothstep = [] (Lanes u) { return u * u * (3.0f - 2.0f * u); };
+    const auto unit = [zero] (Lanes u) { return Lanes::clampOf (u, zero, Lanes::all (1.0f)); };
     const auto base = compressorTypeTraits (type).ratioBase;
-    Stereo ratio;
+    Lanes ratio;
 
     switch (type)
     {
         case 0:
-        case 1: ratio = base + (1.5f / 12.0f) * Stereo::min (Stereo::all (12.0f), m); break;
-        case 2: ratio = base + (0.4f / 12.0f) * Stereo::min (Stereo::all (12.0f), m); break;
+        case 1: ratio = base + (1.5f / 12.0f) * Lanes::min (Lanes::all (12.0f), m); break;
+        case 2: ratio = base + (0.4f / 12.0f) * Lanes::min (Lanes::all (12.0f), m); break;
         default:
             ratio = base + 1.25f * smoothstep (unit ((m - 14.0f) * 0.1f))
                   + 0.5f * smoothstep (unit ((m - 8.0f) * (1.0f / 6.0f)));
@@ -157,24 +158,20 @@ forcedinline StereoGainComputerResult gainComputerResult (Stereo levelDb, float 
     }
 
     // gainChangeDb
-    const auto hardKnee = knee < 1.0e-6f;
-    const auto below = Stereo::lessOrEqual (over, Stereo::all (hardKnee ? 0.0f : -0.5f * knee));
-    const auto slope = Stereo::negate (1.0f - Stereo::all (1.0f) / ratio);
-    auto change = slope * over;
+    const auto hardKnee = Lanes::lessThan (knee, Lanes::all (1.0e-6f));
+    const auto halfKnee = 0.5f * knee;
+    const auto below = Lanes::lessOrEqual (over, Lanes::select (hardKnee, zero, zero - halfKnee));
+    const auto slope = Lanes::negate (1.0f - Lanes::all (1.0f) / ratio);
+    const auto inKnee = over + halfKnee;
+    const auto soft = Lanes::both (Lanes::lessOrEqual (Lanes::all (1.0e-6f), knee), Lanes::lessThan (over, halfKnee));
+    auto change = Lanes::select (soft, slope * inKnee * inKnee * (Lanes::all (1.0f) / (2.0f * knee)), slope * over);
 
-    if (! hardKnee)
-    {
-        const auto inKnee = over + 0.5f * knee;
-        change = Stereo::select (Stereo::lessThan (over, Stereo::all (0.5f * knee)),
-                                 slope * inKnee * inKnee * (1.0f / (2.0f * knee)), change);
-    }
-
-    change = Stereo::max (Stereo::all (-48.0f), change);
-    change = change * Stereo::clampOf (1.0f - 0.01f * Stereo::abs (change), Stereo::all (0.85f), Stereo::all (1.0f));
-    change = Stereo::select (below, zero, change);
+    change = Lanes::max (Lanes::all (-48.0f), change);
+    change = change * Lanes::clampOf (1.0f - 0.01f * Lanes::abs (change), Lanes::all (0.85f), Lanes::all (1.0f));
+    change = Lanes::select (below, zero, change);
 
     // gainComputerResult: 10^(change/20), exactly 1 for no change.
-    const auto none = Stereo::equal (change, zero);
-    return { Stereo::select (none, Stereo::all (1.0f), fastExp (0.115129255f * change)), Stereo::select (none, zero, change) };
+    const auto none = Lanes::equal (change, zero);
+    return { Lanes::select (none, Lanes::all (1.0f), fastExp (0.115129255f * change)), Lanes::select (none, zero, change) };
 }
 } // namespace kiro::engine

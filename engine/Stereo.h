@@ -14,140 +14,167 @@
 
 namespace kiro::engine
 {
-/** The left and right samples of one frame, processed together. Every
-    operation is the same IEEE single-precision operation per channel as the
-    scalar code, so results are identical; only the two channels share the
-    instructions. min and max return their second argument when either is NaN,
-    so clampOf (v, lo, hi) passes a NaN v through as the scalar clamps do. */
-struct Stereo
+/** Four float lanes processed together: a stereo frame (left, right, and the
+    two again, so that every lane always holds a real value), or four
+    consecutive samples of one signal. Every operation is the same IEEE
+    single-precision operation per lane as the scalar code, so results are
+    identical; only the lanes share the instructions. min and max return their
+    second argument when either is NaN, so clampOf (v, lo, hi) passes a NaN v
+    through as the scalar clamps do. */
+struct FloatLanes
 {
 #if KIRO_STEREO_SSE
     __m128 v;
 
-    static Stereo of (float left, float right) noexcept { return { _mm_setr_ps (left, right, 0.0f, 0.0f) }; }
-    static Stereo all (float x) noexcept { return { _mm_set1_ps (x) }; }
+    static FloatLanes of (float left, float right) noexcept { return { _mm_setr_ps (left, right, left, right) }; }
+    static FloatLanes all (float x) noexcept { return { _mm_set1_ps (x) }; }
+    static FloatLanes load (const float* four) noexcept { return { _mm_loadu_ps (four) }; }
+    void store (float* four) const noexcept { _mm_storeu_ps (four, v); }
     float left() const noexcept { return _mm_cvtss_f32 (v); }
     float right() const noexcept { return _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1))); }
 
-    friend Stereo operator+ (Stereo a, Stereo b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
-    friend Stereo operator- (Stereo a, Stereo b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
-    friend Stereo operator* (Stereo a, Stereo b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
-    friend Stereo operator/ (Stereo a, Stereo b) noexcept { return { _mm_div_ps (a.v, b.v) }; }
+    friend FloatLanes operator+ (FloatLanes a, FloatLanes b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
+    friend FloatLanes operator- (FloatLanes a, FloatLanes b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
+    friend FloatLanes operator* (FloatLanes a, FloatLanes b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
+    friend FloatLanes operator/ (FloatLanes a, FloatLanes b) noexcept { return { _mm_div_ps (a.v, b.v) }; }
 
-    static Stereo min (Stereo a, Stereo b) noexcept { return { _mm_min_ps (a.v, b.v) }; }
-    static Stereo max (Stereo a, Stereo b) noexcept { return { _mm_max_ps (a.v, b.v) }; }
-    static Stereo abs (Stereo a) noexcept { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
-    static Stereo sqrt (Stereo a) noexcept { return { _mm_sqrt_ps (a.v) }; }
+    static FloatLanes min (FloatLanes a, FloatLanes b) noexcept { return { _mm_min_ps (a.v, b.v) }; }
+    static FloatLanes max (FloatLanes a, FloatLanes b) noexcept { return { _mm_max_ps (a.v, b.v) }; }
+    static FloatLanes abs (FloatLanes a) noexcept { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
+    static FloatLanes sqrt (FloatLanes a) noexcept { return { _mm_sqrt_ps (a.v) }; }
+    static FloatLanes negate (FloatLanes a) noexcept { return { _mm_xor_ps (a.v, _mm_set1_ps (-0.0f)) }; }
 
-    /** Comparisons per channel (false for NaN) and a select by their result. */
+    /** Comparisons per lane (false for NaN) and a select by their result. */
     struct Mask
     {
         __m128 m;
     };
 
-    static Mask lessThan (Stereo a, Stereo b) noexcept { return { _mm_cmplt_ps (a.v, b.v) }; }
-    static Mask lessOrEqual (Stereo a, Stereo b) noexcept { return { _mm_cmple_ps (a.v, b.v) }; }
-    static Mask equal (Stereo a, Stereo b) noexcept { return { _mm_cmpeq_ps (a.v, b.v) }; }
-    static Stereo select (Mask mask, Stereo ifTrue, Stereo ifFalse) noexcept
+    static Mask lessThan (FloatLanes a, FloatLanes b) noexcept { return { _mm_cmplt_ps (a.v, b.v) }; }
+    static Mask lessOrEqual (FloatLanes a, FloatLanes b) noexcept { return { _mm_cmple_ps (a.v, b.v) }; }
+    static Mask greaterThan (FloatLanes a, FloatLanes b) noexcept { return { _mm_cmpgt_ps (a.v, b.v) }; }
+    static Mask equal (FloatLanes a, FloatLanes b) noexcept { return { _mm_cmpeq_ps (a.v, b.v) }; }
+    static Mask both (Mask a, Mask b) noexcept { return { _mm_and_ps (a.m, b.m) }; }
+    static bool allOf (Mask mask) noexcept { return _mm_movemask_ps (mask.m) == 0xf; }
+
+    static FloatLanes select (Mask mask, FloatLanes ifTrue, FloatLanes ifFalse) noexcept
     {
         return { _mm_or_ps (_mm_and_ps (mask.m, ifTrue.v), _mm_andnot_ps (mask.m, ifFalse.v)) };
     }
 
-    static Stereo negate (Stereo a) noexcept { return { _mm_xor_ps (a.v, _mm_set1_ps (-0.0f)) }; }
-
-    /** Per channel: a > b ? ifGreater : otherwise (false for NaN). */
-    static Stereo selectGreater (Stereo a, Stereo b, Stereo ifGreater, Stereo otherwise) noexcept
-    {
-        const auto mask = _mm_cmpgt_ps (a.v, b.v);
-        return { _mm_or_ps (_mm_and_ps (mask, ifGreater.v), _mm_andnot_ps (mask, otherwise.v)) };
-    }
-
-    /** Per channel: a == b ? ifEqual : otherwise. */
-    static Stereo selectEqual (Stereo a, Stereo b, Stereo ifEqual, Stereo otherwise) noexcept
-    {
-        const auto mask = _mm_cmpeq_ps (a.v, b.v);
-        return { _mm_or_ps (_mm_and_ps (mask, ifEqual.v), _mm_andnot_ps (mask, otherwise.v)) };
-    }
-
     /** The framework filter's snapping of outputs within 1e-8 of zero to zero. */
-    static Stereo snapToZero (Stereo a) noexcept
+    static FloatLanes snapToZero (FloatLanes a) noexcept
     {
         const auto outside = _mm_or_ps (_mm_cmplt_ps (a.v, _mm_set1_ps (-1.0e-8f)), _mm_cmpgt_ps (a.v, _mm_set1_ps (1.0e-8f)));
         return { _mm_and_ps (a.v, outside) };
     }
 #else
-    float l, r;
+    float x[4];
 
-    static Stereo of (float left, float right) noexcept { return { left, right }; }
-    static Stereo all (float x) noexcept { return { x, x }; }
-    float left() const noexcept { return l; }
-    float right() const noexcept { return r; }
+    static FloatLanes of (float left, float right) noexcept { return { { left, right, left, right } }; }
+    static FloatLanes all (float value) noexcept { return { { value, value, value, value } }; }
+    static FloatLanes load (const float* four) noexcept { return { { four[0], four[1], four[2], four[3] } }; }
+    void store (float* four) const noexcept { for (int i = 0; i < 4; ++i) four[i] = x[i]; }
+    float left() const noexcept { return x[0]; }
+    float right() const noexcept { return x[1]; }
 
-    friend Stereo operator+ (Stereo a, Stereo b) noexcept { return { a.l + b.l, a.r + b.r }; }
-    friend Stereo operator- (Stereo a, Stereo b) noexcept { return { a.l - b.l, a.r - b.r }; }
-    friend Stereo operator* (Stereo a, Stereo b) noexcept { return { a.l * b.l, a.r * b.r }; }
-    friend Stereo operator/ (Stereo a, Stereo b) noexcept { return { a.l / b.l, a.r / b.r }; }
+    template <typename Operation>
+    static FloatLanes each (FloatLanes a, FloatLanes b, Operation operation) noexcept
+    {
+        return { { operation (a.x[0], b.x[0]), operation (a.x[1], b.x[1]), operation (a.x[2], b.x[2]), operation (a.x[3], b.x[3]) } };
+    }
 
-    static float min1 (float a, float b) noexcept { return a < b ? a : b; }
-    static float max1 (float a, float b) noexcept { return a > b ? a : b; }
-    static Stereo min (Stereo a, Stereo b) noexcept { return { min1 (a.l, b.l), min1 (a.r, b.r) }; }
-    static Stereo max (Stereo a, Stereo b) noexcept { return { max1 (a.l, b.l), max1 (a.r, b.r) }; }
-    static Stereo abs (Stereo a) noexcept { return { std::abs (a.l), std::abs (a.r) }; }
-    static Stereo sqrt (Stereo a) noexcept { return { std::sqrt (a.l), std::sqrt (a.r) }; }
+    friend FloatLanes operator+ (FloatLanes a, FloatLanes b) noexcept { return each (a, b, [] (float p, float q) { return p + q; }); }
+    friend FloatLanes operator- (FloatLanes a, FloatLanes b) noexcept { return each (a, b, [] (float p, float q) { return p - q; }); }
+    friend FloatLanes operator* (FloatLanes a, FloatLanes b) noexcept { return each (a, b, [] (float p, float q) { return p * q; }); }
+    friend FloatLanes operator/ (FloatLanes a, FloatLanes b) noexcept { return each (a, b, [] (float p, float q) { return p / q; }); }
+
+    static FloatLanes min (FloatLanes a, FloatLanes b) noexcept { return each (a, b, [] (float p, float q) { return p < q ? p : q; }); }
+    static FloatLanes max (FloatLanes a, FloatLanes b) noexcept { return each (a, b, [] (float p, float q) { return p > q ? p : q; }); }
+    static FloatLanes abs (FloatLanes a) noexcept { return each (a, a, [] (float p, float) { return std::abs (p); }); }
+    static FloatLanes sqrt (FloatLanes a) noexcept { return each (a, a, [] (float p, float) { return std::sqrt (p); }); }
+    static FloatLanes negate (FloatLanes a) noexcept { return each (a, a, [] (float p, float) { return -p; }); }
 
     struct Mask
     {
-        bool l, r;
+        bool m[4];
     };
 
-    static Mask lessThan (Stereo a, Stereo b) noexcept { return { a.l < b.l, a.r < b.r }; }
-    static Mask lessOrEqual (Stereo a, Stereo b) noexcept { return { a.l <= b.l, a.r <= b.r }; }
-    static Mask equal (Stereo a, Stereo b) noexcept { return { a.l == b.l, a.r == b.r }; }
-    static Stereo select (Mask mask, Stereo ifTrue, Stereo ifFalse) noexcept
+    template <typename Comparison>
+    static Mask compare (FloatLanes a, FloatLanes b, Comparison comparison) noexcept
     {
-        return { mask.l ? ifTrue.l : ifFalse.l, mask.r ? ifTrue.r : ifFalse.r };
+        return { { comparison (a.x[0], b.x[0]), comparison (a.x[1], b.x[1]), comparison (a.x[2], b.x[2]), comparison (a.x[3], b.x[3]) } };
     }
 
-    static Stereo negate (Stereo a) noexcept { return { -a.l, -a.r }; }
+    static Mask lessThan (FloatLanes a, FloatLanes b) noexcept { return compare (a, b, [] (float p, float q) { return p < q; }); }
+    static Mask lessOrEqual (FloatLanes a, FloatLanes b) noexcept { return compare (a, b, [] (float p, float q) { return p <= q; }); }
+    static Mask greaterThan (FloatLanes a, FloatLanes b) noexcept { return compare (a, b, [] (float p, float q) { return p > q; }); }
+    static Mask equal (FloatLanes a, FloatLanes b) noexcept { return compare (a, b, [] (float p, float q) { return p == q; }); }
+    static Mask both (Mask a, Mask b) noexcept { return { { a.m[0] && b.m[0], a.m[1] && b.m[1], a.m[2] && b.m[2], a.m[3] && b.m[3] } }; }
+    static bool allOf (Mask mask) noexcept { return mask.m[0] && mask.m[1] && mask.m[2] && mask.m[3]; }
 
-    static Stereo selectGreater (Stereo a, Stereo b, Stereo ifGreater, Stereo otherwise) noexcept
+    static FloatLanes select (Mask mask, FloatLanes ifTrue, FloatLanes ifFalse) noexcept
     {
-        return { a.l > b.l ? ifGreater.l : otherwise.l, a.r > b.r ? ifGreater.r : otherwise.r };
+        FloatLanes result;
+        for (int i = 0; i < 4; ++i)
+            result.x[i] = mask.m[i] ? ifTrue.x[i] : ifFalse.x[i];
+        return result;
     }
 
-    static Stereo selectEqual (Stereo a, Stereo b, Stereo ifEqual, Stereo otherwise) noexcept
+    static FloatLanes snapToZero (FloatLanes a) noexcept
     {
-        return { a.l == b.l ? ifEqual.l : otherwise.l, a.r == b.r ? ifEqual.r : otherwise.r };
-    }
-
-    static Stereo snapToZero (Stereo a) noexcept
-    {
-        JUCE_SNAP_TO_ZERO (a.l);
-        JUCE_SNAP_TO_ZERO (a.r);
+        for (auto& lane : a.x)
+            JUCE_SNAP_TO_ZERO (lane);
         return a;
     }
 #endif
 
-    friend Stereo operator* (Stereo a, float b) noexcept { return a * all (b); }
-    friend Stereo operator* (float a, Stereo b) noexcept { return all (a) * b; }
-    friend Stereo operator+ (Stereo a, float b) noexcept { return a + all (b); }
-    friend Stereo operator+ (float a, Stereo b) noexcept { return all (a) + b; }
-    friend Stereo operator- (Stereo a, float b) noexcept { return a - all (b); }
-    friend Stereo operator- (float a, Stereo b) noexcept { return all (a) - b; }
+    friend FloatLanes operator* (FloatLanes a, float b) noexcept { return a * all (b); }
+    friend FloatLanes operator* (float a, FloatLanes b) noexcept { return all (a) * b; }
+    friend FloatLanes operator+ (FloatLanes a, float b) noexcept { return a + all (b); }
+    friend FloatLanes operator+ (float a, FloatLanes b) noexcept { return all (a) + b; }
+    friend FloatLanes operator- (FloatLanes a, float b) noexcept { return a - all (b); }
+    friend FloatLanes operator- (float a, FloatLanes b) noexcept { return all (a) - b; }
+
+    /** Per lane: a > b ? ifGreater : otherwise (false for NaN). */
+    static FloatLanes selectGreater (FloatLanes a, FloatLanes b, FloatLanes ifGreater, FloatLanes otherwise) noexcept
+    {
+        return select (greaterThan (a, b), ifGreater, otherwise);
+    }
+
+    /** Per lane: a == b ? ifEqual : otherwise. */
+    static FloatLanes selectEqual (FloatLanes a, FloatLanes b, FloatLanes ifEqual, FloatLanes otherwise) noexcept
+    {
+        return select (equal (a, b), ifEqual, otherwise);
+    }
 
     /** v held to [lo, hi]; a NaN v stays NaN. */
-    static Stereo clampOf (Stereo x, Stereo lo, Stereo hi) noexcept { return max (lo, min (hi, x)); }
+    static FloatLanes clampOf (FloatLanes x, FloatLanes lo, FloatLanes hi) noexcept { return max (lo, min (hi, x)); }
+
+    /** A scalar function of every lane: the fallback for arguments a fast path does not take. */
+    template <typename Function>
+    FloatLanes eachLane (Function function) const noexcept
+    {
+        float lanes[4];
+        store (lanes);
+        for (auto& lane : lanes)
+            lane = function (lane);
+        return load (lanes);
+    }
 };
 
-/** fastExp of both channels: the same steps per channel. */
-forcedinline Stereo fastExp (Stereo x) noexcept
+/** A stereo frame: lanes left, right, left, right. */
+using Stereo = FloatLanes;
+
+/** fastExp of every lane: the same steps per lane. */
+forcedinline FloatLanes fastExp (FloatLanes x) noexcept
 {
 #if KIRO_STEREO_SSE
-    // Out of range or NaN in either channel: the scalar function's own handling.
+    // Out of range or NaN in any lane: the scalar function's own handling.
     const auto inRange = _mm_and_ps (_mm_cmpgt_ps (x.v, _mm_set1_ps (-87.0f)), _mm_cmplt_ps (x.v, _mm_set1_ps (88.0f)));
 
-    if ((_mm_movemask_ps (inRange) & 3) != 3)
-        return Stereo::of (fastExp (x.left()), fastExp (x.right()));
+    if (_mm_movemask_ps (inRange) != 0xf)
+        return x.eachLane ([] (float lane) { return fastExp (lane); });
 
     const auto scaled = x * 1.44269504f;
     const auto half = Stereo { _mm_or_ps (_mm_and_ps (_mm_cmplt_ps (scaled.v, _mm_setzero_ps()), _mm_set1_ps (-0.5f)),
@@ -164,12 +191,12 @@ forcedinline Stereo fastExp (Stereo x) noexcept
     const auto scale = _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (k, _mm_set1_epi32 (127)), 23));
     return p * Stereo { scale };
 #else
-    return Stereo::of (fastExp (x.left()), fastExp (x.right()));
+    return x.eachLane ([] (float lane) { return fastExp (lane); });
 #endif
 }
 
-/** fastLn of both channels: the same steps per channel. */
-forcedinline Stereo fastLn (Stereo x) noexcept
+/** fastLn of every lane: the same steps per lane. */
+forcedinline FloatLanes fastLn (FloatLanes x) noexcept
 {
 #if KIRO_STEREO_SSE
     const auto bits = _mm_castps_si128 (x.v);
@@ -177,9 +204,9 @@ forcedinline Stereo fastLn (Stereo x) noexcept
     const auto normal = _mm_and_si128 (_mm_cmpgt_epi32 (biased, _mm_setzero_si128()),
                                        _mm_cmplt_epi32 (biased, _mm_set1_epi32 (255)));
 
-    // Zero, subnormal, negative, infinite or NaN in either channel: the scalar function's own handling.
-    if ((_mm_movemask_ps (_mm_castsi128_ps (normal)) & 3) != 3)
-        return Stereo::of (fastLn (x.left()), fastLn (x.right()));
+    // Zero, subnormal, negative, infinite or NaN in any lane: the scalar function's own handling.
+    if (_mm_movemask_ps (_mm_castsi128_ps (normal)) != 0xf)
+        return x.eachLane ([] (float lane) { return fastLn (lane); });
 
     auto exponent = _mm_sub_epi32 (biased, _mm_set1_epi32 (127));
     auto mantissaBits = _mm_or_si128 (_mm_and_si128 (bits, _mm_set1_epi32 (0x007fffff)), _mm_set1_epi32 (0x3f800000));
@@ -201,7 +228,7 @@ forcedinline Stereo fastLn (Stereo x) noexcept
     y = y + -0.5f * u2;
     return u + y + 0.693359375f * e;
 #else
-    return Stereo::of (fastLn (x.left()), fastLn (x.right()));
+    return x.eachLane ([] (float lane) { return fastLn (lane); });
 #endif
 }
 
