@@ -4,7 +4,7 @@
 
 AnalogDrift::AnalogDrift() = default;
 
-void AnalogDrift::Modulator::advance (juce::Random& random, int blockSizeSamples, double rate) noexcept
+void AnalogDrift::Modulator::advance (juce::Random& generator, int blockSizeSamples, double rate) noexcept
 {
     if (holdBlocks > 0)
     {
@@ -12,8 +12,8 @@ void AnalogDrift::Modulator::advance (juce::Random& random, int blockSizeSamples
     }
     else
     {
-        target = 1.0f + depth * (2.0f * random.nextFloat() - 1.0f);
-        holdBlocks = random.nextInt (3);
+        target = 1.0f + depth * (2.0f * generator.nextFloat() - 1.0f);
+        holdBlocks = generator.nextInt (3);
     }
 
     const auto a = (float) std::exp (-(double) blockSizeSamples / std::max ((double) timeMs * 0.001 * rate, 1.0));

@@ -21,7 +21,7 @@ public:
 
         /** One block: maybe a new target, then a glide toward it, then the
             value held within 1 +/- 5 depth. */
-        void advance (juce::Random& random, int blockSize, double sampleRate) noexcept;
+        void advance (juce::Random& generator, int blockSize, double sampleRate) noexcept;
     };
 
     AnalogDrift();

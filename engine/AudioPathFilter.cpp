@@ -8,7 +8,7 @@ namespace kiro::engine
 void AudioPathFilter::design (double sampleRate, int type) noexcept
 {
     const auto& scales = characterScales (type);
-    coefficients = makePeakBiquad (sampleRate, scales.audioPeakHz, scales.audioPeakQ, scales.audioPeakDb);
+    coefficients = makePeakBiquad (sampleRate, (double) scales.audioPeakHz, (double) scales.audioPeakQ, scales.audioPeakDb);
     flat = coefficients.isIdentity();
     clear();
 }

@@ -68,7 +68,7 @@ float inputCompensationDb (float averageReductionDb, float inputGainDb, float cu
 double settingsFingerprint (const FingerprintSettings& s) noexcept
 {
     return 0.65 * onDecibelGrid (s.inputGainDb) + 1.7 * onDecibelGrid (s.thresholdDb)
-         + 0.06 * nearestInt (s.releaseMs) + 0.01 * 5.0 * nearestInt ((double) s.sidechainHpf / 5.0)
+         + 0.06 * nearestInt ((double) s.releaseMs) + 0.01 * 5.0 * nearestInt ((double) s.sidechainHpf / 5.0)
          + 0.04 * onDecibelGrid (s.depthDb) + 0.02 * onDecibelGrid (s.clarityDb) + 0.02 * onDecibelGrid (s.tiltDb)
          + 0.02 * onDecibelGrid (s.detail) + 9.0 * s.compressorType + (s.peakDetector ? 11.0 : 0.0)
          + (s.kneeHard ? 17.0 : 0.0) + (s.automaticRelease ? 23.0 : 0.0) + (s.dualMono ? 29.0 : 0.0);

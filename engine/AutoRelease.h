@@ -6,6 +6,8 @@
 #include "engine/EnvelopeState.h"
 #include "engine/ProgrammeDetector.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -104,6 +106,10 @@ private:
     float step (int detector, ReleaseStages& stages, float level, float envelope, float spikiness,
                 float ratio, float floor, float releaseMs) noexcept;
 
+    /** One channel of the per-channel (dual mono or mono) envelopes. */
+    void runChannel (EnvelopeState& envelopes, int channel, float level, float magnitude, float rms, float floor,
+                     float releaseMs) noexcept;
+
     double sampleRate = 44100.0;
     ProgrammeDetector detectors[3];
     Statistics stored, running;
@@ -141,6 +147,17 @@ inline float AutoRelease::step (int detector, ReleaseStages& stages, float level
     return automaticReleaseStep (level, envelope, stages, c, sampleRate, releaseMs);
 }
 
+forcedinline void AutoRelease::runChannel (EnvelopeState& envelopes, int channel, float level, float magnitude, float rms,
+                                           float floor, float releaseMs) noexcept
+{
+    auto& stages = envelopes.stages[channel];
+    const auto spikiness = (crestFactor (magnitude, rms) - 1.0f) / 3.0f;
+    setFractions (stages, spikiness);
+
+    const auto ratio = transientRatio (slowEnvelope[channel], fastEnvelope[channel] - slowEnvelope[channel]);
+    envelopes.envelope[channel] = step (channel, stages, level, envelopes.envelope[channel], spikiness, ratio, floor, releaseMs);
+}
+
 inline void AutoRelease::process (EnvelopeState& envelopes, const Input& in, Linking linking) noexcept
 {
     const auto magnitudeL = std::abs (in.sidechainL);
@@ -151,7 +168,7 @@ inline void AutoRelease::process (EnvelopeState& envelopes, const Input& in, Lin
     fastEnvelope[right] = onePole (fastEnvelope[right], magnitudeR, fastCoefficient);
 
     const auto floor = floorCache.get (std::clamp (in.releaseMs, 10.0f, 1500.0f),
-                                       [this] (float ms) { return exp60Coefficient (sampleRate, ms); });
+                                       [this] (float ms) { return exp60Coefficient (sampleRate, (double) ms); });
     auto& stagesL = envelopes.stages[left];
 
     if (linking == Linking::linked)
@@ -173,21 +190,10 @@ inline void AutoRelease::process (EnvelopeState& envelopes, const Input& in, Lin
         return;
     }
 
-    const auto runChannel = [&] (int channel, float level, float magnitude, float rms)
-    {
-        auto& stages = envelopes.stages[channel];
-        const auto spikiness = (crestFactor (magnitude, rms) - 1.0f) / 3.0f;
-        setFractions (stages, spikiness);
-
-        const auto ratio = transientRatio (slowEnvelope[channel], fastEnvelope[channel] - slowEnvelope[channel]);
-        envelopes.envelope[channel] = step (channel, stages, level, envelopes.envelope[channel], spikiness,
-                                            ratio, floor, in.releaseMs);
-    };
-
-    runChannel (left, in.levelL, magnitudeL, in.rmsL);
+    runChannel (envelopes, left, in.levelL, magnitudeL, in.rmsL, floor, in.releaseMs);
 
     if (linking == Linking::dualMono)
-        runChannel (right, in.levelR, magnitudeR, in.rmsR);
+        runChannel (envelopes, right, in.levelR, magnitudeR, in.rmsR, floor, in.releaseMs);
     else
         envelopes.envelope[right] = envelopes.envelope[left];
 }

@@ -245,7 +245,7 @@ void CompressorEngine::updateBlockCoefficients (int numSamples) noexcept
         autoRelease.updateDetectors (activeType);
 
     const auto attackMs = attackTimeMs (activeType, peakBlend.current());
-    blockAttackCoefficient = attackCache.get (attackMs, [this] (float ms) { return expCoefficient (sampleRate, ms); });
+    blockAttackCoefficient = attackCache.get (attackMs, [this] (float ms) { return expCoefficient (sampleRate, (double) ms); });
     attackPerSample = autoReleaseOn || peakBlend.isRamping();
 
     const auto& scales = characterScales (activeType);

@@ -152,7 +152,7 @@ CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float*
     const auto fs = sampleRate;
     const auto sampleAttack = [this, fs] (float ms)
     {
-        return sampleAttackCache.get (ms, [fs] (float timeMs) { return expCoefficient (fs, timeMs); });
+        return sampleAttackCache.get (ms, [fs] (float timeMs) { return expCoefficient (fs, (double) timeMs); });
     };
     const auto* sidechainL = scratch[BlockScratch::sidechainL];
     const auto* sidechainR = scratch[BlockScratch::sidechainR];

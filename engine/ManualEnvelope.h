@@ -53,7 +53,7 @@ public:
         if (! (releaseMs == timeMs))
         {
             timeMs = releaseMs;
-            coefficient = exp60Coefficient (sampleRate, releaseMs);
+            coefficient = exp60Coefficient (sampleRate, (double) releaseMs);
         }
 
         return coefficient;
@@ -73,7 +73,7 @@ public:
         if (envelope < lowestNear || envelope > highestNear)
             return forTime (std::clamp (releaseMs, 10.0f, 1500.0f));
 
-        return exp60Coefficient (sampleRate, nearThresholdReleaseMs (envelope, thr, releaseMs));
+        return exp60Coefficient (sampleRate, (double) nearThresholdReleaseMs (envelope, thr, releaseMs));
     }
 
 private:

@@ -105,9 +105,9 @@ ProgrammeResult ProgrammeDetector::update (int rule, float level, float deepestR
     const auto times = programmeRuleTimes (rule, transient, deepestReductionDb, extensionBlocks > 0);
 
     ProgrammeResult result;
-    result.attackCoefficient = expCoefficient (sampleRate, times.attackMs);
-    result.stage1Coefficient = expCoefficient (sampleRate, times.stage1Ms);
-    result.stage3Coefficient = expCoefficient (sampleRate, times.stage3Ms);
+    result.attackCoefficient = expCoefficient (sampleRate, (double) times.attackMs);
+    result.stage1Coefficient = expCoefficient (sampleRate, (double) times.stage1Ms);
+    result.stage3Coefficient = expCoefficient (sampleRate, (double) times.stage3Ms);
     result.holdSamples = std::max (nearestInt ((double) times.holdMs * sampleRate / 1000.0), 0);
     return result;
 }

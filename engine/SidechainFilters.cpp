@@ -13,7 +13,7 @@ namespace
 void SidechainFilters::designPeakFilters (double sampleRate, int type) noexcept
 {
     const auto& traits = compressorTypeTraits (type);
-    peak = makePeakBiquad (sampleRate, traits.sidechainPeakHz, traits.sidechainPeakQ, traits.sidechainPeakDb);
+    peak = makePeakBiquad (sampleRate, (double) traits.sidechainPeakHz, (double) traits.sidechainPeakQ, traits.sidechainPeakDb);
 
     for (auto& state : peakState)
         state.clear();
@@ -58,6 +58,6 @@ void SidechainFilters::clear() noexcept
 
 void SidechainFilters::designHighPass (double sampleRate, float frequencyHz) noexcept
 {
-    highPass = makeHighPassBiquad (sampleRate, frequencyHz);
+    highPass = makeHighPassBiquad (sampleRate, (double) frequencyHz);
 }
 } // namespace kiro::engine

@@ -27,7 +27,7 @@ double sineGainDb (EngineHarness& harness, double hz, float amplitude)
     const auto input = kiro::test::makeSine (1, samples, fs, hz, amplitude);
     auto output = input;
     harness.process (output);
-    return kiro::test::toDb (kiro::test::rmsOf (output, 0, samples / 2, samples) / kiro::test::rmsOf (input, 0, samples / 2, samples));
+    return (double) kiro::test::toDb (kiro::test::rmsOf (output, 0, samples / 2, samples) / kiro::test::rmsOf (input, 0, samples / 2, samples));
 }
 } // namespace
 
