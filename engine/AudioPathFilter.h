@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Stereo.h"
+#include "engine/StereoBiquad.h"
 
 namespace kiro::engine
 {

@@ -1,7 +1,7 @@
 #include "engine/AutoGain.h"
 
 #include "engine/EngineMath.h"
-#include "engine/Stereo.h"
+#include "engine/FloatLanes.h"
 
 #include <algorithm>
 #include <cmath>

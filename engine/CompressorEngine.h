@@ -4,6 +4,7 @@
 #include "engine/AutoGain.h"
 #include "engine/AutoRelease.h"
 #include "engine/BlockRamp.h"
+#include "engine/BlockScratch.h"
 #include "engine/CharacterScales.h"
 #include "engine/ColourStage.h"
 #include "engine/ConversionCache.h"

@@ -2,7 +2,7 @@
 
 #include "engine/CompressorType.h"
 #include "engine/EngineMath.h"
-#include "engine/Stereo.h"
+#include "engine/FloatLanes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/ConversionCache.h"
-#include "engine/Stereo.h"
+#include "engine/FloatLanes.h"
 
 #include <cmath>
 

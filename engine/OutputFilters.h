@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Stereo.h"
+#include "engine/FloatLanes.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/EngineSmoother.h"
-#include "engine/Stereo.h"
+#include "engine/FloatLanes.h"
 
 namespace kiro::engine
 {

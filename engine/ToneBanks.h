@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Stereo.h"
+#include "engine/StereoBiquad.h"
 #include "engine/EngineSmoother.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -1,15 +1,23 @@
 #pragma once
 
-#include "engine/Biquad.h"
 #include "engine/EngineMath.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+// SSE2 wherever the target has it; elsewhere (or with KIRO_FLOAT_LANES_SSE
+// defined as 0) plain loops over four floats, with the same results.
+#ifndef KIRO_FLOAT_LANES_SSE
+ #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+  #define KIRO_FLOAT_LANES_SSE 1
+ #else
+  #define KIRO_FLOAT_LANES_SSE 0
+ #endif
+#endif
+
+#if KIRO_FLOAT_LANES_SSE
  #include <emmintrin.h>
- #define KIRO_STEREO_SSE 1
-#else
- #define KIRO_STEREO_SSE 0
 #endif
 
 namespace kiro::engine
@@ -23,7 +31,7 @@ namespace kiro::engine
     through as the scalar clamps do. */
 struct FloatLanes
 {
-#if KIRO_STEREO_SSE
+#if KIRO_FLOAT_LANES_SSE
     __m128 v;
 
     static FloatLanes of (float left, float right) noexcept { return { _mm_setr_ps (left, right, left, right) }; }
@@ -169,7 +177,7 @@ using Stereo = FloatLanes;
 /** fastExp of every lane: the same steps per lane. */
 forcedinline FloatLanes fastExp (FloatLanes x) noexcept
 {
-#if KIRO_STEREO_SSE
+#if KIRO_FLOAT_LANES_SSE
     // Out of range or NaN in any lane: the scalar function's own handling.
     const auto inRange = _mm_and_ps (_mm_cmpgt_ps (x.v, _mm_set1_ps (-87.0f)), _mm_cmplt_ps (x.v, _mm_set1_ps (88.0f)));
 
@@ -198,7 +206,7 @@ forcedinline FloatLanes fastExp (FloatLanes x) noexcept
 /** fastLn of every lane: the same steps per lane. */
 forcedinline FloatLanes fastLn (FloatLanes x) noexcept
 {
-#if KIRO_STEREO_SSE
+#if KIRO_FLOAT_LANES_SSE
     const auto bits = _mm_castps_si128 (x.v);
     const auto biased = _mm_srli_epi32 (bits, 23); // the sign bit makes negatives >= 256
     const auto normal = _mm_and_si128 (_mm_cmpgt_epi32 (biased, _mm_setzero_si128()),
@@ -231,38 +239,4 @@ forcedinline FloatLanes fastLn (FloatLanes x) noexcept
     return x.eachLane ([] (float lane) { return fastLn (lane); });
 #endif
 }
-
-/** A biquad of both channels, its states held in registers for one pass over
-    a block: the framework's arithmetic, as in processBiquad. */
-class StereoBiquad
-{
-public:
-    StereoBiquad() noexcept : StereoBiquad ({}, {}, {}) {}
-
-    StereoBiquad (const BiquadCoefficients& c, const BiquadState& left, const BiquadState& right) noexcept
-        : b0 (Stereo::all (c.b0)), b1 (Stereo::all (c.b1)), b2 (Stereo::all (c.b2)),
-          a1 (Stereo::all (c.a1)), a2 (Stereo::all (c.a2)),
-          v1 (Stereo::of (left.v1, right.v1)), v2 (Stereo::of (left.v2, right.v2))
-    {
-    }
-
-    Stereo process (Stereo in) noexcept
-    {
-        const auto out = Stereo::snapToZero (b0 * in + v1);
-        v1 = b1 * in - a1 * out + v2;
-        v2 = b2 * in - a2 * out;
-        return out;
-    }
-
-    /** Writes the states back; a mono pass leaves the right channel's alone. */
-    void store (BiquadState& left, BiquadState& right, bool stereo) const noexcept
-    {
-        left = { v1.left(), v2.left() };
-        if (stereo)
-            right = { v1.right(), v2.right() };
-    }
-
-private:
-    Stereo b0, b1, b2, a1, a2, v1, v2;
-};
 } // namespace kiro::engine
