@@ -1,0 +1,140 @@
+#include "engine/CompressorEngine.h"
+
+#include "engine/CompressorType.h"
+#include "engine/GainComputer.h"
+
+#include <algorithm>
+
+using namespace kiro::engine;
+
+//==============================================================================
+void CompressorEngine::runGainComputer (float* channelEnvelopes, float* levelsDb, float* gains, float* changesDb, int numSamples,
+                                        const CompressorPathValues& values) noexcept
+{
+    // The lanes past the block's end repeat its last sample.
+    const auto padded = (numSamples + 3) & ~3;
+    auto* thresholdsDb = scratch[BlockScratch::thresholdNowDb];
+    auto* hardBlends = scratch[BlockScratch::hardBlendNow];
+    const auto levelsKnown = ! values.sidechainBeforeEnvelope; // the envelope stage had them for the feedback
+
+    for (int n = 0; n < numSamples; ++n)
+        hardBlends[n] = values.hardBlend[n];
+
+    for (int n = numSamples; n < padded; ++n)
+    {
+        thresholdsDb[n] = thresholdsDb[numSamples - 1];
+        hardBlends[n] = hardBlends[numSamples - 1];
+        channelEnvelopes[n] = channelEnvelopes[numSamples - 1];
+        levelsDb[n] = levelsDb[numSamples - 1];
+    }
+
+    for (int n = 0; n < padded; n += 4)
+    {
+        const auto levelDb = levelsKnown ? FloatLanes::load (levelsDb + n) : gainComputerLevelDb (FloatLanes::load (channelEnvelopes + n));
+        const auto result = gainComputerResult (levelDb, FloatLanes::load (thresholdsDb + n), FloatLanes::load (hardBlends + n),
+                                                values.type);
+        result.gain.store (gains + n);
+        result.changeDb.store (changesDb + n);
+    }
+}
+
+//==============================================================================
+CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, float* right, int numSamples,
+                                                                 const BlockFlags& flags, const CompressorPathValues& values,
+                                                                 const LinkingSwitch& linkingSwitch) noexcept
+{
+    // Nothing here feeds the next sample but the detail slew, so the gain
+    // computer of successive samples overlaps.
+    BlockStatistics statistics;
+    const auto stereo = values.stereo;
+    const auto type = values.type;
+    const auto typeOffsetDb = typeThresholdOffsetDb (type);
+    const auto* levelsL = scratch[BlockScratch::levelL];
+    const auto* levelsR = scratch[BlockScratch::levelR];
+    const auto* envelopesL = scratch[BlockScratch::envelopeL];
+    const auto* envelopesR = scratch[BlockScratch::envelopeR];
+    auto* thresholdsDb = scratch[BlockScratch::thresholdNowDb];
+    auto* gainsL = scratch[BlockScratch::gainL];
+    auto* gainsR = scratch[BlockScratch::gainR];
+    auto* changesDbL = scratch[BlockScratch::changeDbL];
+    auto* changesDbR = scratch[BlockScratch::changeDbR];
+
+    for (int n = 0; n < numSamples; ++n)
+        thresholdsDb[n] = values.thresholdDb[n] + drift.thresholdOffsetDb + typeOffsetDb;
+
+    // The gain computer first, four samples at a time: no sample depends on
+    // another. The right channel's only where the envelopes differ somewhere.
+    auto separateRight = false;
+    for (int n = 0; stereo && n < numSamples && ! separateRight; ++n)
+        separateRight = envelopesR[n] != envelopesL[n];
+
+    runGainComputer (scratch[BlockScratch::envelopeL], scratch[BlockScratch::levelDbL], gainsL, changesDbL, numSamples, values);
+    if (separateRight)
+        runGainComputer (scratch[BlockScratch::envelopeR], scratch[BlockScratch::levelDbR], gainsR, changesDbR, numSamples, values);
+
+    // The linking as it was before a switch in this block.
+    auto linked = stereo && (linkingSwitch.sample >= 0 ? linkingSwitch.toDualMono : ! dualMonoSwitch.isDualMono());
+    autoRelease.beginBlock();
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const auto thr = thresholdsDb[n];
+
+        if (n == linkingSwitch.sample)
+        {
+            // What the switch did to the detail state and the statistics, at the same sample.
+            linked = stereo && ! linkingSwitch.toDualMono;
+            if (stereo)
+                detailStage.carryOverLinking (linkingSwitch.toDualMono);
+            autoRelease.beginBlock();
+        }
+
+        const float envelopeNow[2] { envelopesL[n], envelopesR[n] };
+
+        // The gain reduction in dB is the computer's own change: the same
+        // value as the dB of the gain, without converting back.
+        const auto shared = ! stereo || envelopeNow[1] == envelopeNow[0];
+        const GainComputerResult resultL { gainsL[n], changesDbL[n] };
+        const auto resultR = shared ? resultL : GainComputerResult { gainsR[n], changesDbR[n] };
+        const auto reductionDbL = resultL.changeDb;
+        const auto reductionDbR = resultR.changeDb;
+
+        // Detail gains (1 while detail is inactive)
+        if (flags.detailActive)
+        {
+            const float reductionsDb[2] { reductionDbL, reductionDbR };
+            detailStage.process (detail.next(), thr, envelopeNow, reductionsDb, shared,
+                                 linked ? DetailLinking::linked : (stereo ? DetailLinking::dualMono : DetailLinking::mono));
+        }
+
+        // Gain stage
+        left[n] = left[n] * resultL.gain * detailStage.getGain (0) * drift.outputDrift;
+        if (stereo)
+            right[n] = right[n] * resultR.gain * detailStage.getGain (1) * drift.outputDrift;
+
+        // Statistics
+        statistics.minGainReductionDbL = std::min (statistics.minGainReductionDbL, reductionDbL);
+        statistics.minGainReductionDbR = std::min (statistics.minGainReductionDbR, reductionDbR);
+        statistics.reductionSumL += std::max (-reductionDbL, 0.0f);
+        statistics.reductionSumR += std::max (-reductionDbR, 0.0f);
+        statistics.reductionSumMax += std::max (std::max (-reductionDbL, -reductionDbR), 0.0f);
+
+        if (autoReleaseOn)
+        {
+            const auto levelL = levelsL[n];
+            autoRelease.accumulate (levelL, stereo ? levelsR[n] : levelL, reductionDbL, reductionDbR);
+        }
+    }
+
+    autoRelease.endBlock (autoReleaseOn);
+
+    if (! stereo)
+    {
+        statistics.minGainReductionDbR = statistics.minGainReductionDbL;
+        statistics.reductionSumR = statistics.reductionSumL;
+        statistics.reductionSumMax = statistics.reductionSumL;
+    }
+
+    return statistics;
+}
+
