@@ -19,6 +19,7 @@ public:
         changeDbL, changeDbR,   // and changes in dB
         thresholdNowDb, hardBlendNow, // effective threshold and hard blend per sample
         inputGain, driveAmount, transformerAmount, peakBlend, sidechainHpfOn, thresholdDb, hardBlend,
+        mix, processGain, highPassOn, lowPassOn,
         numLanes
     };
 

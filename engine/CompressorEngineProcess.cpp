@@ -118,6 +118,11 @@ void CompressorEngine::runOutputLoop (float* left, float* right, int numSamples,
 
     limiter.beginBlock();
 
+    const auto mixAmounts = BlockRamp::take (mix, scratch[BlockScratch::mix], numSamples);
+    const auto bypassGains = BlockRamp::take (processGain, scratch[BlockScratch::processGain], numSamples);
+    const auto highPassOns = BlockRamp::take (outputHpfOn, scratch[BlockScratch::highPassOn], numSamples);
+    const auto lowPassOns = BlockRamp::take (outputLpfOn, scratch[BlockScratch::lowPassOn], numSamples);
+
     // Both channels at once; a mono block runs its one channel in both lanes
     // and writes back only the left states.
     OutputFilters::StereoPass filters (outputFilters);
@@ -127,12 +132,10 @@ void CompressorEngine::runOutputLoop (float* left, float* right, int numSamples,
 
     for (int n = 0; n < numSamples; ++n)
     {
-        const auto mixAmount = mix.next();
-        const auto bypassGain = processGain.next();
-        const auto wetShare = modeCrossfade.next() * mixAmount;
-
-        const auto highPassOn = outputHpfOn.next();
-        const auto lowPassOn = outputLpfOn.next();
+        const auto bypassGain = bypassGains[n];
+        const auto wetShare = modeCrossfade.next() * mixAmounts[n];
+        const auto highPassOn = highPassOns[n];
+        const auto lowPassOn = lowPassOns[n];
 
         if (sweeping)
             outputFilters.sweep (outputHpfHz.nextIfRamping(), outputLpfHz.nextIfRamping(), n == numSamples - 1);

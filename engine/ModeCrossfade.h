@@ -30,7 +30,8 @@ public:
     float next() noexcept
     {
         const auto value = share.next();
-        advance (value);
+        if (state != State::idle)
+            advance (value);
         return value;
     }
 
