@@ -18,6 +18,7 @@ public:
         gainL, gainR,           // the gain computer's gains
         changeDbL, changeDbR,   // and changes in dB
         thresholdNowDb, hardBlendNow, // effective threshold and hard blend per sample
+        detailLevelDbL, detailLevelDbR, detailValueDbL, detailValueDbR, // the detail stage's levels and values
         inputGain, driveAmount, transformerAmount, peakBlend, sidechainHpfOn, thresholdDb, hardBlend,
         mix, processGain, highPassOn, lowPassOn,
         numLanes

@@ -1,6 +1,7 @@
 #include "engine/CompressorEngine.h"
 
 #include "engine/CompressorType.h"
+#include "engine/DetailStage.h"
 #include "engine/GainComputer.h"
 
 #include <algorithm>
@@ -72,6 +73,22 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, f
     if (separateRight)
         runGainComputer (scratch[BlockScratch::envelopeR], scratch[BlockScratch::levelDbR], gainsR, changesDbR, numSamples, values);
 
+    // The detail stage's levels, likewise.
+    auto* detailLevelsDbL = scratch[BlockScratch::detailLevelDbL];
+    auto* detailLevelsDbR = separateRight ? scratch[BlockScratch::detailLevelDbR] : detailLevelsDbL;
+    auto* detailValuesDbL = scratch[BlockScratch::detailValueDbL];
+    auto* detailValuesDbR = scratch[BlockScratch::detailValueDbR];
+
+    if (flags.detailActive)
+    {
+        for (int n = 0; n < numSamples; n += 4)
+        {
+            detailLevelDb (FloatLanes::load (envelopesL + n)).store (detailLevelsDbL + n);
+            if (separateRight)
+                detailLevelDb (FloatLanes::load (envelopesR + n)).store (detailLevelsDbR + n);
+        }
+    }
+
     // The linking as it was before a switch in this block.
     auto linked = stereo && (linkingSwitch.sample >= 0 ? linkingSwitch.toDualMono : ! dualMonoSwitch.isDualMono());
     autoRelease.beginBlock();
@@ -99,18 +116,16 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, f
         const auto reductionDbL = resultL.changeDb;
         const auto reductionDbR = resultR.changeDb;
 
-        // Detail gains (1 while detail is inactive)
+        // Detail values; their gains follow with the gain stage below.
         if (flags.detailActive)
         {
             const float reductionsDb[2] { reductionDbL, reductionDbR };
-            detailStage.process (detail.next(), thr, envelopeNow, reductionsDb, shared,
-                                 linked ? DetailLinking::linked : (stereo ? DetailLinking::dualMono : DetailLinking::mono));
+            const float levelsDb[2] { detailLevelsDbL[n], detailLevelsDbR[n] };
+            detailStage.stepValues (detail.next(), thr, levelsDb, reductionsDb, shared,
+                                    linked ? DetailLinking::linked : (stereo ? DetailLinking::dualMono : DetailLinking::mono));
+            detailValuesDbL[n] = detailStage.getValueDb (0);
+            detailValuesDbR[n] = detailStage.getValueDb (1);
         }
-
-        // Gain stage
-        left[n] = left[n] * resultL.gain * detailStage.getGain (0) * drift.outputDrift;
-        if (stereo)
-            right[n] = right[n] * resultR.gain * detailStage.getGain (1) * drift.outputDrift;
 
         // Statistics
         statistics.minGainReductionDbL = std::min (statistics.minGainReductionDbL, reductionDbL);
@@ -127,6 +142,42 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, f
     }
 
     autoRelease.endBlock (autoReleaseOn);
+
+    // Gain stage: v x gain x detail gain x output drift, four samples at a time.
+    // The detail gains are detailGainFromDb of the values (the left one for
+    // both channels when mono), as the detail stage itself would take them.
+    const auto* rightGains = separateRight ? gainsR : gainsL;
+    const auto outputDrift = drift.outputDrift;
+    const auto gainStage = [&] (auto v, auto gain, auto detailGain) { return v * gain * detailGain * outputDrift; };
+    const auto detailGain = [&] (const float* valuesDb, int n, int channel)
+    {
+        return flags.detailActive ? detailGainFromDb (valuesDb[n]) : detailStage.getGain (channel);
+    };
+    const auto quads = numSamples & ~3;
+
+    for (int n = 0; n < quads; n += 4)
+    {
+        const auto detailL = flags.detailActive ? fastExp (FloatLanes::load (detailValuesDbL + n) * 0.115129255f)
+                                                : FloatLanes::all (detailStage.getGain (0));
+        gainStage (FloatLanes::load (left + n), FloatLanes::load (gainsL + n), detailL).store (left + n);
+
+        if (stereo)
+        {
+            const auto detailR = flags.detailActive ? fastExp (FloatLanes::load (detailValuesDbR + n) * 0.115129255f)
+                                                    : FloatLanes::all (detailStage.getGain (1));
+            gainStage (FloatLanes::load (right + n), FloatLanes::load (rightGains + n), detailR).store (right + n);
+        }
+    }
+
+    for (int n = quads; n < numSamples; ++n)
+    {
+        left[n] = gainStage (left[n], gainsL[n], detailGain (detailValuesDbL, n, 0));
+        if (stereo)
+            right[n] = gainStage (right[n], rightGains[n], detailGain (detailValuesDbR, n, 1));
+    }
+
+    if (flags.detailActive)
+        detailStage.updateGains (linked ? DetailLinking::linked : (stereo ? DetailLinking::dualMono : DetailLinking::mono));
 
     if (! stereo)
     {

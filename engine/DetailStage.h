@@ -2,6 +2,7 @@
 
 #include "engine/ConversionCache.h"
 #include "engine/EngineMath.h"
+#include "engine/FloatLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +53,11 @@ inline float detailGainFromDb (float decibels) noexcept { return fastExp (decibe
 
 inline float detailLevelDb (float envelope) noexcept { return fastGainToDb (std::max (envelope + 1.0e-20f, 1.0e-20f)); }
 
+inline FloatLanes detailLevelDb (FloatLanes envelope) noexcept
+{
+    return 6.0206f * fastLog2 (FloatLanes::max (FloatLanes::all (1.0e-20f), envelope + 1.0e-20f));
+}
+
 inline float detailReductionDb (float gainChangeDb) noexcept { return std::clamp (-gainChangeDb, 0.0f, 24.0f); }
 
 /** An upward gain below the threshold that gives back low-level detail.
@@ -74,6 +80,21 @@ public:
         gain was taken from the left. */
     void process (float detailValue, float thresholdDb, const float envelope[2], const float reductionDb[2],
                   bool rightShared, DetailLinking linking) noexcept;
+
+    /** process without its two conversions: the envelopes' levels in dB
+        (detailLevelDb) are given, and the gains are left as they were, to be
+        taken from the values by detailGainFromDb (the left one for both
+        channels when mono), as process would. The engine does both
+        conversions for four samples at a time. */
+    void stepValues (float detailValue, float thresholdDb, const float levelDb[2], const float reductionDb[2],
+                     bool rightShared, DetailLinking linking) noexcept;
+
+    /** The gains that go with the current values. */
+    void updateGains (DetailLinking linking) noexcept
+    {
+        gain[0] = detailGainFromDb (valueDb[0]);
+        gain[1] = linking == DetailLinking::mono ? gain[0] : detailGainFromDb (valueDb[1]);
+    }
 
     float getGain (int channel) const noexcept { return gain[channel]; }
     float getValueDb (int channel) const noexcept { return valueDb[channel]; }
@@ -108,7 +129,16 @@ private:
 
 // Inline: they run per sample and channel while detail is on.
 inline void DetailStage::process (float detailValue, float thresholdDb, const float envelope[2], const float reductionDb[2],
-                           bool rightShared, DetailLinking linking) noexcept
+                                  bool rightShared, DetailLinking linking) noexcept
+{
+    const auto levelL = detailLevelDb (envelope[0]);
+    const float levelsDb[2] { levelL, rightShared ? levelL : detailLevelDb (envelope[1]) };
+    stepValues (detailValue, thresholdDb, levelsDb, reductionDb, rightShared, linking);
+    updateGains (linking);
+}
+
+inline void DetailStage::stepValues (float detailValue, float thresholdDb, const float levelDb[2], const float reductionDb[2],
+                                     bool rightShared, DetailLinking linking) noexcept
 {
     const auto delta = std::max (detailValue, 0.0f);
 
@@ -117,8 +147,6 @@ inline void DetailStage::process (float detailValue, float thresholdDb, const fl
         for (int ch = 0; ch < 2; ++ch)
             valueDb[ch] = slew (ch, 0.0f, true);
 
-        gain[0] = detailGainFromDb (valueDb[0]);
-        gain[1] = linking == DetailLinking::mono ? gain[0] : detailGainFromDb (valueDb[1]);
         return;
     }
 
@@ -126,8 +154,8 @@ inline void DetailStage::process (float detailValue, float thresholdDb, const fl
     const auto amountDb = 9.0f * a;
     const auto widthDb = 9.0f + 3.0f * a;
 
-    const auto levelL = detailLevelDb (envelope[0]);
-    const auto levelR = rightShared ? levelL : detailLevelDb (envelope[1]);
+    const auto levelL = levelDb[0];
+    const auto levelR = rightShared ? levelL : levelDb[1];
     const auto reductionL = detailReductionDb (reductionDb[0]);
     const auto reductionR = detailReductionDb (reductionDb[1]);
 
@@ -136,7 +164,6 @@ inline void DetailStage::process (float detailValue, float thresholdDb, const fl
         stepChannel (0, std::max (levelL, levelR), std::max (reductionL, reductionR), thresholdDb, amountDb, widthDb);
         valueDb[1] = valueDb[0];
         flag[1] = flag[0];
-        gain[1] = gain[0];
         return;
     }
 
@@ -150,18 +177,16 @@ inline void DetailStage::process (float detailValue, float thresholdDb, const fl
     {
         valueDb[1] = valueDb[0];
         flag[1] = flag[0];
-        gain[1] = gain[0];
     }
 }
 
 inline void DetailStage::stepChannel (int channel, float levelDb, float reductionDb, float thresholdDb, float amountDb,
-                               float widthDb) noexcept
+                                      float widthDb) noexcept
 {
     flag[channel] = detailHysteresis (flag[channel], levelDb, thresholdDb);
     const auto boostDb = flag[channel] ? detailBoostDb (thresholdDb - levelDb, amountDb, widthDb) : 0.0f;
     const auto target = std::max (0.0f, boostDb - 0.85f * reductionDb); // compression eats into the boost
     valueDb[channel] = slew (channel, target, ! flag[channel]);
-    gain[channel] = detailGainFromDb (valueDb[channel]);
 }
 
 inline float DetailStage::slew (int channel, float target, bool released) noexcept

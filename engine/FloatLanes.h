@@ -239,4 +239,33 @@ forcedinline FloatLanes fastLn (FloatLanes x) noexcept
     return x.eachLane ([] (float lane) { return fastLn (lane); });
 #endif
 }
+
+/** fastLog2 of every lane: the same steps per lane. */
+forcedinline FloatLanes fastLog2 (FloatLanes x) noexcept
+{
+#if KIRO_FLOAT_LANES_SSE
+    const auto bits = _mm_castps_si128 (x.v);
+    const auto biased = _mm_and_si128 (_mm_srli_epi32 (bits, 23), _mm_set1_epi32 (0xff));
+    const auto normal = _mm_and_si128 (_mm_cmpgt_epi32 (biased, _mm_setzero_si128()),
+                                       _mm_cmplt_epi32 (biased, _mm_set1_epi32 (255)));
+
+    // Zero, subnormal, infinite or NaN in any lane: the scalar function's own handling.
+    if (_mm_movemask_ps (_mm_castsi128_ps (normal)) != 0xf)
+        return x.eachLane ([] (float lane) { return fastLog2 (lane); });
+
+    const auto exponent = FloatLanes { _mm_cvtepi32_ps (_mm_sub_epi32 (biased, _mm_set1_epi32 (126))) };
+    const auto mantissa = FloatLanes { _mm_castsi128_ps (_mm_or_si128 (_mm_and_si128 (bits, _mm_set1_epi32 ((int) 0x807fffff)),
+                                                                       _mm_set1_epi32 (0x3f000000))) };
+    const auto u = mantissa - 1.0f;
+    const auto u2 = u * u;
+    const auto u3 = u2 * u;
+    const auto u4 = u2 * u2;
+    const auto u5 = u4 * u;
+    const auto numerator = 137.0f * u5 + 2310.0f * u4 + 9870.0f * u3 + 15120.0f * u2 + 7560.0f * u;
+    const auto denominator = 30.0f * u5 + 900.0f * u4 + 6300.0f * u3 + 16800.0f * u2 + 18900.0f * u + 7560.0f;
+    return exponent + 1.442695f * numerator / denominator;
+#else
+    return x.eachLane ([] (float lane) { return fastLog2 (lane); });
+#endif
+}
 } // namespace kiro::engine
