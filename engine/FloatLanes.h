@@ -185,10 +185,10 @@ forcedinline FloatLanes fastExp (FloatLanes x) noexcept
         return x.eachLane ([] (float lane) { return fastExp (lane); });
 
     const auto scaled = x * 1.44269504f;
-    const auto half = Stereo { _mm_or_ps (_mm_and_ps (_mm_cmplt_ps (scaled.v, _mm_setzero_ps()), _mm_set1_ps (-0.5f)),
-                                          _mm_andnot_ps (_mm_cmplt_ps (scaled.v, _mm_setzero_ps()), _mm_set1_ps (0.5f))) };
+    const auto half = FloatLanes::select (FloatLanes::lessThan (scaled, FloatLanes::all (0.0f)), FloatLanes::all (-0.5f),
+                                          FloatLanes::all (0.5f));
     const auto k = _mm_cvttps_epi32 ((scaled + half).v);
-    const auto kf = Stereo { _mm_cvtepi32_ps (k) };
+    const auto kf = FloatLanes { _mm_cvtepi32_ps (k) };
     const auto r = (x - kf * 0.693359375f) + kf * 2.12194440e-4f;
     const auto r2 = r * r;
     const auto r4 = r2 * r2;
@@ -197,7 +197,7 @@ forcedinline FloatLanes fastExp (FloatLanes x) noexcept
     const auto high = 1.3981999507e-3f + 1.9875691500e-4f * r;
     const auto p = (low + r2 * middle + r4 * high) * r2 + r + 1.0f;
     const auto scale = _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (k, _mm_set1_epi32 (127)), 23));
-    return p * Stereo { scale };
+    return p * FloatLanes { scale };
 #else
     return x.eachLane ([] (float lane) { return fastExp (lane); });
 #endif
@@ -222,10 +222,10 @@ forcedinline FloatLanes fastLn (FloatLanes x) noexcept
     mantissaBits = _mm_sub_epi32 (mantissaBits, _mm_and_si128 (high, _mm_set1_epi32 (0x00800000)));
     exponent = _mm_sub_epi32 (exponent, high); // high is -1 where set
 
-    const auto u = Stereo { _mm_castsi128_ps (mantissaBits) } - 1.0f;
+    const auto u = FloatLanes { _mm_castsi128_ps (mantissaBits) } - 1.0f;
     const auto u2 = u * u;
     const auto u4 = u2 * u2;
-    const auto e = Stereo { _mm_cvtepi32_ps (exponent) };
+    const auto e = FloatLanes { _mm_cvtepi32_ps (exponent) };
     const auto q01 = 3.3333331174e-1f - 2.4999993993e-1f * u;
     const auto q23 = 2.0000714765e-1f - 1.6668057665e-1f * u;
     const auto q45 = 1.4249322787e-1f - 1.2420140846e-1f * u;

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace kiro::engine
 {
@@ -95,25 +94,6 @@ inline float gainFor (float envelope, float thresholdDb, int type, float hardBle
 {
     return gainForLevelDb (gainComputerLevelDb (envelope), thresholdDb, type, hardBlend);
 }
-
-/** The level of the last envelope asked for, so that an envelope asked for
-    twice (the feedback type hears the previous sample's) costs one logarithm. */
-struct EnvelopeLevelDb
-{
-    float envelope = std::numeric_limits<float>::quiet_NaN();
-    float levelDb = 0.0f;
-
-    float operator() (float newEnvelope) noexcept
-    {
-        if (! (newEnvelope == envelope))
-        {
-            envelope = newEnvelope;
-            levelDb = gainComputerLevelDb (newEnvelope);
-        }
-
-        return levelDb;
-    }
-};
 
 //==============================================================================
 /** The gain computer in four lanes at once (two channels, or four samples),

@@ -60,16 +60,6 @@ public:
         sweepCounter = (sweepCounter + 1) % 32;
     }
 
-    float process (int channel, float input, float highPassOn, float lowPassOn) noexcept
-    {
-        auto& hp = highPass[channel];
-        auto& lp = lowPass[channel];
-        const auto highPassed = processSample (hp.coefficients, hp.s1, hp.s2, input).highPass;
-        const auto afterHighPass = input + highPassOn * (highPassed - input);
-        const auto lowPassed = processSample (lp.coefficients, lp.s1, lp.s2, afterHighPass).lowPass;
-        return afterHighPass + lowPassOn * (lowPassed - afterHighPass);
-    }
-
     /** Both channels, the states in registers for one pass over a block. The
         coefficients are read on every sample, so a sweep takes effect at once. */
     class StereoPass

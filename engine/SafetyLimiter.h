@@ -59,19 +59,6 @@ public:
         return { false, 0.0f, 0.0f };
     }
 
-    float process (int channel, float input, const Step& step) noexcept
-    {
-        if (! step.active)
-            return input;
-
-        const auto magnitude = std::abs (input);
-        const auto wanted = magnitude > ceiling ? ceiling / magnitude : 1.0f;
-        auto& g = gain[channel];
-        g = g > wanted ? wanted : wanted + step.releaseCoefficient * (g - wanted);
-        const auto limited = juce::jlimit (-clipLevel, clipLevel, g * input);
-        return input + step.on * (limited - input);
-    }
-
     /** Both channels, with their gains in registers for one pass over a block. */
     class StereoPass
     {
