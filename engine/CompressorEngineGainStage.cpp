@@ -44,8 +44,9 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, f
                                                                  const BlockFlags& flags, const CompressorPathValues& values,
                                                                  const LinkingSwitch& linkingSwitch) noexcept
 {
-    // Nothing here feeds the next sample but the detail slew, so the gain
-    // computer of successive samples overlaps.
+    // The gain computer, the detail stage's conversions and the gain stage
+    // run four samples at a time; only the detail slew and the statistics go
+    // sample by sample.
     BlockStatistics statistics;
     const auto stereo = values.stereo;
     const auto type = values.type;
