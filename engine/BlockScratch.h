@@ -24,17 +24,20 @@ public:
         numLanes
     };
 
-    /** Allocates: only from prepare. Lanes are padded to a multiple of four samples. */
+    /** Allocates: only from prepare. Lanes hold a multiple of four samples.
+        They lie 64 bytes off a multiple of 4 kB from each other: lanes a
+        multiple of 4 kB apart make the processor take a load of one lane for
+        a dependency on a store to another, and stall. */
     void prepare (int blockSize)
     {
-        size = (blockSize + 3) & ~3;
-        storage.assign ((size_t) (numLanes * size), 0.0f);
+        stride = ((blockSize + 3) & ~3) + 16;
+        storage.assign ((size_t) (numLanes * stride), 0.0f);
     }
 
-    float* operator[] (Lane lane) noexcept { return storage.data() + (size_t) lane * (size_t) size; }
+    float* operator[] (Lane lane) noexcept { return storage.data() + (size_t) lane * (size_t) stride; }
 
 private:
     std::vector<float> storage;
-    int size = 0;
+    int stride = 0;
 };
 } // namespace kiro::engine

@@ -156,18 +156,25 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, f
     };
     const auto quads = numSamples & ~3;
 
+    const auto detailGains = [&] (const float* valuesDb, int n, int channel)
+    {
+        return flags.detailActive ? fastExp (FloatLanes::load (valuesDb + n) * 0.115129255f)
+                                  : FloatLanes::all (detailStage.getGain (channel));
+    };
+
     for (int n = 0; n < quads; n += 4)
     {
-        const auto detailL = flags.detailActive ? fastExp (FloatLanes::load (detailValuesDbL + n) * 0.115129255f)
-                                                : FloatLanes::all (detailStage.getGain (0));
-        gainStage (FloatLanes::load (left + n), FloatLanes::load (gainsL + n), detailL).store (left + n);
+        // Both channels read before either is written: a host's channels may
+        // lie a multiple of 4 kB apart, and a read that follows a write at
+        // such a distance stalls.
+        const auto vL = FloatLanes::load (left + n);
+        const auto vR = stereo ? FloatLanes::load (right + n) : vL;
+        const auto yL = gainStage (vL, FloatLanes::load (gainsL + n), detailGains (detailValuesDbL, n, 0));
 
         if (stereo)
-        {
-            const auto detailR = flags.detailActive ? fastExp (FloatLanes::load (detailValuesDbR + n) * 0.115129255f)
-                                                    : FloatLanes::all (detailStage.getGain (1));
-            gainStage (FloatLanes::load (right + n), FloatLanes::load (rightGains + n), detailR).store (right + n);
-        }
+            gainStage (vR, FloatLanes::load (rightGains + n), detailGains (detailValuesDbR, n, 1)).store (right + n);
+
+        yL.store (left + n);
     }
 
     for (int n = quads; n < numSamples; ++n)
