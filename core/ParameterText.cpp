@@ -113,7 +113,7 @@ juce::String formatTwoDecimals (double value)
 
 juce::String decibelText (float valueDb, int)
 {
-    return formatTwoDecimals (valueDb) + " dB";
+    return formatTwoDecimals ((double) valueDb) + " dB";
 }
 
 juce::String millisecondText (float valueMs, int)
@@ -128,12 +128,12 @@ juce::String wholePercentText (float fraction, int)
 
 juce::String twoDecimalPercentText (float fraction, int)
 {
-    return formatTwoDecimals (juce::jlimit (0.0f, 1.0f, fraction) * 100.0f) + "%";
+    return formatTwoDecimals ((double) (juce::jlimit (0.0f, 1.0f, fraction) * 100.0f)) + "%";
 }
 
 juce::String detailText (float detail, int)
 {
-    return formatTwoDecimals (juce::jlimit (0.0f, 10.0f, detail) * 0.9f) + " dB";
+    return formatTwoDecimals ((double) (juce::jlimit (0.0f, 10.0f, detail) * 0.9f)) + " dB";
 }
 
 juce::String onOffText (bool on, int)
