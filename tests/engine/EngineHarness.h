@@ -3,6 +3,7 @@
 #include "core/ParameterIds.h"
 #include "core/ParameterLayout.h"
 #include "engine/CompressorEngine.h"
+#include "support/ParameterHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -11,36 +12,6 @@
 
 namespace kiro::test
 {
-/** A bare processor that owns a parameter tree, so an engine can run
-    without the plug-in's processor (no disk, no timers). */
-class ParameterTreeOwner final : public juce::AudioProcessor
-{
-public:
-    explicit ParameterTreeOwner (juce::AudioProcessorValueTreeState::ParameterLayout layout)
-        : parameters (*this, nullptr, ids::treeType, std::move (layout))
-    {
-    }
-
-    const juce::String getName() const override { return "ParameterTreeOwner"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    juce::AudioProcessorValueTreeState parameters;
-};
-
 /** An engine on its own parameter tree, driven block by block. */
 struct EngineHarness
 {
@@ -75,7 +46,7 @@ struct EngineHarness
         }
     }
 
-    ParameterTreeOwner owner;
+    ParameterHost owner;
     CompressorEngine engine;
 };
 
