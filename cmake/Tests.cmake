@@ -9,6 +9,8 @@ target_compile_definitions(KiroTestSupport PUBLIC $<TARGET_PROPERTY:KIRO,COMPILE
 target_include_directories(KiroTestSupport PUBLIC
     $<TARGET_PROPERTY:KIRO,INCLUDE_DIRECTORIES>
     "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+# PNG images of components and of the editor, written by the UI tests to be looked at.
+target_compile_definitions(KiroTestSupport PUBLIC KIRO_SNAPSHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/snapshots")
 kiro_enable_warnings(tests/support/TestMain.cpp)
 
 set(KIRO_TEST_HOME "${CMAKE_CURRENT_BINARY_DIR}/test-home")

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace kiro::test
+{
+/** The folder under the build tree where tests leave PNG images to look at. */
+inline juce::File snapshotFolder()
+{
+    return juce::File (KIRO_SNAPSHOT_DIR);
+}
+
+/** Writes an image as PNG to <snapshot folder>/<relativeName>.png, creating
+    sub-folders ("widgets/knob-max"). Returns false when nothing was written. */
+inline bool writeSnapshot (const juce::Image& image, const juce::String& relativeName)
+{
+    if (! image.isValid())
+        return false;
+
+    const auto file = snapshotFolder().getChildFile (relativeName + ".png");
+
+    if (! file.getParentDirectory().createDirectory())
+        return false;
+
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+
+    if (! out.openedOk())
+        return false;
+
+    juce::PNGImageFormat png;
+    return png.writeImageToStream (image, out);
+}
+} // namespace kiro::test
