@@ -160,6 +160,18 @@ juce::Path BarButton::makeBarShape (juce::Rectangle<float> area, float radiusRed
     return shape;
 }
 
+void BarButton::fillBar (juce::Graphics& g) const
+{
+    const auto [topLeft, topRight, bottomRight, bottomLeft] = cornerRadii;
+
+    // A path's far edges come out faintly translucent; a square bar (the
+    // preset bar between "<" and ">") must meet its neighbours without a seam.
+    if (topLeft <= 0.0f && topRight <= 0.0f && bottomRight <= 0.0f && bottomLeft <= 0.0f)
+        g.fillRect (getLocalBounds());
+    else
+        g.fillPath (makeBarShape (getLocalBounds().toFloat(), 0.0f));
+}
+
 void BarButton::paintButton (juce::Graphics& g, bool, bool)
 {
     if (! isEnabled())
@@ -193,7 +205,7 @@ void BarButton::paintButton (juce::Graphics& g, bool, bool)
 
     const auto bounds = getLocalBounds().toFloat();
     g.setColour (fill);
-    g.fillPath (makeBarShape (bounds, 0.0f));
+    fillBar (g);
 
     paintText (g, textColour);
 
@@ -209,7 +221,7 @@ void BarButton::paintDisabled (juce::Graphics& g)
 {
     const bool stateMenuRow = getProperties()["tovStateMenuButton"];
     g.setColour (stateMenuRow ? UiPalette::barGrey : UiPalette::controlDark.withAlpha (static_cast<juce::uint8> (140)));
-    g.fillPath (makeBarShape (getLocalBounds().toFloat(), 0.0f));
+    fillBar (g);
 
     auto inset = textInset;
     const bool presetDisplay = getProperties()["isPresetDisplay"];

@@ -92,6 +92,7 @@ protected:
 
 private:
     juce::Path makeBarShape (juce::Rectangle<float> area, float radiusReduction) const;
+    void fillBar (juce::Graphics&) const;
     void paintDisabled (juce::Graphics&);
     void paintText (juce::Graphics&, juce::Colour textColour);
 
