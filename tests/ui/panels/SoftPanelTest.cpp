@@ -100,6 +100,32 @@ TEST (SoftPanel, ShadowColourSetsOnlyTheStrength)
     EXPECT_EQ (image.getPixelAt (5, 5).getARGB(), 0xFFFFFFFFu);
 }
 
+TEST (SoftPanel, HighlightAndShadeBandsKeepToTheirShareOfTheHeight)
+{
+    // Highlight: 46 % of the height from the top, fading down; shade: 52 % from the bottom, fading up.
+    for (const auto height : { 200.0f, 100.0f })
+    {
+        SCOPED_TRACE (height);
+        const juce::Rectangle<float> bounds { 20.0f, 10.0f, 200.0f, height };
+        const auto highlightEnd = (int) (bounds.getY() + 1.5f + 0.46f * height);
+        const auto shadeStart = (int) (bounds.getY() + 1.5f + (height - 3.0f) - 0.52f * height);
+
+        auto highlightOnly = makeInvisibleStyle();
+        highlightOnly.highlight = juce::Colours::white;
+        const auto highlight = paintPanel (highlightOnly, bounds);
+        EXPECT_GT (highlight.getPixelAt (120, 12).getAlpha(), 240);
+        EXPECT_GT (highlight.getPixelAt (120, highlightEnd - 4).getAlpha(), 0);
+        EXPECT_EQ (highlight.getPixelAt (120, highlightEnd + 1).getAlpha(), 0);
+
+        auto shadeOnly = makeInvisibleStyle();
+        shadeOnly.shade = juce::Colours::black;
+        const auto shade = paintPanel (shadeOnly, bounds);
+        EXPECT_GT (shade.getPixelAt (120, (int) bounds.getBottom() - 3).getAlpha(), 235);
+        EXPECT_GT (shade.getPixelAt (120, shadeStart + 4).getAlpha(), 0);
+        EXPECT_EQ (shade.getPixelAt (120, shadeStart - 1).getAlpha(), 0);
+    }
+}
+
 TEST (SoftPanel, DefaultPanelPaintsOnlyInsideItsRoundedOutline)
 {
     const auto image = paintPanel (makeDefaultPanelStyle());
