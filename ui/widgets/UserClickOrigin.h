@@ -13,7 +13,10 @@
     notification comes from the user pressing or releasing the mouse on this
     button, or activating it with the keyboard or an accessibility client
     (both go through Button::triggerClick). Work that belongs to user clicks
-    alone (flashes, holds, animations) checks it; parameter writes don't need to. */
+    alone (flashes, holds, animations) checks it; parameter writes don't need to.
+    It stays true for the whole delivery of that click, so a toggle change the
+    owner makes on the same button from inside its own click handler reads as
+    the user's too. */
 class UserClickOrigin
 {
 public:

@@ -1,4 +1,5 @@
 #include "WidgetTestSupport.h"
+#include "support/MessageLoop.h"
 #include "support/ParameterHost.h"
 #include "ui/lookandfeel/ScopedGlobalLookAndFeel.h"
 #include "ui/lookandfeel/UiPalette.h"
@@ -126,4 +127,11 @@ TEST_F (StyledButtonFixture, AttachmentChangesAreNotUserClicks)
     EXPECT_EQ (origins, (std::vector<bool> { false, true }));
     EXPECT_FALSE (button.getToggleState());
     EXPECT_FLOAT_EQ (parameter.getValue(), 0.0f); // the user's click still writes the parameter
+
+    // Return on a focused button clicks it through the message queue.
+    EXPECT_TRUE (static_cast<juce::Component&> (button).keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    kiro::test::pumpMessages (20);
+    EXPECT_EQ (origins, (std::vector<bool> { false, true, true }));
+    EXPECT_FLOAT_EQ (parameter.getValue(), 1.0f);
+    EXPECT_FALSE (button.isUserClick());
 }
