@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything the build and the tests need on a fresh Debian 12 machine:
-# the JUCE modules and their system libraries, the test tools, and the fonts.
+# the JUCE modules and their system libraries, the test tools (locales: the
+# sources from which a test builds a comma-decimal locale), and the fonts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +13,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth
+    locales
 )
 
 missing=()
