@@ -150,27 +150,59 @@ void InteractiveSlider::mouseDrag (const juce::MouseEvent& e)
     if (! isEnabled() || interactionBlocked)
         return;
 
+    // This move still at the old extent; the next at the new one, from here.
     lastDragPosition = e.position;
-    applyDragExtent (e.mods.isShiftDown());
     juce::Slider::mouseDrag (withDragOffset (e));
+    applyDragExtent (e.mods);
 }
 
 void InteractiveSlider::modifierKeysChanged (const juce::ModifierKeys& modifiers)
 {
     if (mouseIsDown)
-        applyDragExtent (modifiers.isShiftDown());
+        applyDragExtent (modifiers);
 
     juce::Slider::modifierKeysChanged (modifiers);
 }
 
-void InteractiveSlider::applyDragExtent (bool fine)
+bool InteractiveSlider::dragFollowsExtent (const juce::ModifierKeys& mods) const
 {
-    const auto extent = fine ? fineDragExtentPx : dragExtentPx;
+    // A velocity drag moves by mouse deltas, and a linear slider that snaps to
+    // the mouse follows its position: neither measures travel from the press.
+    const auto swapped = getVelocityModeIsSwappable() && mods.testFlags (juce::ModifierKeys::ctrlAltCommandModifiers);
+
+    if (getVelocityBasedMode() != swapped)
+        return false;
+
+    switch (getSliderStyle())
+    {
+        case RotaryHorizontalDrag:
+        case RotaryVerticalDrag:
+        case RotaryHorizontalVerticalDrag:
+            return true;
+        case LinearHorizontal:
+        case LinearVertical:
+        case LinearBar:
+        case LinearBarVertical:
+            return ! getSliderSnapsToMousePosition();
+        case Rotary:
+        case TwoValueHorizontal:
+        case TwoValueVertical:
+        case ThreeValueHorizontal:
+        case ThreeValueVertical:
+        case IncDecButtons:
+        default:
+            return false;
+    }
+}
+
+void InteractiveSlider::applyDragExtent (const juce::ModifierKeys& mods)
+{
+    const auto extent = mods.isShiftDown() ? fineDragExtentPx : dragExtentPx;
 
     if (extent == getMouseDragSensitivity())
         return;
 
-    if (mouseIsDown)
+    if (mouseIsDown && dragFollowsExtent (mods))
     {
         // The framework moves by (travel from the press) / extent: re-anchor the
         // travel so that the new extent continues from the current value.

@@ -119,7 +119,8 @@ private:
     void commitInlineEditor (juce::Component::SafePointer<InlineEditLabel> label);
     bool wouldChangeValue (double newValue);
 
-    void applyDragExtent (bool fine);
+    void applyDragExtent (const juce::ModifierKeys& mods);
+    bool dragFollowsExtent (const juce::ModifierKeys& mods) const;
     juce::MouseEvent withDragOffset (const juce::MouseEvent& e) const;
 
     std::function<juce::String (double)> valueTextFunction;

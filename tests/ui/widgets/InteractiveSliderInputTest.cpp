@@ -48,6 +48,19 @@ TEST_F (SliderInput, ReanchoringKeepsTheValueAtTheEndOfTheRange)
     release();
 }
 
+TEST_F (SliderInput, AFaderThatFollowsTheMouseIsNotReanchored)
+{
+    slider.setSliderStyle (juce::Slider::LinearVertical);
+    slider.setSize (30, 170);
+    press ({ 15.0f, 85.0f });
+    const auto middle = slider.getValue();
+    drag ({ 15.0f, 40.0f }, true);
+    EXPECT_EQ (slider.getMouseDragSensitivity(), InteractiveSlider::fineDragExtentPx);
+    drag ({ 15.0f, 85.0f }, true);
+    EXPECT_NEAR (slider.getValue(), middle, 1.0e-9) << "the thumb stays under the mouse";
+    release();
+}
+
 TEST_F (SliderInput, BlockedOrDisabledSlidersIgnoreTheMouse)
 {
     slider.setInteractionBlocked (true);
