@@ -88,6 +88,14 @@ TEST_F (InlineEntry, EscapeOrClosingLeavesTheValueAlone)
     EXPECT_EQ (slider.getInlineEditor(), nullptr);
     EXPECT_EQ (numFieldsOn (slider), 0);
 
+    // A click elsewhere while the field is modal.
+    doubleClick();
+    slider.getInlineEditor()->getCurrentTextEditor()->setText ("4", false);
+    static_cast<juce::Component&> (*slider.getInlineEditor()).inputAttemptWhenModal();
+    EXPECT_EQ (slider.getValue(), 0.0);
+    EXPECT_EQ (slider.getInlineEditor(), nullptr);
+    kiro::test::pumpMessages (5);
+
     doubleClick();
     slider.getInlineEditor()->getCurrentTextEditor()->setText ("7", false);
     slider.closeInlineEditor();
@@ -132,8 +140,12 @@ TEST_F (InlineEntry, WithAReadoutLabelTheLabelsEditorOpensInstead)
     EXPECT_EQ (slider.getInlineEditor(), nullptr);
     EXPECT_EQ (caption.getText(), "drive");
     EXPECT_EQ (slider.getValueAlpha(), 0.0f);
-
     caption.hideEditor (true);
+
+    // Closing with no field open leaves the caption showing.
+    slider.closeInlineEditor();
+    EXPECT_EQ (caption.getAlpha(), 1.0f);
+    EXPECT_FALSE (slider.isTimerRunning());
 }
 
 TEST_F (InlineEntry, EachCommittedEditIsOneHostGesture)

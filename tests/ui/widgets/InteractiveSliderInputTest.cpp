@@ -115,6 +115,7 @@ TEST_F (SliderInput, ValueTexts)
     EXPECT_EQ (slider.getTextFromValue (119.6), "120");
 
     slider.setValueTextFunction ([] (double v) { return juce::String (v, 1) + " dB"; });
+    EXPECT_EQ (slider.getValueFromText ("-18.0 dB"), slider.getValue()) << "units are the owner's to strip";
     EXPECT_EQ (slider.getTextFromValue (-18.0), "-18.0 dB");
 
     slider.setValue (4.0, juce::dontSendNotification);
