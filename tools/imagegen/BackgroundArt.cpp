@@ -252,14 +252,14 @@ void paintCharacterButtonCaptions (juce::Graphics& g, const Fonts& fonts)
 {
     using namespace PanelLayout;
     const char* captions[] = { "KNEE", "DETECTOR", "TYPE", "RELEASE" };
-    for (int i = 0; i < 4; ++i)
+    for (size_t i = 0; i < characterButtons.size(); ++i)
     {
-        const auto top = characterButtonTop + characterButtonPitch * (float) i;
-        drawText (g, { captions[i], fonts.minor, 0.16f }, { characterButtonX + characterButtonWidth * 0.5f, top - 7.0f },
+        const auto button = characterButtons[i];
+        drawText (g, { captions[i], fonts.minor, 0.16f }, { button.getCentreX(), button.getY() - 7.0f },
                   Align::centre, offWhite.withAlpha (0.62f));
 
         // A shallow recess under each button.
-        const auto seat = Rectangle<float> (characterButtonX, top, characterButtonWidth, characterButtonHeight).expanded (2.0f);
+        const auto seat = button.expanded (2.0f);
         g.setColour (juce::Colours::black.withAlpha (0.35f));
         g.fillRoundedRectangle (seat, 7.0f);
         g.setColour (juce::Colours::white.withAlpha (0.05f));

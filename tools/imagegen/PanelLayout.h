@@ -1,43 +1,54 @@
 #pragma once
 
+#include "editor/EditorLayout.h"
+
 #include <juce_graphics/juce_graphics.h>
 
-// Where the editor puts its controls, in design pixels of the 832 x 480 window.
-// The backgrounds are drawn at twice this size, so every engraving here has to
-// line up with the component that the editor lays over it.
+#include <array>
+#include <string_view>
+
+// The art's view of the editor's layout. Every control rectangle comes from
+// the editor's own layout table; what is kept here is the geometry that only
+// the art needs. The backgrounds are drawn at twice the design size, so every
+// engraving has to line up with the component that the editor lays over it.
 namespace PanelLayout
 {
-constexpr int editorWidth = 832;
-constexpr int editorHeight = 480;
+constexpr int editorWidth = kiro::layout::editorWidth;
+constexpr int editorHeight = kiro::layout::editorHeight;
 constexpr float artScale = 2.0f;
 
-// The header row (preset bar, A/B, info, bypass) sits above this line; the bypass dimmer starts at it.
-constexpr float headerHeight = 64.0f;
+constexpr float headerHeight = (float) kiro::layout::headerHeight;
 
-inline const juce::Rectangle<float> logoArea { 32.0f, 0.0f, 128.0f, 64.0f };
+inline juce::Rectangle<float> bounds (std::string_view name)
+{
+    jassert (kiro::layout::find (name) != nullptr);
+    return kiro::layout::toFloatRectangle (kiro::layout::boundsOf (name));
+}
 
-inline const juce::Rectangle<float> thresholdKnob { 48.0f, 128.0f, 112.0f, 112.0f };
-inline const juce::Rectangle<float> releaseKnob { 176.0f, 128.0f, 112.0f, 112.0f };
-inline const juce::Rectangle<float> inputKnob { 48.0f, 288.0f, 112.0f, 112.0f };
-inline const juce::Rectangle<float> outputKnob { 176.0f, 288.0f, 112.0f, 112.0f };
+inline const juce::Rectangle<float> logoArea = bounds ("logoHitbox");
 
-inline const juce::Rectangle<float> clarityKnob { 336.0f, 128.0f, 64.0f, 64.0f };
-inline const juce::Rectangle<float> toneKnob { 336.0f, 232.0f, 64.0f, 64.0f };
-inline const juce::Rectangle<float> depthKnob { 336.0f, 336.0f, 64.0f, 64.0f };
+inline const juce::Rectangle<float> thresholdKnob = bounds ("thresholdKnob");
+inline const juce::Rectangle<float> releaseKnob = bounds ("releaseKnob");
+inline const juce::Rectangle<float> inputKnob = bounds ("inputKnob");
+inline const juce::Rectangle<float> outputKnob = bounds ("outputKnob");
 
-inline const juce::Rectangle<float> detailSlider { 430.0f, 120.0f, 35.0f, 171.0f };
-inline const juce::Rectangle<float> driveSlider { 478.0f, 120.0f, 35.0f, 171.0f };
+inline const juce::Rectangle<float> clarityKnob = bounds ("clarityKnob");
+inline const juce::Rectangle<float> toneKnob = bounds ("toneKnob");
+inline const juce::Rectangle<float> depthKnob = bounds ("depthKnob");
+
+inline const juce::Rectangle<float> detailSlider = bounds ("detailSlider");
+inline const juce::Rectangle<float> driveSlider = bounds ("driveSlider");
+
 // The framework keeps the thumb centre this far inside a vertical slider's ends.
 constexpr float sliderThumbIndent = 12.0f;
 
-constexpr float characterButtonX = 544.0f;
-constexpr float characterButtonTop = 128.0f;
-constexpr float characterButtonPitch = 48.0f;
-constexpr float characterButtonWidth = 64.0f;
-constexpr float characterButtonHeight = 32.0f;
+// Top to bottom, as the editor stacks them.
+inline const std::array<juce::Rectangle<float>, 4> characterButtons {
+    bounds ("kneeButton"), bounds ("detectorButton"), bounds ("modeButton"), bounds ("autoReleaseButton")
+};
 
-inline const juce::Rectangle<float> grMeter { 648.0f, 128.0f, 48.0f, 272.0f };
-inline const juce::Rectangle<float> vuMeter { 728.0f, 128.0f, 48.0f, 272.0f };
+inline const juce::Rectangle<float> grMeter = bounds ("grMeter");
+inline const juce::Rectangle<float> vuMeter = bounds ("vuMeter");
 constexpr int ledsPerColumn = 15;
 
 // The meters draw their LED columns centred in their bounds; these mirror that
@@ -66,7 +77,6 @@ inline LedColumnGeometry ledColumns (juce::Rectangle<float> meter)
     return geometry;
 }
 
-// Rotary knobs turn through 270 degrees, from lower left to lower right.
-constexpr float rotaryStartRadians = 1.25f * juce::MathConstants<float>::pi;
-constexpr float rotaryEndRadians = 2.75f * juce::MathConstants<float>::pi;
+constexpr float rotaryStartRadians = kiro::layout::rotaryStartRadians;
+constexpr float rotaryEndRadians = kiro::layout::rotaryEndRadians;
 } // namespace PanelLayout
