@@ -1,5 +1,6 @@
 #include "core/KIROAudioProcessor.h"
 
+#include "core/EditorFactory.h"
 #include "core/ParameterIds.h"
 #include "core/ParameterLayout.h"
 
@@ -133,7 +134,7 @@ bool KIROAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
 //==============================================================================
 juce::AudioProcessorEditor* KIROAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return createKiroEditor (*this);
 }
 
 //==============================================================================

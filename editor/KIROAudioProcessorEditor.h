@@ -1,0 +1,197 @@
+#pragma once
+
+#include "core/KIROAudioProcessor.h"
+#include "core/MessageThreadPoller.h"
+#include "ui/lookandfeel/EmbeddedTypefaces.h"
+#include "ui/lookandfeel/ScopedGlobalLookAndFeel.h"
+#include "ui/lookandfeel/TovMarloLookAndFeel.h"
+#include "ui/lookandfeel/TovrinHitboxLNF.h"
+#include "ui/lookandfeel/TransparentCalloutLaf.h"
+#include "ui/lookandfeel/VerticalSliderLookAndFeel.h"
+#include "ui/meters/GRLedBar.h"
+#include "ui/meters/VULedBar.h"
+#include "ui/overlays/ClickDismissOverlay.h"
+#include "ui/overlays/EphemeralOverlay.h"
+#include "ui/overlays/ImageFadeOverlay.h"
+#include "ui/overlays/InfoPanel.h"
+#include "ui/overlays/JoinedUnderlay.h"
+#include "ui/widgets/BarButton.h"
+#include "ui/widgets/InteractiveSlider.h"
+#include "ui/widgets/PanelToggleHitboxButton.h"
+#include "ui/widgets/ScHpfControl.h"
+#include "ui/widgets/StyledButton.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+/** The content of the plug-in window: 832 x 480 design pixels holding every
+    knob, button, meter, panel and overlay. Message thread only, except
+    parameterChanged. Split by concern over several .cpp files:
+    construction and teardown here, layout, bindings and display refresh. */
+class KIROAudioProcessorEditor final : public juce::AudioProcessorEditor,
+                                       public juce::Button::Listener,
+                                       public juce::AudioProcessorValueTreeState::Listener,
+                                       public juce::AsyncUpdater,
+                                       public juce::Timer
+{
+public:
+    explicit KIROAudioProcessorEditor (KIROAudioProcessor& processorToEdit);
+    ~KIROAudioProcessorEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    void buttonClicked (juce::Button* button) override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void handleAsyncUpdate() override;
+    void timerCallback() override;
+
+    void flashComponent (juce::Component& target, float peakAlpha);
+
+    // Display refreshes: each sets a control from the parameter tree without
+    // sending a click, so none of them loops back into a parameter.
+    void refreshDualMonoButton();
+    void refreshV3Button();
+    void refreshAutoReleaseButton();
+    void applyReleaseControlState (bool automaticReleaseOn, bool animate);
+    void refreshKneeButtonText();
+    void refreshDetectorButtonText();
+    void refreshModeButtonText();
+    void refreshSafeButton();
+    void refreshTints (bool animate);
+    void refreshShortcutsButton();
+    void updatePresetNameDisplay();
+    bool isStereoLayout() const;
+
+    // Panels and the stacking order of the overlays.
+    void setInfoPanelShown (bool shown);
+    void toggleMenuPanel();
+    void updateOverlayOrder();
+
+private:
+    // Construction steps that fill in a family of children.
+    void setUpTints();
+    void setUpLeftKnobs();
+    void setUpVerticalSliders();
+    void setUpHeader();
+    void setUpCharacterButtons();
+    void setUpInfoPanel();
+    void setUpMenuPanel();
+    void setUpBypassDimmer();
+    void setUpJoinedUnderlay();
+    void registerParameterListeners();
+    void assignLayoutIds();
+
+    // Bindings.
+    void bindSlider (juce::Slider& slider, const char* parameterId,
+                     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment);
+    void bindButton (juce::Button& button, const char* parameterId,
+                     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>& attachment);
+    void setUpRotaryKnob (InteractiveSlider& slider, const char* knobType);
+    void setUpInfoKnob (InteractiveSlider& slider);
+    void setUpVerticalSlider (InteractiveSlider& slider, juce::Label& label, const char* idleText);
+    void setUpInfoToggle (BarButton& button, const char* parameterId, const juce::String& text,
+                          std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>* attachment);
+    void setUpCaption (juce::Label& label, const juce::String& text);
+    void installReadoutEditing (InteractiveSlider& slider, juce::Label& label, bool isDetail);
+    void installCharacterButtonCallbacks();
+    void installScHpfCallbacks();
+    void installWebLinks();
+
+    void onKneeClicked();
+    void onDetectorClicked();
+    void onAutoReleaseClicked();
+    void onModeClicked();
+    void cycleSafeMode();
+    void toggleTransformer();
+
+    bool isParameterOn (const char* parameterId) const;
+    int choiceIndex (const char* parameterId, int maxIndex) const;
+
+    // Teardown steps.
+    void clearCallbacks();
+    void releaseAttachments();
+
+    //==============================================================================
+    bool isClosing = false;
+    KIROAudioProcessor& processor;
+
+    // Holding it makes the embedded typefaces the ones the framework draws text with.
+    ScopedGlobalLookAndFeel globalLookAndFeel;
+
+    std::array<juce::String, 2> slotPresetKeys { "Factory/Default", "Factory/Default" };
+    Tovrin::rt::MessageThreadPoller poller { [this] { handleAsyncUpdate(); } };
+
+    juce::Image backgroundImage, skyBlueBackground, blueBackground, purpleBackground;
+    ImageFadeOverlay skyBlueTint, blueTint, purpleTint;
+
+    TovMarloLookAndFeel marloLookAndFeel;
+    juce::ComponentAnimator panelAnimator;
+    std::unique_ptr<TovDialog::TransparentCalloutLaf> calloutLookAndFeel;
+    std::unique_ptr<TovDialog::TovrinHitboxLNF> hitboxLookAndFeel;
+
+    EphemeralOverlay bypassDimmer;
+    juce::Image sliderThumbImage;
+    std::unique_ptr<VerticalSliderLookAndFeel> verticalSliderLookAndFeel;
+
+    std::vector<juce::String> listenedParameterIds;
+    std::array<std::atomic<bool>, 2> dirtyMirror {};
+
+    std::atomic<bool> bypassChanged { false }, safeModeChanged { false }, dualMonoChanged { false },
+        trafoChanged { false }, modeChanged { false }, detectorChanged { false }, kneeChanged { false },
+        autoReleaseChanged { false };
+
+    juce::uint32 autoClickHoldUntilMs = 0;
+    bool autoClickState = false;
+    std::atomic<float> bypassValue { 0.0f };
+    std::atomic<float> trafoValue { 0.0f };
+
+    InteractiveSlider inputKnob, thresholdKnob, releaseKnob, outputKnob, toneKnob, clarityKnob, depthKnob;
+    InteractiveSlider detailSlider, driveSlider;
+    InteractiveSlider outputHpfKnob, mixKnob, outputLpfKnob;
+    ScHpfControl scHpfControl;
+
+    StyledButton kneeButton { "SOFT" }, detectorButton { "PEAK" }, modeButton { "3A" }, autoReleaseButton { "AUTO" };
+
+    BarButton previousPresetButton { "<", getMontserratFont (18.0f) }, nextPresetButton { ">", getMontserratFont (18.0f) },
+        presetBar { "Default", getMontserratFont (17.0f) }, slotAButton { "A", getMontserratFont (18.0f) },
+        slotBButton { "B", getMontserratFont (18.0f) }, infoButton { "+", getMontserratFont (21.0f) },
+        bypassButton { "BYP", getMontserratFont (18.0f) };
+
+    InfoPanel infoPanel, debugPanel, menuPanel;
+    ClickDismissOverlay menuDismissOverlay;
+    PanelToggleHitboxButton logoHitbox { "logo" };
+
+    BarButton safeButton { "SAFE", getMontserratFont (15.0f) }, trafoButton { "TRAFO", getMontserratFont (15.0f) },
+        dualMonoButton { "DUAL MONO", getMontserratFont (15.0f) }, autoGainButton { "AUTO GAIN", getMontserratFont (15.0f) };
+    BarButton v3Button { "v3 OFF", getMontserratFont (15.0f) };
+    juce::Label agDebugLabel;
+    bool debugPanelVisible = false;
+    juce::Label versionLabel;
+    BarButton manualButton { "MANUAL", getMontserratFont (15.0f) }, websiteButton { "WEBSITE", getMontserratFont (15.0f) },
+        shortcutsButton { "SHORTCUTS", getMontserratFont (15.0f) };
+    juce::Label outputHpfLabel, mixLabel, outputLpfLabel;
+    juce::Label detailLabel, driveLabel;
+
+    EphemeralOverlay presetBarFlash, clickFlash, slotFlash, releaseDimmer;
+
+    // Released in this order, before any control goes.
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    std::unique_ptr<SliderAttachment> inputGainAttachment, outputGainAttachment, thresholdAttachment, releaseMsAttachment,
+        clarityAttachment, detailAttachment, tiltAttachment, depthAttachment, driveAttachment, outputHpfAttachment,
+        mixAttachment, outputLpfAttachment;
+    std::unique_ptr<ButtonAttachment> bypassOnAttachment, dualMonoAttachment, autoGainOnAttachment, kneeHardAttachment,
+        detectorPeakAttachment, autoReleaseAttachment;
+
+    VULedBar vuMeter;
+    GRLedBar grMeter;
+
+    tovRescale::JoinedUnderlay joinedUnderlay;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KIROAudioProcessorEditor)
+};

@@ -1,0 +1,311 @@
+#include "core/ParameterIds.h"
+#include "editor/KIROAudioProcessorEditor.h"
+#include "ui/support/UiClock.h"
+
+namespace
+{
+const char* const safeModeTexts[] = { "OFF", "SAFE", "AGGRO" };
+const char* const modeTexts[] = { "three", "two", "one", "zero" };
+
+bool idIs (const juce::String& id, const char* literal)
+{
+    return id == literal;
+}
+} // namespace
+
+//==============================================================================
+// Any thread, the audio thread included: atomics only, no lock, no allocation.
+void KIROAudioProcessorEditor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (idIs (parameterID, kiro::ids::bypassOn))
+    {
+        bypassValue = newValue;
+        bypassChanged = true;
+    }
+    else if (idIs (parameterID, kiro::ids::safeMode))
+        safeModeChanged = true;
+    else if (idIs (parameterID, kiro::ids::dualMono))
+        dualMonoChanged = true;
+    else if (idIs (parameterID, kiro::ids::trafoOn))
+    {
+        trafoValue = newValue;
+        trafoChanged = true;
+    }
+    else if (idIs (parameterID, kiro::ids::detectorPeak))
+        detectorChanged = true;
+    else if (idIs (parameterID, kiro::ids::kneeHard))
+        kneeChanged = true;
+    else if (idIs (parameterID, kiro::ids::mode))
+        modeChanged = true;
+    else if (idIs (parameterID, kiro::ids::autoRelease))
+        autoReleaseChanged = true;
+
+    poller.markPending();
+}
+
+void KIROAudioProcessorEditor::handleAsyncUpdate()
+{
+    if (isClosing)
+        return;
+
+    if (bypassChanged.exchange (false))
+    {
+        const auto on = bypassValue.load() > 0.5f;
+        updateOverlayOrder();
+        if (on)
+            bypassDimmer.fadeIn (0.8f);
+        else
+            bypassDimmer.fadeOut();
+    }
+
+    if (safeModeChanged.exchange (false))
+        refreshSafeButton();
+
+    if (dualMonoChanged.exchange (false))
+        refreshDualMonoButton();
+
+    if (trafoChanged.exchange (false))
+        trafoButton.setToggleState (trafoValue.load() > 0.5f, juce::dontSendNotification);
+
+    if (modeChanged.exchange (false))
+    {
+        refreshModeButtonText();
+        refreshTints (true);
+    }
+
+    if (detectorChanged.exchange (false))
+        refreshDetectorButtonText();
+
+    if (kneeChanged.exchange (false))
+        refreshKneeButtonText();
+
+    if (autoReleaseChanged.exchange (false))
+    {
+        const auto on = isParameterOn (kiro::ids::autoRelease);
+        // Within the hold of a click, the echo of that click only rewrites the
+        // button, so the fade the click started runs on. Wrap-safe "now < until".
+        const auto holdLeftMs = TovUI::elapsedMs (autoClickHoldUntilMs, TovUI::nowMs());
+        if (holdLeftMs > 0 && holdLeftMs <= 250 && on == autoClickState)
+        {
+            autoReleaseButton.setToggleState (on, juce::dontSendNotification);
+            autoReleaseButton.setButtonText (on ? "auto" : "man");
+            autoReleaseButton.repaint();
+        }
+        else
+            refreshAutoReleaseButton();
+    }
+
+    updateOverlayOrder();
+}
+
+void KIROAudioProcessorEditor::timerCallback()
+{
+    if (isClosing || ! debugPanel.isVisible())
+        return;
+
+    agDebugLabel.setText (processor.getAutoGainDebugText(), juce::dontSendNotification);
+}
+
+//==============================================================================
+bool KIROAudioProcessorEditor::isParameterOn (const char* parameterId) const
+{
+    const auto* value = processor.parameterState.getRawParameterValue (parameterId);
+    return value != nullptr && value->load() > 0.5f;
+}
+
+int KIROAudioProcessorEditor::choiceIndex (const char* parameterId, int maxIndex) const
+{
+    auto* parameter = processor.parameterState.getParameter (parameterId);
+    if (parameter == nullptr)
+        return 0;
+
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter))
+        return juce::jlimit (0, maxIndex, choice->getIndex());
+
+    // A plain value stands for the index, or for its normalised position.
+    auto value = processor.parameterState.getRawParameterValue (parameterId)->load();
+    if (value >= 0.0f && value <= 1.001f)
+        value *= (float) maxIndex;
+    return juce::jlimit (0, maxIndex, juce::roundToInt (value));
+}
+
+bool KIROAudioProcessorEditor::isStereoLayout() const
+{
+    const auto* input = processor.getBus (true, 0);
+    const auto* output = processor.getBus (false, 0);
+    return input != nullptr && output != nullptr && input->getNumberOfChannels() == 2 && output->getNumberOfChannels() == 2;
+}
+
+void KIROAudioProcessorEditor::refreshSafeButton()
+{
+    const auto index = choiceIndex (kiro::ids::safeMode, 2);
+    safeButton.getProperties().set ("modeIndex", index);
+    safeButton.setButtonText (safeModeTexts[index]);
+    safeButton.repaint();
+}
+
+void KIROAudioProcessorEditor::refreshTints (bool animate)
+{
+    const auto index = choiceIndex (kiro::ids::mode, 3);
+    const std::array<ImageFadeOverlay*, 3> tints { &skyBlueTint, &blueTint, &purpleTint };
+
+    for (size_t i = 0; i < tints.size(); ++i)
+    {
+        const auto shown = index == (int) i + 1;
+        if (animate)
+            tints[i]->fadeTo (shown ? 1.0f : 0.0f);
+        else if (shown)
+            tints[i]->showNow();
+        else
+            tints[i]->hideNow();
+    }
+
+    for (auto* tint : tints)
+        tint->toBack();
+}
+
+void KIROAudioProcessorEditor::refreshDualMonoButton()
+{
+    const auto mouseOver = dualMonoButton.isMouseOverOrDragging (true);
+
+    if (isStereoLayout())
+    {
+        if (! dualMonoButton.isEnabled())
+            dualMonoButton.setEnabled (true);
+        const auto on = isParameterOn (kiro::ids::dualMono);
+        dualMonoButton.setToggleState (on, juce::dontSendNotification);
+        const juce::String text (on ? "DUAL MONO" : "STEREO");
+        if (dualMonoButton.getButtonText() != text)
+            dualMonoButton.setButtonText (text);
+    }
+    else
+    {
+        if (dualMonoButton.isEnabled())
+            dualMonoButton.setEnabled (false);
+        if (dualMonoButton.getButtonText() != "MONO")
+            dualMonoButton.setButtonText ("MONO");
+        if (dualMonoButton.getToggleState())
+            dualMonoButton.setToggleState (false, juce::dontSendNotification);
+    }
+
+    dualMonoButton.animateHoverTo (mouseOver ? 1.0f : 0.0f);
+}
+
+void KIROAudioProcessorEditor::refreshV3Button()
+{
+    const auto on = processor.isV3Enabled();
+    v3Button.setButtonText (on ? "v3 ON" : "v3 OFF");
+    v3Button.setToggleState (on, juce::dontSendNotification);
+    v3Button.setHighlighted (on);
+}
+
+void KIROAudioProcessorEditor::refreshShortcutsButton()
+{
+    shortcutsButton.setToggleState ((processor.uiShortcutsState.load() & 1) != 0, juce::dontSendNotification);
+    shortcutsButton.repaint();
+}
+
+void KIROAudioProcessorEditor::refreshAutoReleaseButton()
+{
+    const auto on = isParameterOn (kiro::ids::autoRelease);
+    autoReleaseButton.setToggleState (on, juce::dontSendNotification);
+    autoReleaseButton.setButtonText (on ? "auto" : "man");
+    applyReleaseControlState (on, false);
+    autoReleaseButton.repaint();
+}
+
+void KIROAudioProcessorEditor::applyReleaseControlState (bool automaticReleaseOn, bool animate)
+{
+    if (automaticReleaseOn)
+    {
+        releaseKnob.closeInlineEditor();
+
+        // A knob held by the user stays with the user until released.
+        if (releaseKnob.isMouseButtonDown())
+        {
+            releaseKnob.setInteractionBlocked (true);
+            releaseKnob.setDisableOnRelease (true);
+        }
+        else
+        {
+            releaseKnob.setInteractionBlocked (false);
+            releaseKnob.setDisableOnRelease (false);
+            releaseKnob.setEnabled (false);
+        }
+        releaseKnob.repaint();
+
+        if (animate)
+        {
+            releaseKnob.showValueReadout();
+            releaseDimmer.fadeIn (0.4f);
+        }
+        else
+        {
+            releaseDimmer.stopTimer();
+            releaseDimmer.setAlpha (0.4f);
+            releaseDimmer.setVisible (true);
+            releaseDimmer.repaint();
+        }
+    }
+    else
+    {
+        releaseKnob.setInteractionBlocked (false);
+        releaseKnob.setDisableOnRelease (false);
+        releaseKnob.setEnabled (true);
+        releaseKnob.repaint();
+
+        if (animate)
+            releaseDimmer.fadeOut();
+        else
+        {
+            releaseDimmer.stopTimer();
+            releaseDimmer.setAlpha (0.0f);
+            releaseDimmer.setVisible (false);
+            releaseDimmer.repaint();
+        }
+    }
+
+    releaseKnob.repaint();
+    releaseDimmer.repaint();
+    releaseDimmer.toFront (false);
+    if (bypassDimmer.getParentComponent() == this)
+        updateOverlayOrder();
+}
+
+void KIROAudioProcessorEditor::refreshKneeButtonText()
+{
+    // The parameter's on state is the soft knee.
+    kneeButton.setButtonText (isParameterOn (kiro::ids::kneeHard) ? "soft" : "hard");
+}
+
+void KIROAudioProcessorEditor::refreshDetectorButtonText()
+{
+    const auto* value = processor.parameterState.getRawParameterValue (kiro::ids::detectorPeak);
+    detectorButton.setButtonText (value == nullptr || value->load() > 0.5f ? "peak" : "rms");
+}
+
+void KIROAudioProcessorEditor::refreshModeButtonText()
+{
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (processor.parameterState.getParameter (kiro::ids::mode)))
+    {
+        const auto index = choice->getIndex();
+        modeButton.setButtonText (index >= 0 && index < 4 ? modeTexts[index] : "ERR");
+    }
+}
+
+void KIROAudioProcessorEditor::updatePresetNameDisplay()
+{
+    const auto active = processor.isStateA.load() ? 0 : 1;
+    auto key = slotPresetKeys[(size_t) active].trim();
+    if (key.isEmpty())
+        key = "Factory/Default";
+
+    auto name = key.fromLastOccurrenceOf ("/", false, false);
+    if (name.isEmpty())
+        name = key;
+    if (dirtyMirror[(size_t) active].load())
+        name << " *";
+
+    presetBar.getProperties().set ("presetName", name);
+    presetBar.setButtonText (" " + name + " ");
+}

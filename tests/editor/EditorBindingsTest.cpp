@@ -1,0 +1,312 @@
+#include "EditorTestSupport.h"
+
+#include "core/ParameterIds.h"
+#include "support/MessageLoop.h"
+
+using kiro::test::EditorTest;
+using kiro::test::GestureCounter;
+namespace ids = kiro::ids;
+
+namespace
+{
+struct SliderBinding
+{
+    const char* control;
+    const char* parameterId;
+};
+
+const SliderBinding sliderBindings[] = {
+    { "inputKnob", ids::inputGain },   { "thresholdKnob", ids::threshold }, { "releaseKnob", ids::releaseMs },
+    { "outputKnob", ids::outputGain }, { "clarityKnob", ids::clarity },     { "toneKnob", ids::tilt },
+    { "depthKnob", ids::depth },       { "detailSlider", ids::detail },     { "driveSlider", ids::drive },
+    { "outputHpfKnob", ids::outputHpf }, { "mixKnob", ids::mix },           { "outputLpfKnob", ids::outputLpf },
+};
+
+const SliderBinding buttonBindings[] = {
+    { "bypassButton", ids::bypassOn },     { "autoReleaseButton", ids::autoRelease }, { "detectorButton", ids::detectorPeak },
+    { "kneeButton", ids::kneeHard },       { "dualMonoButton", ids::dualMono },       { "autoGainButton", ids::autoGainOn },
+};
+
+juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::Point<float> downPosition)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), position,
+             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::MouseInputSource::defaultPressure,
+             0.0f, 0.0f, 0.0f, 0.0f, &target, &target, now, downPosition, now, 1, position != downPosition };
+}
+
+// A user's drag: press in the middle, move up, release.
+void dragUp (juce::Slider& slider, float pixels)
+{
+    const auto start = slider.getLocalBounds().getCentre().toFloat();
+    const auto end = start.translated (0.0f, -pixels);
+    slider.mouseDown (mouseEvent (slider, start, start));
+    slider.mouseDrag (mouseEvent (slider, end, start));
+    slider.mouseUp (mouseEvent (slider, end, start));
+}
+
+// What a user's click does, through the button's own click path.
+void clickAsUser (juce::Button& button)
+{
+    button.triggerClick();
+    kiro::test::pumpMessages (20);
+}
+} // namespace
+
+TEST_F (EditorTest, EverySliderFollowsItsParameterAndWritesItAsOneGesture)
+{
+    for (const auto& binding : sliderBindings)
+    {
+        SCOPED_TRACE (binding.control);
+        auto& slider = child<juce::Slider> (binding.control);
+        auto& p = parameter (binding.parameterId);
+
+        p.setValueNotifyingHost (0.3f);
+        EXPECT_NEAR (slider.getValue(), realValue (binding.parameterId), 1.0e-4);
+
+        GestureCounter gestures (p);
+        const auto before = slider.getValue();
+        dragUp (slider, 40.0f);
+        EXPECT_GT (slider.getValue(), before);
+        EXPECT_NEAR (realValue (binding.parameterId), slider.getValue(), 1.0e-3);
+        EXPECT_GE (gestures.changes, 1);
+        EXPECT_EQ (gestures.begins, 1);
+        EXPECT_EQ (gestures.ends, 1);
+
+        // A double-click never resets a control, and neither does Alt+click.
+        EXPECT_FALSE (slider.isDoubleClickReturnEnabled());
+    }
+}
+
+TEST_F (EditorTest, EveryAttachedButtonFollowsItsParameterAndAClickIsOneGesture)
+{
+    for (const auto& binding : buttonBindings)
+    {
+        SCOPED_TRACE (binding.control);
+        auto& button = child<juce::Button> (binding.control);
+        auto& p = parameter (binding.parameterId);
+
+        p.setValueNotifyingHost (1.0f);
+        EXPECT_TRUE (button.getToggleState());
+        p.setValueNotifyingHost (0.0f);
+        EXPECT_FALSE (button.getToggleState());
+
+        GestureCounter gestures (p);
+        clickAsUser (button);
+        EXPECT_GT (realValue (binding.parameterId), 0.5f);
+        EXPECT_EQ (gestures.begins, 1);
+        EXPECT_EQ (gestures.ends, 1);
+    }
+}
+
+TEST_F (EditorTest, TypeButtonStepsThroughTheFourTypesOneGestureEach)
+{
+    auto& mode = child<juce::Button> ("modeButton");
+    auto& p = parameter (ids::mode);
+    const char* texts[] = { "two", "one", "zero", "three" };
+
+    for (const auto* expected : texts)
+    {
+        GestureCounter gestures (p);
+        clickAsUser (mode);
+        EXPECT_EQ (gestures.begins, 1);
+        EXPECT_EQ (gestures.ends, 1);
+        EXPECT_EQ (mode.getButtonText(), juce::String (expected));
+    }
+    EXPECT_EQ (realValue (ids::mode), 0.0f);
+
+    setRealValue (ids::mode, 2.0f);
+    editor->handleAsyncUpdate();
+    EXPECT_EQ (mode.getButtonText(), "one");
+}
+
+TEST_F (EditorTest, LimiterButtonCyclesAndFollowsItsParameter)
+{
+    auto& safe = child<juce::Button> ("safeButton");
+    ASSERT_EQ (realValue (ids::safeMode), 1.0f);
+    EXPECT_EQ (safe.getButtonText(), "SAFE");
+
+    GestureCounter gestures (parameter (ids::safeMode));
+    clickAsUser (safe);
+    EXPECT_EQ (realValue (ids::safeMode), 2.0f);
+    EXPECT_EQ (safe.getButtonText(), "AGGRO");
+    EXPECT_EQ ((int) safe.getProperties()["modeIndex"], 2);
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.ends, 1);
+
+    setRealValue (ids::safeMode, 0.0f);
+    editor->handleAsyncUpdate();
+    EXPECT_EQ (safe.getButtonText(), "OFF");
+    EXPECT_EQ ((int) safe.getProperties()["modeIndex"], 0);
+}
+
+TEST_F (EditorTest, TransformerButtonTogglesAndFollowsItsParameter)
+{
+    auto& trafo = child<juce::Button> ("trafoButton");
+    ASSERT_TRUE (trafo.getToggleState());
+
+    GestureCounter gestures (parameter (ids::trafoOn));
+    clickAsUser (trafo);
+    EXPECT_EQ (realValue (ids::trafoOn), 0.0f);
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.ends, 1);
+
+    setRealValue (ids::trafoOn, 1.0f);
+    editor->handleAsyncUpdate();
+    EXPECT_TRUE (trafo.getToggleState());
+}
+
+TEST_F (EditorTest, SideChainFilterControlReadsAndWritesSteps)
+{
+    auto& control = child<ScHpfControl> ("scHpfControl");
+    setRealValue (ids::scHpf, 100.0f);
+    control.timerCallback();
+    EXPECT_EQ (control.formatText (109.0f), "SC HPF: 109hz");
+
+    control.setFrequency (10.4f);
+    EXPECT_EQ (realValue (ids::scHpf), 1.0f);
+    control.setFrequency (250.0f);
+    EXPECT_EQ (realValue (ids::scHpf), 241.0f);
+    control.setFrequency (9.0f);
+    EXPECT_EQ (realValue (ids::scHpf), 0.0f);
+}
+
+TEST_F (EditorTest, KnobsShowTheEditorsValueTexts)
+{
+    struct Case
+    {
+        const char* control;
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "inputKnob", -0.04, "0.0 dB" },  { "inputKnob", -0.06, "-0.1 dB" },  { "thresholdKnob", -18.0, "-18.0 dB" },
+        { "releaseKnob", 100.0, "100 ms" }, { "outputHpfKnob", 0.0, "OFF" },   { "outputHpfKnob", 120.0, "120" },
+        { "outputLpfKnob", 20001.0, "OFF" }, { "outputLpfKnob", 20000.0, "20000" }, { "mixKnob", 1.0, "100%" },
+        { "driveSlider", 1.0, "100%" },    { "detailSlider", 10.0, "9.00 dB" }, { "detailSlider", 5.0, "4.50 dB" },
+        { "clarityKnob", -0.004, "0.00" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.control) + " " + juce::String (c.value));
+        EXPECT_EQ (child<juce::Slider> (c.control).getTextFromValue (c.value), juce::String (c.text));
+    }
+}
+
+TEST_F (EditorTest, ReadoutLabelsSetTheirSliderFromTypedText)
+{
+    struct Case
+    {
+        const char* label;
+        const char* parameterId;
+        const char* typed;
+        float expected; // the parameter's real value afterwards; negative: unchanged
+    };
+    const Case cases[] = {
+        { "detailLabel", ids::detail, "4,5", 5.0f },
+        { "detailLabel", ids::detail, "4.5 dB", 5.0f },
+        { "detailLabel", ids::detail, "50%", 5.0f },
+        { "detailLabel", ids::detail, "12 dB", 10.0f },
+        { "detailLabel", ids::detail, "4.5.1", -1.0f },
+        { "detailLabel", ids::detail, "abc", -1.0f },
+        { "driveLabel", ids::drive, "150", 1.0f },
+        { "driveLabel", ids::drive, "50%", 0.5f },
+        { "driveLabel", ids::drive, "", -1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.label) + " '" + c.typed + "'");
+        setRealValue (c.parameterId, 0.0f);
+        const auto before = realValue (c.parameterId);
+
+        // Return copies the typed text into the label before the editor hides.
+        auto& label = child<juce::Label> (c.label);
+        label.setText (c.typed, juce::dontSendNotification);
+        ASSERT_TRUE (label.onEditorHide != nullptr);
+        GestureCounter gestures (parameter (c.parameterId));
+        label.onEditorHide();
+
+        const auto changed = c.expected >= 0.0f;
+        EXPECT_NEAR (realValue (c.parameterId), changed ? c.expected : before, 1.0e-4);
+        EXPECT_EQ (gestures.begins, changed ? 1 : 0);
+        EXPECT_EQ (gestures.ends, changed ? 1 : 0);
+    }
+}
+
+TEST_F (EditorTest, EscapeInAReadoutLabelChangesNothing)
+{
+    auto& label = child<juce::Label> ("detailLabel");
+    setRealValue (ids::detail, 3.0f);
+    label.showEditor();
+    ASSERT_NE (label.getCurrentTextEditor(), nullptr);
+    label.getCurrentTextEditor()->setText ("3");
+    label.hideEditor (true);
+    EXPECT_NEAR (realValue (ids::detail), 3.0f, 1.0e-4);
+}
+
+TEST_F (EditorTest, PlusOpensAndClosesTheInfoPanelAndRemembersIt)
+{
+    auto& plus = child<juce::Button> ("infoButton");
+    auto& panel = child<juce::Component> ("infoPanel");
+
+    clickAsUser (plus);
+    EXPECT_TRUE (panel.isVisible());
+    EXPECT_EQ (plus.getButtonText(), "-");
+    EXPECT_TRUE (processor.uiInfoPanelVisible.load());
+
+    clickAsUser (plus);
+    EXPECT_FALSE (panel.isVisible());
+    EXPECT_EQ (plus.getButtonText(), "+");
+    EXPECT_FALSE (processor.uiInfoPanelVisible.load());
+}
+
+TEST_F (EditorTest, LogoOpensTheMenuAndAClickElsewhereClosesIt)
+{
+    auto& menu = child<juce::Component> ("menuPanel");
+    auto& dismiss = child<ClickDismissOverlay> ("menuDismissOverlay");
+
+    clickAsUser (child<juce::Button> ("logoHitbox"));
+    EXPECT_TRUE (menu.isVisible());
+    EXPECT_TRUE (dismiss.isVisible());
+
+    ASSERT_TRUE (dismiss.onClick != nullptr);
+    dismiss.onClick (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f,
+                                       0.0f, &dismiss, &dismiss, juce::Time(), {}, juce::Time(), 1, false));
+    EXPECT_FALSE (menu.isVisible());
+    kiro::test::pumpMessages (400);
+    EXPECT_FALSE (dismiss.isVisible());
+}
+
+TEST_F (EditorTest, HostChangesOfToggleParametersNeitherFlashNorAnimate)
+{
+    setRealValue (ids::bypassOn, 1.0f);
+    setRealValue (ids::kneeHard, 1.0f);
+    setRealValue (ids::autoRelease, 1.0f);
+    editor->handleAsyncUpdate();
+
+    EXPECT_EQ (kiro::test::findChild (*editor, "clickFlash"), nullptr);
+    EXPECT_EQ (child<juce::Button> ("kneeButton").getButtonText(), "soft");
+    EXPECT_EQ (child<juce::Button> ("autoReleaseButton").getButtonText(), "auto");
+
+    // The Release knob is locked at once, without the fade of a click.
+    auto& dimmer = child<EphemeralOverlay> ("releaseDimmer");
+    EXPECT_TRUE (dimmer.isVisible());
+    EXPECT_FLOAT_EQ (dimmer.getAlpha(), 0.4f);
+    EXPECT_FALSE (dimmer.isTimerRunning());
+    EXPECT_FALSE (child<juce::Slider> ("releaseKnob").isEnabled());
+}
+
+TEST_F (EditorTest, AUserClickOnAutoFlashesAndFadesTheReleaseLockIn)
+{
+    clickAsUser (child<juce::Button> ("autoReleaseButton"));
+
+    EXPECT_GT (realValue (ids::autoRelease), 0.5f);
+    auto* flash = kiro::test::findChild (*editor, "clickFlash");
+    ASSERT_NE (flash, nullptr);
+    EXPECT_EQ (flash->getBounds(), child<juce::Component> ("autoReleaseButton").getBounds());
+    EXPECT_EQ (child<juce::Button> ("autoReleaseButton").getButtonText(), "auto");
+    EXPECT_TRUE (child<EphemeralOverlay> ("releaseDimmer").isVisible());
+    EXPECT_FALSE (child<juce::Slider> ("releaseKnob").isEnabled());
+}
