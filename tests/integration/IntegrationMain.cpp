@@ -2,6 +2,17 @@
 
 #include <juce_events/juce_events.h>
 
+namespace
+{
+// Never instantiated: its factory only makes the framework treat this process
+// as an application, so that it installs its X error handlers (as a host
+// does) before the plug-in's view opens windows under Xvfb.
+juce::JUCEApplicationBase* createNoApplication()
+{
+    return nullptr;
+}
+} // namespace
+
 // The tests run on the message thread: the VST3 host creates instances and
 // moves state there, synchronously.
 int main (int argc, char** argv)
@@ -12,6 +23,7 @@ int main (int argc, char** argv)
     if (home.isNotEmpty())
         juce::File (home).createDirectory();
 
+    juce::JUCEApplicationBase::createInstance = &createNoApplication;
     const juce::ScopedJuceInitialiser_GUI juce;
     ::testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();
