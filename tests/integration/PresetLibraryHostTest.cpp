@@ -18,7 +18,7 @@ namespace
 
     juce::File shippedPresetsFolder()
     {
-        return juce::File (__FILE__).getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("resources/presets");
+        return juce::File (KIRO_SOURCE_DIR).getChildFile ("resources/presets");
     }
 
     bool sameBytes (const juce::File& a, const juce::File& b)
