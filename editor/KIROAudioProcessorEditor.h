@@ -110,6 +110,7 @@ private:
     void toggleTransformer();
 
     bool isParameterOn (const char* parameterId) const;
+    bool isTypingIntoAField() const;
     int choiceIndex (const char* parameterId, int maxIndex) const;
 
     // Teardown steps.

@@ -89,6 +89,12 @@ void KIROAudioProcessorEditor::flashComponent (juce::Component& target, float pe
     clickFlash.flash (peakAlpha, 60, 260, 1);
 }
 
+bool KIROAudioProcessorEditor::isTypingIntoAField() const
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    return dynamic_cast<juce::TextEditor*> (focused) != nullptr && isParentOf (focused);
+}
+
 //==============================================================================
 void KIROAudioProcessorEditor::setInfoPanelShown (bool shown)
 {
@@ -160,8 +166,10 @@ void KIROAudioProcessorEditor::updateOverlayOrder()
     bypassDimmer.setBounds (0, kiro::layout::headerHeight, getWidth(), juce::jmax (getHeight() - kiro::layout::headerHeight, 0));
     bypassDimmer.toFront (false);
 
+    // This runs on every parameter tick: while the user types a value, the
+    // panel must not take the focus, or the field would close and drop the text.
     if (infoPanel.isVisible())
-        infoPanel.toFront (true);
+        infoPanel.toFront (! isTypingIntoAField());
 
     if (menuDismissOverlay.isVisible())
         menuDismissOverlay.toFront (false);

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <thread>
 
+#include <dlfcn.h>
+
 using kiro::test::childAs;
 using kiro::test::EditorTest;
 namespace ids = kiro::ids;
@@ -43,6 +45,40 @@ private:
     std::atomic<int> count { 0 };
     std::thread thread;
 };
+/** Lets the test open a real window under Xvfb: without a window manager some
+    window properties are refused, and Xlib's default handler would end the
+    process. A host application installs such a handler itself. */
+class ScopedXErrorTolerance
+{
+public:
+    ScopedXErrorTolerance()
+    {
+        if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
+            setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler"));
+        if (setHandler != nullptr)
+            previous = setHandler (&ignore);
+    }
+
+    ~ScopedXErrorTolerance()
+    {
+        if (setHandler != nullptr)
+            setHandler (previous);
+    }
+
+private:
+    using Handler = int (*) (void*, void*);
+    using SetHandler = Handler (*) (Handler);
+    static int ignore (void*, void*) { return 0; }
+
+    SetHandler setHandler = nullptr;
+    Handler previous = nullptr;
+};
+
+void clickAsUserOn (juce::Button& button)
+{
+    button.triggerClick();
+    kiro::test::pumpMessages (20);
+}
 } // namespace
 
 TEST (EditorLifecycle, OpensAndClosesAHundredTimesUnderAutomation)
@@ -114,4 +150,29 @@ TEST_F (EditorTest, ActiveSlotIsHighlighted)
     editor = std::make_unique<KIROAudioProcessorEditor> (processor);
     EXPECT_TRUE (child<BarButton> ("slotBButton").isHighlighted());
     EXPECT_FALSE (child<BarButton> ("slotAButton").isHighlighted());
+}
+
+TEST_F (EditorTest, TypingIntoAReadoutKeepsItsFocusWhileTheInfoPanelIsOpenUnderAutomation)
+{
+    const ScopedXErrorTolerance xErrors;
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    kiro::test::pumpMessages (100);
+
+    clickAsUserOn (child<juce::Button> ("infoButton"));
+    auto& label = child<juce::Label> ("detailLabel");
+    label.showEditor();
+    auto* field = label.getCurrentTextEditor();
+    ASSERT_NE (field, nullptr);
+    field->grabKeyboardFocus();
+    if (! field->hasKeyboardFocus (false))
+        GTEST_SKIP() << "no keyboard focus on this display";
+
+    setRealValue (ids::threshold, -20.0f);
+    editor->handleAsyncUpdate();
+    EXPECT_NE (label.getCurrentTextEditor(), nullptr);
+    EXPECT_TRUE (field->hasKeyboardFocus (false));
+
+    label.hideEditor (true);
+    editor->removeFromDesktop();
 }
