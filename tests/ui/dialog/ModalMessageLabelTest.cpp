@@ -78,7 +78,7 @@ TEST (WrapTextToWidth, ALongWordBreaksBetweenCharactersIntoLinesThatFit)
     EXPECT_LE (widestLine (wrapped, font), width);
     EXPECT_EQ (wrapped.removeCharacters ("\n"), "Delete" + longWord + " now?");
 
-    // Every line but the last piece is filled: one more character would not fit.
+    // Every line of the word but its last is full: one more character would not fit.
     for (int i = 1; i + 2 < lines.size(); ++i)
     {
         SCOPED_TRACE (i);
