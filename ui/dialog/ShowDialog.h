@@ -26,7 +26,8 @@ namespace TovDialog
       then. Later closes do nothing.
 
     The editor must be a DialogHostStack; for anything else, or null, nothing
-    is shown. When the editor goes away with the dialog, nothing is called. */
+    is shown. When the editor goes away with the dialog, nothing is called.
+    The content type is named at the call: showDialog<ConfirmContent> (...). */
 template <typename Content>
 void showDialog (juce::Component* editor,
                  const std::function<std::unique_ptr<Content>()>& make,
