@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ParameterIds.h"
-#include "core/ParameterLayout.h"
+#include "core/parameters/ParameterIds.h"
+#include "core/parameters/ParameterLayout.h"
 #include "engine/AnalogDrift.h"
 #include "engine/CompressorEngine.h"
 

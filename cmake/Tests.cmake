@@ -26,7 +26,9 @@ function(kiro_add_test_folder name folder)
     kiro_enable_warnings(${sources})
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
+        # Presets and settings follow XDG_CONFIG_HOME when it is set: keep both in the test's folder.
         PROPERTIES ENVIRONMENT "HOME=${KIRO_TEST_HOME}/${name}"
+                   ENVIRONMENT_MODIFICATION "XDG_CONFIG_HOME=set:${KIRO_TEST_HOME}/${name}/.config"
         TEST_PREFIX "${folder}.")
 endfunction()
 

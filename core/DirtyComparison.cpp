@@ -1,7 +1,7 @@
 #include "core/DirtyComparison.h"
 
-#include "core/FilterSentinels.h"
-#include "core/ParameterIds.h"
+#include "core/parameters/FilterSentinels.h"
+#include "core/parameters/ParameterIds.h"
 
 #include <cmath>
 

@@ -1,5 +1,6 @@
 #include "core/PresetLibrary.h"
 
+#include "core/AppDataFolder.h"
 #include "core/PresetLoader.h"
 #include "core/PresetNameRules.h"
 #include "core/PresetPaths.h"
@@ -9,7 +10,7 @@ namespace
 {
 juce::File defaultPresetsFolder (const juce::String& productName)
 {
-    const auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    const auto appData = kiro::applicationDataFolder();
 
     // Without a per-user folder there is nowhere safe to put presets: the
     // library then works with empty paths and every operation fails.

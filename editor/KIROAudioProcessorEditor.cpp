@@ -1,7 +1,7 @@
 #include "editor/KIROAudioProcessorEditor.h"
 
 #include "core/EditorFactory.h"
-#include "core/ParameterIds.h"
+#include "core/parameters/ParameterIds.h"
 #include "editor/EditorLayout.h"
 #include "ui/lookandfeel/EmbeddedTypefaces.h"
 #include "ui/lookandfeel/UiPalette.h"

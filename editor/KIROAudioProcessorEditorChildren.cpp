@@ -1,4 +1,4 @@
-#include "core/ParameterIds.h"
+#include "core/parameters/ParameterIds.h"
 #include "editor/KIROAudioProcessorEditor.h"
 #include "editor/ValueTexts.h"
 #include "ui/lookandfeel/EmbeddedTypefaces.h"

@@ -1,6 +1,6 @@
 #include "engine/CompressorEngine.h"
 
-#include "core/FilterSentinels.h"
+#include "core/parameters/FilterSentinels.h"
 #include "engine/CharacterScales.h"
 #include "engine/CompressorType.h"
 #include "engine/EngineMath.h"

@@ -1,6 +1,6 @@
 #include "engine/EngineParameters.h"
 
-#include "core/ParameterIds.h"
+#include "core/parameters/ParameterIds.h"
 
 namespace kiro::engine
 {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test on a fresh machine:
+# Builds and runs every test on a fresh machine, after checking that every
+# include points down the layers (scripts/check-layering.sh):
 #   1. the concurrency tests under ThreadSanitizer (build/tsan),
 #   2. the fuzzers for a bounded time under AddressSanitizer (build/fuzz),
 #   3. the unit tests and the VST3 host test on the freshly built bundle
@@ -8,6 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+scripts/check-layering.sh
 scripts/install-dependencies.sh
 
 jobs=$(nproc)

@@ -19,8 +19,8 @@ cmake --build "$build" --target KiroConcurrencyTests --parallel "$(nproc)"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 
-# The processor writes its preset folders below HOME; keep them out of the
-# user's. halt_on_error turns the first report into a failing exit code.
-HOME="$home" \
+# The processor writes its preset folders below XDG_CONFIG_HOME or HOME; keep
+# them out of the user's. halt_on_error turns the first report into a failing exit code.
+HOME="$home" XDG_CONFIG_HOME="$home/.config" \
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 history_size=4 ${TSAN_OPTIONS:-}" \
     "$build/KiroConcurrencyTests" "$@"

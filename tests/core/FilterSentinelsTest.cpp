@@ -1,5 +1,5 @@
-#include "core/FilterSentinels.h"
-#include "core/ParameterIds.h"
+#include "core/parameters/FilterSentinels.h"
+#include "core/parameters/ParameterIds.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

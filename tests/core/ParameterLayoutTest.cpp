@@ -1,5 +1,5 @@
-#include "core/ParameterIds.h"
-#include "core/ParameterLayout.h"
+#include "core/parameters/ParameterIds.h"
+#include "core/parameters/ParameterLayout.h"
 #include "support/ParameterHost.h"
 
 #include <gtest/gtest.h>
@@ -286,6 +286,35 @@ TEST_F (ParameterLayout, CustomRangesAreStableUnderHostReadBack)
             ASSERT_EQ (p.convertFrom0to1 (p.convertTo0to1 (value)), value) << "at step " << step;
             ASSERT_GE (value, previous) << "at step " << step;
             previous = value;
+        }
+    }
+}
+
+TEST_F (ParameterLayout, TogglesStoreExactlyZeroOrOneAndReadBackAfterAStateRoundTrip)
+{
+    const std::pair<float, float> setAndStored[] {
+        { 0.0f, 0.0f }, { 0.3f, 0.0f }, { 0.45f, 0.0f }, { 0.5f, 1.0f }, { 0.55f, 1.0f }, { 1.0f, 1.0f }
+    };
+
+    for (const auto& e : expectedLayout)
+    {
+        if (e.kind != Kind::boolean)
+            continue;
+
+        for (const auto& [set, stored] : setAndStored)
+        {
+            SCOPED_TRACE (juce::String (e.id) + " set to " + juce::String (set));
+            juce::AudioProcessorParameter& p = host.parameter (e.id);
+
+            p.setValueNotifyingHost (set);
+            EXPECT_EQ (p.getValue(), stored);
+            EXPECT_EQ (host.realValue (e.id), stored);
+            EXPECT_EQ (p.getText (p.getValue(), 100), p.getText (set, 100));
+
+            const auto state = host.parameters.copyState();
+            p.setValueNotifyingHost (1.0f - stored);
+            host.parameters.replaceState (state);
+            EXPECT_EQ (p.getValue(), stored);
         }
     }
 }

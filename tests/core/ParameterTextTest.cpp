@@ -1,4 +1,4 @@
-#include "core/ParameterText.h"
+#include "core/parameters/ParameterText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "EditorTestSupport.h"
 
-#include "core/ParameterIds.h"
+#include "core/parameters/ParameterIds.h"
 #include "support/Snapshots.h"
 
 namespace

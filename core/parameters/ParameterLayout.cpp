@@ -1,9 +1,10 @@
-#include "core/ParameterLayout.h"
+#include "core/parameters/ParameterLayout.h"
 
-#include "core/FilterSentinels.h"
-#include "core/ParameterIds.h"
-#include "core/ParameterRanges.h"
-#include "core/ParameterText.h"
+#include "core/parameters/FilterSentinels.h"
+#include "core/parameters/ParameterIds.h"
+#include "core/parameters/ParameterRanges.h"
+#include "core/parameters/ParameterText.h"
+#include "core/parameters/ToggleParameter.h"
 
 namespace kiro
 {
@@ -37,7 +38,7 @@ namespace
 
     std::unique_ptr<juce::AudioParameterBool> onOffParameter (const char* id, const char* name, bool defaultValue)
     {
-        return std::make_unique<juce::AudioParameterBool> (pid (id), name, defaultValue,
+        return std::make_unique<ToggleParameter> (pid (id), name, defaultValue,
                                                            Bool().withStringFromValueFunction (onOffText)
                                                                .withValueFromStringFunction (onOffFromText));
     }
@@ -47,7 +48,7 @@ namespace
                                                               const char* trueText, const char* falseText,
                                                               juce::StringArray trueWords)
     {
-        return std::make_unique<juce::AudioParameterBool> (
+        return std::make_unique<ToggleParameter> (
             pid (id), name, defaultValue,
             Bool().withStringFromValueFunction ([trueText, falseText] (bool v, int) { return juce::String (v ? trueText : falseText); })
                 .withValueFromStringFunction ([trueWords] (const juce::String& t)

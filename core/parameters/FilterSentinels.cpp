@@ -1,7 +1,7 @@
-#include "core/FilterSentinels.h"
+#include "core/parameters/FilterSentinels.h"
 
-#include "core/ParameterIds.h"
-#include "core/ParameterText.h"
+#include "core/parameters/ParameterIds.h"
+#include "core/parameters/ParameterText.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

@@ -1,6 +1,6 @@
-#include "core/ParameterText.h"
+#include "core/parameters/ParameterText.h"
 
-#include "core/FilterSentinels.h"
+#include "core/parameters/FilterSentinels.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "core/ParameterRanges.h"
+#include "core/parameters/ParameterRanges.h"
 
-#include "core/FilterSentinels.h"
-#include "core/ParameterText.h"
+#include "core/parameters/FilterSentinels.h"
+#include "core/parameters/ParameterText.h"
 
 #include <cmath>
 

@@ -1,0 +1,9 @@
+#include "core/parameters/ToggleParameter.h"
+
+namespace kiro
+{
+float ToggleParameter::getValue() const
+{
+    return get() ? 1.0f : 0.0f;
+}
+} // namespace kiro
