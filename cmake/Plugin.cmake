@@ -1,6 +1,6 @@
 juce_add_plugin(KIRO
     PRODUCT_NAME "KIRO"
-    VERSION 1.5.4
+    VERSION ${PROJECT_VERSION}
     COMPANY_NAME "Tovrin"
     COMPANY_WEBSITE "https://tovrin.example"
     COMPANY_EMAIL "support@tovrin.example"

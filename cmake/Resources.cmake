@@ -6,6 +6,10 @@ set(KIRO_PRESET_NAMES
     "Loop Enhancer 2" "Master Touch" "Overheads Smoother" "Perfect Voice Leveler"
     "RockNRoll Vox" "Smooth" "Snare Top" "Sticky" "The One" "Vocal Push")
 
+# The factory presets as one '|'-separated string, for tests that cannot read
+# the resource table itself.
+list(JOIN KIRO_PRESET_NAMES "|" KIRO_FACTORY_PRESETS_JOINED)
+
 set(KIRO_RESOURCE_FILES)
 foreach(preset IN LISTS KIRO_PRESET_NAMES)
     list(APPEND KIRO_RESOURCE_FILES "${CMAKE_CURRENT_SOURCE_DIR}/resources/presets/${preset}.tov")

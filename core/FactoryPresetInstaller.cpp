@@ -46,6 +46,24 @@ bool bringUpToDate (const juce::File& target, const char* data, int size)
 
 namespace kiro
 {
+juce::StringArray embeddedPresetFileNames()
+{
+    juce::StringArray names;
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+    {
+        const juce::String original (BinaryData::originalFilenames[i]);
+        if (! original.endsWithIgnoreCase (".tov"))
+            continue;
+
+        const auto name = lastPathComponent (original);
+        if (name.isNotEmpty() && ! names.contains (name, true))
+            names.add (name);
+    }
+
+    names.sort (true);
+    return names;
+}
+
 const char* findEmbeddedFile (const juce::String& fileName, int& size)
 {
     size = 0;
@@ -98,21 +116,7 @@ void installEmbeddedFactoryPresets (const juce::File& factoryFolder, const juce:
     if (userFolder != juce::File())
         userFolder.createDirectory();
 
-    juce::StringArray names;
-    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
-    {
-        const juce::String original (BinaryData::originalFilenames[i]);
-        if (! original.endsWithIgnoreCase (".tov"))
-            continue;
-
-        const auto name = lastPathComponent (original);
-        if (name.isNotEmpty() && ! names.contains (name, true))
-            names.add (name);
-    }
-
-    names.sort (true);
-
-    for (const auto& name : names)
+    for (const auto& name : embeddedPresetFileNames())
         writeEmbeddedPreset (name, fileDirectlyIn (factoryFolder, name), name.equalsIgnoreCase ("Default.tov"));
 }
 } // namespace kiro
@@ -132,12 +136,8 @@ const std::vector<ShippedPreset>& PresetLibrary::shippedPresets()
     static const std::vector<ShippedPreset> list = []
     {
         std::vector<ShippedPreset> presets;
-        for (const auto* name : { "808 Texture.tov", "Acoustic Guitar Juice.tov", "Crunchy Mess.tov", "Default.tov",
-                                  "Exciting Mix Bus.tov", "Huge Drum Rooms.tov", "I Like It Hot.tov", "Kick Attack.tov",
-                                  "Loop Destroyer.tov", "Loop Enhancer 1.tov", "Loop Enhancer 2.tov", "Master Touch.tov",
-                                  "Overheads Smoother.tov", "Perfect Voice Leveler.tov", "RockNRoll Vox.tov", "Smooth.tov",
-                                  "Snare Top.tov", "Sticky.tov", "The One.tov", "Vocal Push.tov" })
-            presets.push_back ({ name, juce::String ("Factory/") + name });
+        for (const auto& name : kiro::embeddedPresetFileNames())
+            presets.push_back ({ name, "Factory/" + name });
         return presets;
     }();
 

@@ -103,6 +103,10 @@ private:
 
 namespace kiro
 {
+/** The file names of the embedded presets, sorted: the resource table is the
+    one list of factory presets. */
+juce::StringArray embeddedPresetFileNames();
+
 /** Copies every embedded .tov that is missing into a Factory folder, always
     rewriting Default.tov. The body of the once-per-process installation. */
 void installEmbeddedFactoryPresets (const juce::File& factoryFolder, const juce::File& userFolder);

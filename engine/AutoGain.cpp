@@ -1,5 +1,6 @@
 #include "engine/AutoGain.h"
 
+#include "engine/EngineConstants.h"
 #include "engine/EngineMath.h"
 #include "engine/FloatLanes.h"
 
@@ -15,8 +16,6 @@ namespace
     {
         return (float) (1.0 - std::exp (-1.0 / (seconds * sampleRate)));
     }
-
-    float decibelsToGain (float decibels) noexcept { return std::pow (10.0f, decibels / 20.0f); }
 
     /** One step of a glide. A float step shrinks below half a unit of the
         last place long before the value arrives (near 1 at a 300 ms glide,
@@ -39,7 +38,7 @@ namespace
             if (newDecibels != decibels)
             {
                 decibels = newDecibels;
-                gain = fastExp (newDecibels * 0.11512925f); // ln 10 / 20
+                gain = fastExp (newDecibels * nepersPerDecibel);
             }
             return gain;
         }
@@ -175,7 +174,7 @@ void AutoGain::process (float* left, float* right, int numSamples) noexcept
                 makeUp = Stereo::clampOf (lift * makeUp, Stereo::all (lowestGain), Stereo::all (ceiling));
 
             const auto compensation = Stereo::clampOf (compensationDb, Stereo::all (-18.0f), Stereo::all (18.0f));
-            const auto total = Stereo::clampOf (makeUp * fastExp (compensation * 0.11512925f), Stereo::all (lowestTotalGain),
+            const auto total = Stereo::clampOf (makeUp * fastExp (compensation * nepersPerDecibel), Stereo::all (lowestTotalGain),
                                                 Stereo::all (highestTotalGain));
             const auto out = Stereo::of (left[n], right[n]) * total;
             left[n] = out.left();

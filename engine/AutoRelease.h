@@ -167,7 +167,7 @@ inline void AutoRelease::process (EnvelopeState& envelopes, const Input& in, Lin
     slowEnvelope[right] = onePole (slowEnvelope[right], magnitudeR, slowCoefficient);
     fastEnvelope[right] = onePole (fastEnvelope[right], magnitudeR, fastCoefficient);
 
-    const auto floor = floorCache.get (std::clamp (in.releaseMs, 10.0f, 1500.0f),
+    const auto floor = floorCache.get (clampReleaseMs (in.releaseMs),
                                        [this] (float ms) { return exp60Coefficient (sampleRate, (double) ms); });
     auto& stagesL = envelopes.stages[left];
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Biquad.h"
+#include "engine/EngineMath.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -18,7 +19,7 @@ inline double biquadDesignFrequency (double frequencyHz, double sampleRate) noex
 inline BiquadCoefficients makePeakBiquad (double sampleRate, double frequencyHz, double q, float gainDb) noexcept
 {
     return BiquadCoefficients::from (juce::IIRCoefficients::makePeakFilter (
-        sampleRate, biquadDesignFrequency (frequencyHz, sampleRate), q, std::pow (10.0f, gainDb / 20.0f)));
+        sampleRate, biquadDesignFrequency (frequencyHz, sampleRate), q, decibelsToGain (gainDb)));
 }
 
 inline BiquadCoefficients makeHighPassBiquad (double sampleRate, double frequencyHz) noexcept

@@ -3,6 +3,7 @@
 #include "core/parameters/FilterSentinels.h"
 #include "engine/CharacterScales.h"
 #include "engine/CompressorType.h"
+#include "engine/EngineConstants.h"
 #include "engine/EngineMath.h"
 
 #include <algorithm>
@@ -37,26 +38,19 @@ void CompressorEngine::prepare (double newSampleRate, int samplesPerBlock)
         return;
 
     const auto fs = sampleRate;
-    inputGain.prepare (fs, 0.025);
-    outputGain.prepare (fs, 0.025);
-    thresholdDb.prepare (fs, 0.025);
-    releaseMs.prepare (fs, 0.025);
-    mix.prepare (fs, 0.025);
-    sidechainHpfHz.prepare (fs, 0.025);
-    sidechainHpfOn.prepare (fs, 0.025);
-    outputHpfHz.prepare (fs, 0.100);
-    outputLpfHz.prepare (fs, 0.025);
-    outputHpfOn.prepare (fs, 0.040);
-    outputLpfOn.prepare (fs, 0.030);
-    depthDb.prepare (fs, 0.025);
-    tiltDb.prepare (fs, 0.025);
-    clarityDb.prepare (fs, 0.025);
-    peakBlend.prepare (fs, 0.008);
-    hardBlend.prepare (fs, 0.008);
-    transformerAmount.prepare (fs, 0.012);
-    detail.prepare (fs, 0.025);
-    processGain.prepare (fs, 0.020);
-    drive.prepare (fs, 0.025);
+    for (auto* smoother : { &thresholdDb, &releaseMs, &mix, &sidechainHpfHz, &sidechainHpfOn, &outputLpfHz,
+                            &depthDb, &tiltDb, &clarityDb, &detail, &drive })
+        smoother->prepare (fs, parameterSmoothingSeconds);
+
+    inputGain.prepare (fs, parameterSmoothingSeconds);
+    outputGain.prepare (fs, parameterSmoothingSeconds);
+    outputHpfHz.prepare (fs, outputHpfSmoothingSeconds);
+    outputHpfOn.prepare (fs, outputHpfSwitchSeconds);
+    outputLpfOn.prepare (fs, outputLpfSwitchSeconds);
+    peakBlend.prepare (fs, detectorBlendSeconds);
+    hardBlend.prepare (fs, detectorBlendSeconds);
+    transformerAmount.prepare (fs, transformerSwitchSeconds);
+    processGain.prepare (fs, bypassFadeSeconds);
     modeCrossfade.prepare (fs);
 
     const auto raw = parameters.read();
@@ -72,7 +66,7 @@ void CompressorEngine::prepare (double newSampleRate, int samplesPerBlock)
     designPerTypeFilters (compressorTypeFromParameter (raw.mode));
 
     smoothedReleaseMs = releaseMs.current();
-    releaseSmoothing = (float) std::exp (-1.0 / (0.04 * fs));
+    releaseSmoothing = (float) std::exp (-1.0 / (releaseTimeSmoothingSeconds * fs));
 
     dualMonoSwitch.prepare (fs, isOn (raw.dualMono));
     activeLimiterMode = limiterModeFromParameter (raw.safeMode);
@@ -223,10 +217,10 @@ void CompressorEngine::applyParameterIntake (const RawParameterValues& raw) noex
 CompressorEngine::BlockFlags CompressorEngine::deriveBlockFlags() const noexcept
 {
     BlockFlags flags;
-    flags.driveActive = drive.isActiveAbove (1.0e-6f);
-    flags.transformerActive = transformerAmount.isActiveAbove (1.0e-6f);
-    flags.sidechainHpfActive = sidechainHpfOn.isActiveAbove (1.0e-6f);
-    flags.detailActive = detail.isActiveAbove (0.01f);
+    flags.driveActive = drive.isActiveAbove (amountActivityFloor);
+    flags.transformerActive = transformerAmount.isActiveAbove (amountActivityFloor);
+    flags.sidechainHpfActive = sidechainHpfOn.isActiveAbove (amountActivityFloor);
+    flags.detailActive = detail.isActiveAbove (detailActivityFloor);
     flags.driveOrTransformerRamping = drive.isRamping() || transformerAmount.isRamping();
     return flags;
 }
@@ -238,7 +232,7 @@ void CompressorEngine::updateBlockCoefficients (int numSamples) noexcept
     sidechainFilters.updateHighPass (sampleRate, sidechainHpfHz.current());
     detector.updateRmsTime (sampleRate, releaseMs.current());
 
-    if (detail.isActiveAbove (0.01f))
+    if (detail.isActiveAbove (detailActivityFloor))
         detailStage.updateReleaseCoefficient (releaseMs.target());
 
     if (autoReleaseOn)

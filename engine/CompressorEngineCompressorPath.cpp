@@ -1,6 +1,7 @@
 #include "engine/CompressorEngine.h"
 
 #include "engine/CompressorType.h"
+#include "engine/EngineConstants.h"
 
 #include <algorithm>
 
@@ -82,7 +83,7 @@ void CompressorEngine::runInputStages (float* left, float* right, int numSamples
         const auto driveAmount = values.driveAmount[n];
         auto v = Stereo::of (left[n], stereo ? right[n] : left[n]) * values.inputGain[n];
 
-        if (driveAmount > 1.0e-6f)
+        if (driveAmount > amountActivityFloor)
             v = v * inputDrift;
 
         // Audio-path peak filter, transformer pre-stage, drive
@@ -91,10 +92,10 @@ void CompressorEngine::runInputStages (float* left, float* right, int numSamples
 
         const auto trafo = values.transformerAmount[n];
 
-        if (trafo > 1.0e-6f)
+        if (trafo > amountActivityFloor)
             v = transformerPreStage (v, transformerDrift, driveAmount, scales.transformerPreBlend * trafo);
 
-        if (driveAmount > 1.0e-6f)
+        if (driveAmount > amountActivityFloor)
         {
             const auto driveValues = values.driveRampedAtStart
                                        ? DriveStage::valuesFor (driveAmount, drift.driveDriftL, drift.driveDriftR, scales.driveBlend)
@@ -156,7 +157,7 @@ void CompressorEngine::runPostStages (float* left, float* right, int numSamples,
         // Transformer post-stage, tone banks
         const auto trafo = values.transformerAmount[n];
 
-        if (trafo > 1.0e-6f)
+        if (trafo > amountActivityFloor)
         {
             const auto transformerValues = flags.driveOrTransformerRamping
                                              ? TransformerStage::valuesFor (values.driveAmount[n], trafo, depthScale)

@@ -1,6 +1,7 @@
 #include "engine/CompressorEngine.h"
 
 #include "engine/CompressorType.h"
+#include "engine/EngineConstants.h"
 #include "engine/EngineMath.h"
 #include "engine/GainComputer.h"
 
@@ -130,7 +131,7 @@ CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float*
                 }
 
                 const auto coefficient = shortenNearThreshold ? manualRelease.nearThreshold (env, thr, releaseTimeMs)
-                                                              : manualRelease.forTime (std::clamp (releaseTimeMs, 10.0f, 1500.0f));
+                                                              : manualRelease.forTime (clampReleaseMs (releaseTimeMs));
                 env = manualReleaseStep (env, level, coefficient);
 
                 if (stages.stage == 0)
@@ -148,8 +149,8 @@ CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float*
         }
 
         // Floor
-        envL = std::max (envL, 1.0e-9f);
-        envR = std::max (envR, 1.0e-9f);
+        envL = std::max (envL, envelopeFloor);
+        envR = std::max (envR, envelopeFloor);
         envelopesL[n] = envL;
         envelopesR[n] = envR;
 

@@ -158,7 +158,7 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, f
 
     const auto detailGains = [&] (const float* valuesDb, int n, int channel)
     {
-        return flags.detailActive ? fastExp (FloatLanes::load (valuesDb + n) * 0.115129255f)
+        return flags.detailActive ? fastExp (FloatLanes::load (valuesDb + n) * nepersPerDecibel)
                                   : FloatLanes::all (detailStage.getGain (channel));
     };
 

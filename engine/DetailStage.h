@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ConversionCache.h"
+#include "engine/EngineConstants.h"
 #include "engine/EngineMath.h"
 #include "engine/FloatLanes.h"
 
@@ -49,13 +50,13 @@ inline bool detailHysteresis (bool flag, float levelDb, float thresholdDb) noexc
     return flag;
 }
 
-inline float detailGainFromDb (float decibels) noexcept { return fastExp (decibels * 0.115129255f); } // ln 10 / 20
+inline float detailGainFromDb (float decibels) noexcept { return fastExp (decibels * nepersPerDecibel); }
 
 inline float detailLevelDb (float envelope) noexcept { return fastGainToDb (std::max (envelope + 1.0e-20f, 1.0e-20f)); }
 
 inline FloatLanes detailLevelDb (FloatLanes envelope) noexcept
 {
-    return 6.0206f * fastLog2 (FloatLanes::max (FloatLanes::all (1.0e-20f), envelope + 1.0e-20f));
+    return decibelsPerOctave * fastLog2 (FloatLanes::max (FloatLanes::all (1.0e-20f), envelope + 1.0e-20f));
 }
 
 inline float detailReductionDb (float gainChangeDb) noexcept { return std::clamp (-gainChangeDb, 0.0f, 24.0f); }
@@ -142,7 +143,7 @@ inline void DetailStage::stepValues (float detailValue, float thresholdDb, const
 {
     const auto delta = std::max (detailValue, 0.0f);
 
-    if (delta <= 0.01f)
+    if (delta <= detailActivityFloor)
     {
         for (int ch = 0; ch < 2; ++ch)
             valueDb[ch] = slew (ch, 0.0f, true);

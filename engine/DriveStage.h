@@ -1,7 +1,8 @@
 #pragma once
 
-#include "engine/StereoBiquad.h"
 #include "engine/ConversionCache.h"
+#include "engine/EngineMath.h"
+#include "engine/StereoBiquad.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -26,8 +27,6 @@ inline float driveGain (float amount) noexcept { return 1.0f + 6.825f * amount *
 
 /** 1.5 dB of make-up at full drive. */
 inline float driveMakeUpDb (float amount) noexcept { return 1.5f * amount; }
-
-inline float decibelsToGain (float decibels) noexcept { return std::pow (10.0f, decibels / 20.0f); }
 
 /** The curve w (w^2 + 50) / (16 w^2 + 50): slope 1 at 0, tending to w / 16,
     so peaks are pressed down rather than clipped. */

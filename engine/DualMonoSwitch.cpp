@@ -1,10 +1,12 @@
 #include "engine/DualMonoSwitch.h"
 
+#include "engine/EngineConstants.h"
+
 namespace kiro::engine
 {
 void DualMonoSwitch::prepare (double sampleRate, bool dualMono) noexcept
 {
-    ramp.prepare (sampleRate, 0.010);
+    ramp.prepare (sampleRate, dualMonoSwitchSeconds);
     reset (dualMono);
 }
 

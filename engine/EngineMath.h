@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EngineConstants.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -31,9 +33,8 @@ inline float expCoefficient (double sampleRate, double timeMs) noexcept
 /** One-pole coefficient that falls by 60 dB over timeMs (at least one sample). */
 inline float exp60Coefficient (double sampleRate, double timeMs) noexcept
 {
-    constexpr double ln1000 = 6.907755;
     const auto samples = timeMs * sampleRate / 1000.0;
-    return padeExp (-ln1000 / (samples > 1.0 ? samples : 1.0));
+    return padeExp (-nepersPer60Decibels / (samples > 1.0 ? samples : 1.0));
 }
 
 /** log2 by a rational fit of the mantissa. Only for positive finite x. */
@@ -135,10 +136,10 @@ inline float fastLn (float x) noexcept
     return u + y + 0.693359375f * e;
 }
 
-/** A linear level in dB through fastLog2 (20 log10 2 = 6.0206). */
+/** A linear level in dB through fastLog2. */
 inline float fastGainToDb (float gain) noexcept
 {
-    return 6.0206f * fastLog2 (gain);
+    return decibelsPerOctave * fastLog2 (gain);
 }
 
 /** One-pole smoothing step of y toward x with coefficient c. */
@@ -147,11 +148,17 @@ inline float onePole (float y, float x, float c) noexcept
     return x + (y - x) * c;
 }
 
+/** 10^(dB/20), by the library: for block-rate conversions. */
+inline float decibelsToGain (float decibels) noexcept
+{
+    return std::pow (10.0f, decibels / 20.0f);
+}
+
 /** The intake's dB-to-gain rule: 0 at or below -100 dB, never below 1e-6, so
     a multiplicative smoother always has a positive value to ramp from. */
 inline float intakeGainFromDb (float decibels) noexcept
 {
-    const auto gain = decibels <= -100.0f ? 0.0f : std::pow (10.0f, decibels / 20.0f);
+    const auto gain = decibels <= -100.0f ? 0.0f : decibelsToGain (decibels);
     return gain > 1.0e-6f ? gain : 1.0e-6f;
 }
 

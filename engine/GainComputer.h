@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CompressorType.h"
+#include "engine/EngineConstants.h"
 #include "engine/EngineMath.h"
 #include "engine/FloatLanes.h"
 
@@ -60,8 +61,7 @@ inline float gainChangeDb (float levelDb, float thresholdDb, int type, float har
 /** The gain computer's level in dB of a linear envelope, floored at -100 dB. */
 inline float gainComputerLevelDb (float envelope) noexcept
 {
-    // 20 log10 x as 20/ln 10 x ln x.
-    return std::max (8.685889638f * fastLn (envelope + 1.0e-20f), -100.0f);
+    return std::max (decibelsPerNeper * fastLn (envelope + 1.0e-20f), -100.0f);
 }
 
 /** The gain computer's result for a level in dB: the change in dB (<= 0)
@@ -80,7 +80,7 @@ inline GainComputerResult gainComputerResult (float levelDb, float thresholdDb, 
         return { 1.0f, 0.0f };
 
     // The cap keeps change above -100 dB.
-    return { fastExp (0.115129255f * change), change };
+    return { fastExp (nepersPerDecibel * change), change };
 }
 
 /** Linear gain for a level in dB. */
@@ -103,7 +103,7 @@ inline float gainFor (float envelope, float thresholdDb, int type, float hardBle
     inverses here (a difference of a rounding step). */
 forcedinline FloatLanes gainComputerLevelDb (FloatLanes envelope) noexcept
 {
-    return FloatLanes::max (FloatLanes::all (-100.0f), 8.685889638f * fastLn (envelope + 1.0e-20f));
+    return FloatLanes::max (FloatLanes::all (-100.0f), decibelsPerNeper * fastLn (envelope + 1.0e-20f));
 }
 
 struct GainComputerLanes
@@ -152,6 +152,6 @@ forcedinline GainComputerLanes gainComputerResult (FloatLanes levelDb, FloatLane
 
     // gainComputerResult: 10^(change/20), exactly 1 for no change.
     const auto none = Lanes::equal (change, zero);
-    return { Lanes::select (none, Lanes::all (1.0f), fastExp (0.115129255f * change)), Lanes::select (none, zero, change) };
+    return { Lanes::select (none, Lanes::all (1.0f), fastExp (nepersPerDecibel * change)), Lanes::select (none, zero, change) };
 }
 } // namespace kiro::engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineConstants.h"
 #include "engine/EngineMath.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ inline float nearThresholdReleaseMs (float envelope, float thresholdDb, float re
 {
     const auto levelDb = fastGainToDb (std::max (envelope + 1.0e-20f, 1.0e-20f));
     const auto near = std::clamp (1.0f - std::abs (levelDb - thresholdDb) / 6.0f, 0.0f, 1.0f);
-    return std::clamp ((1.0f - 0.15f * near) * releaseMs, 10.0f, 1500.0f);
+    return clampReleaseMs ((1.0f - 0.15f * near) * releaseMs);
 }
 
 /** The manual release's coefficients: exp60Coefficient of the release time,
@@ -64,14 +65,13 @@ public:
         if (! (thr == thresholdDb))
         {
             constexpr float marginDb = 0.001f;
-            constexpr float decibelsToExponent = 0.115129255f; // ln 10 / 20
             thresholdDb = thr;
-            lowestNear = fastExp ((thr - 6.0f - marginDb) * decibelsToExponent);
-            highestNear = fastExp ((thr + 6.0f + marginDb) * decibelsToExponent);
+            lowestNear = fastExp ((thr - 6.0f - marginDb) * nepersPerDecibel);
+            highestNear = fastExp ((thr + 6.0f + marginDb) * nepersPerDecibel);
         }
 
         if (envelope < lowestNear || envelope > highestNear)
-            return forTime (std::clamp (releaseMs, 10.0f, 1500.0f));
+            return forTime (clampReleaseMs (releaseMs));
 
         return exp60Coefficient (sampleRate, (double) nearThresholdReleaseMs (envelope, thr, releaseMs));
     }

@@ -1,5 +1,7 @@
 #include "engine/SafetyLimiter.h"
 
+#include "engine/EngineConstants.h"
+
 #include <cmath>
 
 namespace kiro::engine
@@ -12,8 +14,8 @@ int limiterModeFromParameter (float value) noexcept
 void SafetyLimiter::prepare (double newSampleRate, int mode) noexcept
 {
     sampleRate = newSampleRate;
-    onValue.prepare (sampleRate, 0.023);
-    releaseCoefficient.prepare (sampleRate, 0.023);
+    onValue.prepare (sampleRate, limiterSwitchSeconds);
+    releaseCoefficient.prepare (sampleRate, limiterSwitchSeconds);
     reset (mode);
 }
 

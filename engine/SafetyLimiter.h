@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineConstants.h"
 #include "engine/EngineSmoother.h"
 #include "engine/FloatLanes.h"
 
@@ -44,7 +45,7 @@ public:
         completely it only resets the gains. */
     Step nextStep() noexcept
     {
-        if (onValue.current() > 1.0e-6f || onValue.target() > 1.0e-6f)
+        if (onValue.current() > amountActivityFloor || onValue.target() > amountActivityFloor)
         {
             const auto on = onValue.next();
             const auto coefficient = coefficientRampedAtStart ? releaseCoefficient.next() : coefficientAtStart;

@@ -1,6 +1,7 @@
 #include "engine/ToneBanks.h"
 
 #include "engine/BiquadDesign.h"
+#include "engine/EngineMath.h"
 
 #include <cmath>
 
@@ -10,7 +11,7 @@ namespace
 {
     float toneGainFactor (float decibels) noexcept
     {
-        return decibels <= -100.0f ? 0.0f : std::pow (10.0f, decibels / 20.0f);
+        return decibels <= -100.0f ? 0.0f : decibelsToGain (decibels);
     }
 
     bool isUnchanged (float last, float next) noexcept

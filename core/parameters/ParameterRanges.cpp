@@ -59,7 +59,7 @@ juce::NormalisableRange<float> makeCentredRange (const juce::NormalisableRange<f
 
 juce::NormalisableRange<float> makeReleaseRange()
 {
-    juce::NormalisableRange<float> skewed (10.0f, 1500.0f, 0.01f);
+    juce::NormalisableRange<float> skewed (minimumReleaseMs, maximumReleaseMs, 0.01f);
     skewed.setSkewForCentre (100.0f);
     return makeCentredRange (skewed);
 }

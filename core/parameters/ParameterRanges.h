@@ -4,6 +4,10 @@
 
 namespace kiro
 {
+/** The release parameter's limits; the engine holds its release times to them too. */
+inline constexpr float minimumReleaseMs = 10.0f;
+inline constexpr float maximumReleaseMs = 1500.0f;
+
 /** Release range: linear from 10 to 100 ms over the lower half, the skewed
     range (centred on 100 ms) over the upper half; snaps to 0.01 ms. */
 juce::NormalisableRange<float> makeCentredRange (const juce::NormalisableRange<float>& skewedRange);

@@ -120,7 +120,7 @@ TEST_F (PluginFactoryTest, ListsTheProcessorThenTheControllerWithTheirIdentity)
         EXPECT_EQ (info.classFlags, 0u);
         EXPECT_STREQ (info.subCategories, "Fx|Dynamics");
         EXPECT_STREQ (info.vendor, "Tovrin");
-        EXPECT_STREQ (info.version, "1.5.4");
+        EXPECT_STREQ (info.version, KIRO_VERSION);
         EXPECT_STREQ (info.sdkVersion, kVstVersionString);
     }
 
@@ -146,7 +146,7 @@ TEST_F (PluginFactoryTest, WideCharacterClassInformationMatchesTheNarrowOne)
         EXPECT_EQ (info.cardinality, PClassInfo::kManyInstances);
         EXPECT_STREQ (info.subCategories, "Fx|Dynamics");
         EXPECT_EQ (fromUtf16 (info.vendor), "Tovrin");
-        EXPECT_EQ (fromUtf16 (info.version), "1.5.4");
+        EXPECT_EQ (fromUtf16 (info.version), KIRO_VERSION);
         EXPECT_EQ (fromUtf16 (info.sdkVersion), kVstVersionString);
     }
 
@@ -164,7 +164,7 @@ TEST (PluginScan, HostSeesOneStereoDynamicsEffect)
     const auto& description = *types.getFirst();
     EXPECT_EQ (description.name, "KIRO");
     EXPECT_EQ (description.manufacturerName, "Tovrin");
-    EXPECT_EQ (description.version, "1.5.4");
+    EXPECT_EQ (description.version, KIRO_VERSION);
     EXPECT_EQ (description.category, "Fx|Dynamics");
     EXPECT_EQ (description.pluginFormatName, "VST3");
     EXPECT_FALSE (description.isInstrument);

@@ -9,12 +9,11 @@ namespace kiro::integration
 {
 namespace
 {
-    const char* const factoryNames[] = {
-        "808 Texture", "Acoustic Guitar Juice", "Crunchy Mess", "Default", "Exciting Mix Bus",
-        "Huge Drum Rooms", "I Like It Hot", "Kick Attack", "Loop Destroyer", "Loop Enhancer 1",
-        "Loop Enhancer 2", "Master Touch", "Overheads Smoother", "Perfect Voice Leveler",
-        "RockNRoll Vox", "Smooth", "Snare Top", "Sticky", "The One", "Vocal Push",
-    };
+    /** The factory presets as the resource table lists them. */
+    juce::StringArray factoryNames()
+    {
+        return juce::StringArray::fromTokens (KIRO_FACTORY_PRESETS, "|", {});
+    }
 
     juce::File shippedPresetsFolder()
     {
@@ -57,10 +56,13 @@ namespace
 
         void expectEveryFactoryPresetShipped() const
         {
-            for (const auto* name : factoryNames)
+            const auto names = factoryNames();
+            ASSERT_EQ (names.size(), 20);
+
+            for (const auto& name : names)
             {
                 SCOPED_TRACE (name);
-                EXPECT_TRUE (sameBytes (factory (name), shippedPresetsFolder().getChildFile (juce::String (name) + ".tov")));
+                EXPECT_TRUE (sameBytes (factory (name), shippedPresetsFolder().getChildFile (name + ".tov")));
             }
         }
 
