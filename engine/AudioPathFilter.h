@@ -12,11 +12,6 @@ public:
     /** The type's design into both channels, states cleared. */
     void design (double sampleRate, int type) noexcept;
 
-    float process (int channel, float input) noexcept
-    {
-        return flat ? input : processBiquad (coefficients, states[channel], input);
-    }
-
     /** The flat designs are skipped: their states stay clear. */
     bool isFlat() const noexcept { return flat; }
 

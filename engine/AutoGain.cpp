@@ -21,10 +21,12 @@ namespace
         last place long before the value arrives (near 1 at a 300 ms glide,
         some 0.0075 dB short), so a step that no longer moves lands on the
         target instead of stalling beside it for good. */
-    float glide (float value, float target, float coefficient) noexcept
+    template <typename Sample>
+    Sample glide (Sample value, Sample target, float fall, float rise) noexcept
     {
+        const auto coefficient = selectGreater (value, target, broadcast<Sample> (fall), broadcast<Sample> (rise));
         const auto next = value + coefficient * (target - value);
-        return next == value ? target : next;
+        return selectEqual (next, value, target, next);
     }
 
     /** The dB-to-gain of the compensation, recomputed only when it moved. */
@@ -43,6 +45,25 @@ namespace
             return gain;
         }
     };
+
+    /** The gain and compensation glides of one channel (float) or of two side
+        by side (Stereo) for one sample, and the total gain they give. */
+    template <typename Sample, typename DecibelsToGain>
+    Sample nextTotalGain (Sample& gain, Sample& compensationDb, Sample target, Sample compensationTargetDb,
+                          const AutoGain::GlideSettings& settings, DecibelsToGain&& toGain) noexcept
+    {
+        const auto all = [] (float x) { return broadcast<Sample> (x); };
+
+        gain = glide (gain, target, settings.fall, settings.rise);
+        compensationDb = glide (compensationDb, compensationTargetDb, settings.compensationFall, settings.compensationRise);
+
+        auto makeUp = clampOf (gain, all (settings.lowestGain), all (settings.highestGain));
+        if (settings.on)
+            makeUp = clampOf (settings.lift * makeUp, all (settings.lowestGain), all (settings.ceiling));
+
+        const auto compensation = toGain (clampOf (compensationDb, all (-18.0f), all (18.0f)));
+        return clampOf (makeUp * compensation, all (AutoGain::lowestTotalGain), all (AutoGain::highestTotalGain));
+    }
 } // namespace
 
 void AutoGain::prepare (double newSampleRate, bool autoGainOn) noexcept
@@ -121,62 +142,22 @@ void AutoGain::process (float* left, float* right, int numSamples) noexcept
         return;
 
     const auto fast = state.fastCountdownSamples >= 1;
-    const auto fall = fast ? fastGainFall : gainFall;
-    const auto rise = fast ? fastGainRise : gainRise;
-    const auto ceiling = lift * highestGain;
-
-    const auto run = [&] (float* channel, float* linkedChannel, float& gain, float target,
-                          float& compensationDb, float compensationTargetDb)
-    {
-        CompensationGain compensationGain;
-
-        for (int n = 0; n < numSamples; ++n)
-        {
-            gain = glide (gain, target, gain > target ? fall : rise);
-            compensationDb = glide (compensationDb, compensationTargetDb,
-                                    compensationDb > compensationTargetDb ? compensationFall : compensationRise);
-
-            auto makeUp = std::clamp (gain, lowestGain, highestGain);
-            if (on)
-                makeUp = std::clamp (lift * makeUp, lowestGain, ceiling);
-
-            const auto total = std::clamp (makeUp * compensationGain (std::clamp (compensationDb, -18.0f, 18.0f)),
-                                           lowestTotalGain, highestTotalGain);
-            channel[n] *= total;
-
-            if (linkedChannel != nullptr)
-                linkedChannel[n] *= total;
-        }
-    };
+    const GlideSettings settings { fast ? fastGainFall : gainFall, fast ? fastGainRise : gainRise,
+                                   compensationFall, compensationRise, lowestGain, highestGain,
+                                   lift * highestGain, lift, on };
 
     if (perChannel && right != nullptr)
     {
-        // The two channels' glides side by side: the same steps as run's.
         auto gain = Stereo::of (state.gainL, state.gainR);
         auto compensationDb = Stereo::of (state.compensationDbL, state.compensationDbR);
         const auto target = Stereo::of (state.targetL, state.targetR);
         const auto compensationTarget = Stereo::of (state.compensationTargetDbL, state.compensationTargetDbR);
-        const auto glideBoth = [] (Stereo value, Stereo towards, Stereo coefficient)
-        {
-            const auto next = value + coefficient * (towards - value);
-            return Stereo::selectEqual (next, value, towards, next);
-        };
+        const auto toGain = [] (Stereo decibels) { return fastExp (decibels * nepersPerDecibel); };
 
         for (int n = 0; n < numSamples; ++n)
         {
-            gain = glideBoth (gain, target, Stereo::selectGreater (gain, target, Stereo::all (fall), Stereo::all (rise)));
-            compensationDb = glideBoth (compensationDb, compensationTarget,
-                                        Stereo::selectGreater (compensationDb, compensationTarget, Stereo::all (compensationFall),
-                                                               Stereo::all (compensationRise)));
-
-            auto makeUp = Stereo::clampOf (gain, Stereo::all (lowestGain), Stereo::all (highestGain));
-            if (on)
-                makeUp = Stereo::clampOf (lift * makeUp, Stereo::all (lowestGain), Stereo::all (ceiling));
-
-            const auto compensation = Stereo::clampOf (compensationDb, Stereo::all (-18.0f), Stereo::all (18.0f));
-            const auto total = Stereo::clampOf (makeUp * fastExp (compensation * nepersPerDecibel), Stereo::all (lowestTotalGain),
-                                                Stereo::all (highestTotalGain));
-            const auto out = Stereo::of (left[n], right[n]) * total;
+            const auto out = Stereo::of (left[n], right[n])
+                           * nextTotalGain (gain, compensationDb, target, compensationTarget, settings, toGain);
             left[n] = out.left();
             right[n] = out.right();
         }
@@ -188,7 +169,19 @@ void AutoGain::process (float* left, float* right, int numSamples) noexcept
         return;
     }
 
-    run (left, right, state.gainL, state.targetL, state.compensationDbL, state.compensationTargetDbL);
+    // Linked or mono: one glide for both channels.
+    CompensationGain compensationGain;
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const auto total = nextTotalGain (state.gainL, state.compensationDbL, state.targetL, state.compensationTargetDbL,
+                                          settings, compensationGain);
+        left[n] *= total;
+
+        if (right != nullptr)
+            right[n] *= total;
+    }
+
     state.gainR = state.gainL;
     state.compensationDbR = state.compensationDbL;
 }

@@ -47,6 +47,17 @@ public:
     static constexpr float lowestTotalGain = 0.12589254f; // -18 dB
     static constexpr float highestTotalGain = 15.848932f; // +24 dB
 
+    /** What the glides of a block run with. */
+    struct GlideSettings
+    {
+        float fall, rise;
+        float compensationFall, compensationRise;
+        float lowestGain, highestGain;
+        float ceiling; // of the lifted make-up
+        float lift;
+        bool on;
+    };
+
 private:
     bool isSettledOff() const noexcept;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/AutomaticReleaseStep.h"
+#include "engine/ChannelLinking.h"
 #include "engine/ConversionCache.h"
 #include "engine/EngineMath.h"
 #include "engine/EnvelopeState.h"
@@ -27,13 +28,6 @@ public:
         float sidechainL, sidechainR; // side-chain samples after the drift gains
         float rmsL, rmsR;             // the detectors' RMS values
         float releaseMs;              // smoothed release time, drift included
-    };
-
-    enum class Linking
-    {
-        linked,   // stereo, one envelope for both channels
-        dualMono, // stereo, an envelope per channel
-        mono
     };
 
     void prepare (double sampleRate) noexcept;
@@ -65,7 +59,7 @@ public:
     void endBlock (bool automaticReleaseOn) noexcept { stored = automaticReleaseOn ? running : Statistics {}; }
 
     /** One sample of the envelopes. */
-    void process (EnvelopeState& envelopes, const Input& in, Linking linking) noexcept;
+    void process (EnvelopeState& envelopes, const Input& in, ChannelLinking linking) noexcept;
 
     bool isFinite() const noexcept;
 
@@ -158,7 +152,7 @@ forcedinline void AutoRelease::runChannel (EnvelopeState& envelopes, int channel
     envelopes.envelope[channel] = step (channel, stages, level, envelopes.envelope[channel], spikiness, ratio, floor, releaseMs);
 }
 
-inline void AutoRelease::process (EnvelopeState& envelopes, const Input& in, Linking linking) noexcept
+inline void AutoRelease::process (EnvelopeState& envelopes, const Input& in, ChannelLinking linking) noexcept
 {
     const auto magnitudeL = std::abs (in.sidechainL);
     const auto magnitudeR = std::abs (in.sidechainR);
@@ -171,7 +165,7 @@ inline void AutoRelease::process (EnvelopeState& envelopes, const Input& in, Lin
                                        [this] (float ms) { return exp60Coefficient (sampleRate, (double) ms); });
     auto& stagesL = envelopes.stages[left];
 
-    if (linking == Linking::linked)
+    if (linking == ChannelLinking::linked)
     {
         const auto crest = std::max (crestFactor (magnitudeL, in.rmsL), crestFactor (magnitudeR, in.rmsR));
         const auto spikiness = (crest - 1.0f) / 3.0f;
@@ -192,7 +186,7 @@ inline void AutoRelease::process (EnvelopeState& envelopes, const Input& in, Lin
 
     runChannel (envelopes, left, in.levelL, magnitudeL, in.rmsL, floor, in.releaseMs);
 
-    if (linking == Linking::dualMono)
+    if (linking == ChannelLinking::dualMono)
         runChannel (envelopes, right, in.levelR, magnitudeR, in.rmsR, floor, in.releaseMs);
     else
         envelopes.envelope[right] = envelopes.envelope[left];

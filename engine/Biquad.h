@@ -28,16 +28,4 @@ struct BiquadState
     void clear() noexcept { v1 = v2 = 0.0f; }
     bool isFinite() const noexcept { return std::isfinite (v1) && std::isfinite (v2); }
 };
-
-/** One sample in the framework's transposed direct form II, with the same
-    arithmetic in the same order and the same snapping of tiny outputs to
-    zero, but inline and without the framework filter's lock. */
-inline float processBiquad (const BiquadCoefficients& c, BiquadState& s, float in) noexcept
-{
-    auto out = c.b0 * in + s.v1;
-    JUCE_SNAP_TO_ZERO (out);
-    s.v1 = c.b1 * in - c.a1 * out + s.v2;
-    s.v2 = c.b2 * in - c.a2 * out;
-    return out;
-}
 } // namespace kiro::engine

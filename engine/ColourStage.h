@@ -25,39 +25,23 @@ inline float colourOscillatorStep (std::uint32_t& phase, std::uint32_t increment
 /** tanh without a library call: its series below 0.02 (exact to a float's
     rounding there, so the curve's offset cancels exactly), else
     1 - 2 / (e^2a + 1), within 2e-7. The curve is blended in at 1 %, so the
-    output moves by less than 1e-8. */
-inline float colourTanh (float a) noexcept
-{
-    if (std::abs (a) < 0.02f)
-    {
-        const auto a2 = a * a;
-        return a - a * a2 * (1.0f / 3.0f - a2 * (2.0f / 15.0f - a2 * (17.0f / 315.0f)));
-    }
-
-    return 1.0f - 2.0f / (fastExp (2.0f * a) + 1.0f);
-}
-
-inline Stereo colourTanh (Stereo a) noexcept
+    output moves by less than 1e-8. For one sample (float) or a stereo frame. */
+template <typename Sample>
+inline Sample colourTanh (Sample a) noexcept
 {
     const auto a2 = a * a;
     const auto series = a - a * a2 * (1.0f / 3.0f - a2 * (2.0f / 15.0f - a2 * (17.0f / 315.0f)));
-    const auto exponential = 1.0f - Stereo::all (2.0f) / (fastExp (2.0f * a) + 1.0f);
-    return Stereo::select (Stereo::lessThan (Stereo::abs (a), Stereo::all (0.02f)), series, exponential);
+    const auto exponential = 1.0f - 2.0f / (fastExp (2.0f * a) + 1.0f);
+    return selectLess (absOf (a), broadcast<Sample> (0.02f), series, exponential);
 }
 
 /** A tanh curve with drive g and bias c, made offset-free by e and of unity
     slope at 0 by the divisor, blended in by mix. */
-inline float colourSaturation (float x, float g, float c, float mix) noexcept
+template <typename Sample>
+inline Sample colourSaturation (Sample x, Sample g, Sample c, float mix) noexcept
 {
     const auto e = colourTanh (g * c);
-    const auto y = (colourTanh (g * (x + c)) - e) / std::max (g * (1.0f - e * e), 0.05f);
-    return x + mix * (y - x);
-}
-
-inline Stereo colourSaturation (Stereo x, Stereo g, Stereo c, float mix) noexcept
-{
-    const auto e = colourTanh (g * c);
-    const auto y = (colourTanh (g * (x + c)) - e) / Stereo::max (g * (1.0f - e * e), Stereo::all (0.05f));
+    const auto y = (colourTanh (g * (x + c)) - e) / maxOf (g * (1.0f - e * e), broadcast<Sample> (0.05f));
     return x + mix * (y - x);
 }
 
@@ -68,9 +52,6 @@ inline Stereo colourSaturation (Stereo x, Stereo g, Stereo c, float mix) noexcep
 class ColourStage
 {
 public:
-    float processLeft (float wet) noexcept { return apply (wet, colourOscillatorStep (phaseL, 619u, colourWave (0))); }
-    float processRight (float wet) noexcept { return apply (wet, colourOscillatorStep (phaseR, 787u, colourWave (1))); }
-
     /** Both channels; a mono frame (its channel in both lanes) moves only the left phase. */
     Stereo process (Stereo wet, bool stereo) noexcept
     {
@@ -84,11 +65,6 @@ public:
     std::uint32_t getPhaseR() const noexcept { return phaseR; }
 
 private:
-    static float apply (float wet, float wander) noexcept
-    {
-        return colourSaturation (wet, 1.008f + 0.004f * wander, 0.0012f * wander, 0.01f);
-    }
-
     std::uint32_t phaseL = 0x0F0F1357u;
     std::uint32_t phaseR = 0xF0F02468u;
 };

@@ -72,8 +72,7 @@ void CompressorEngine::runInputStages (float* left, float* right, int numSamples
 
     auto audioPath = audioPathFilter.stereo();
     DriveStage::StereoPass driveFilters (driveStage);
-    auto highPass = sidechainFilters.stereoHighPass();
-    auto peak = sidechainFilters.stereoPeak();
+    SidechainFilters::StereoPass sidechain (sidechainFilters);
     LevelDetector::StereoPass detectors (detector);
     auto probe = Stereo::all (0.0f);
 
@@ -111,8 +110,7 @@ void CompressorEngine::runInputStages (float* left, float* right, int numSamples
             continue;
 
         // Side-chain and detectors
-        const auto filtered = highPass.process (v);
-        const auto d = peak.process (v + values.sidechainHpfOn[n] * (filtered - v)) * sidechainDrift;
+        const auto d = sidechain.process (v, values.sidechainHpfOn[n]) * sidechainDrift;
         Stereo rms;
         const auto level = detectors.process (d, values.peakBlend[n], values.followFast, rms);
         probe = probe + d * 0.0f;
@@ -136,7 +134,7 @@ void CompressorEngine::runInputStages (float* left, float* right, int numSamples
 
     if (withSidechain)
     {
-        sidechainFilters.store (highPass, peak, stereo);
+        sidechain.finish (stereo);
         detectors.finish (stereo);
         nonFiniteProbe += probe.left() + (stereo ? probe.right() : 0.0f);
     }

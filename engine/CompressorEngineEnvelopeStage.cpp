@@ -37,8 +37,7 @@ CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float*
     // writes back only the left states.
     const auto feedback = ! values.sidechainBeforeEnvelope;
     const auto sidechainDrift = Stereo::of (drift.sidechainDriftL, drift.sidechainDriftR);
-    auto highPass = sidechainFilters.stereoHighPass();
-    auto peak = sidechainFilters.stereoPeak();
+    SidechainFilters::StereoPass sidechain (sidechainFilters);
     LevelDetector::StereoPass detectors (detector);
     auto levelDb = gainComputerLevelDb (Stereo::of (envelopes.envelope[0], envelopes.envelope[1]));
     auto probe = Stereo::all (0.0f);
@@ -80,8 +79,7 @@ CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float*
             // Feedback: the side-chain hears the gain of the previous sample.
             const auto gain = gainComputerResult (levelDb, Stereo::all (thr), Stereo::all (values.hardBlend[n]), type).gain;
             const auto s = Stereo::of (left[n], stereo ? right[n] : left[n]) * gain;
-            const auto filtered = highPass.process (s);
-            const auto d = peak.process (s + values.sidechainHpfOn[n] * (filtered - s)) * sidechainDrift;
+            const auto d = sidechain.process (s, values.sidechainHpfOn[n]) * sidechainDrift;
             Stereo rms;
             const auto level = detectors.process (d, pb, values.followFast, rms);
             probe = probe + d * 0.0f;
@@ -103,8 +101,7 @@ CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float*
         if (autoReleaseOn)
         {
             const AutoRelease::Input input { levelL, levelR, dL, dR, rmsNowL, rmsNowR, releaseTimeMs };
-            autoRelease.process (envelopes, input, linked ? AutoRelease::Linking::linked
-                                                   : (stereo ? AutoRelease::Linking::dualMono : AutoRelease::Linking::mono));
+            autoRelease.process (envelopes, input, channelLinking (stereo, linked));
         }
         else if (linked)
         {
@@ -165,7 +162,7 @@ CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float*
 
     if (feedback)
     {
-        sidechainFilters.store (highPass, peak, stereo);
+        sidechain.finish (stereo);
         detectors.finish (stereo);
         nonFiniteProbe += probe.left() + (stereo ? probe.right() : 0.0f);
     }

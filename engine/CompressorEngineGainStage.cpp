@@ -112,10 +112,8 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, f
         // The gain reduction in dB is the computer's own change: the same
         // value as the dB of the gain, without converting back.
         const auto shared = ! stereo || envelopeNow[1] == envelopeNow[0];
-        const GainComputerResult resultL { gainsL[n], changesDbL[n] };
-        const auto resultR = shared ? resultL : GainComputerResult { gainsR[n], changesDbR[n] };
-        const auto reductionDbL = resultL.changeDb;
-        const auto reductionDbR = resultR.changeDb;
+        const auto reductionDbL = changesDbL[n];
+        const auto reductionDbR = shared ? reductionDbL : changesDbR[n];
 
         // Detail values; their gains follow with the gain stage below.
         if (flags.detailActive)
@@ -123,7 +121,7 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, f
             const float reductionsDb[2] { reductionDbL, reductionDbR };
             const float levelsDb[2] { detailLevelsDbL[n], detailLevelsDbR[n] };
             detailStage.stepValues (detail.next(), thr, levelsDb, reductionsDb, shared,
-                                    linked ? DetailLinking::linked : (stereo ? DetailLinking::dualMono : DetailLinking::mono));
+                                    channelLinking (stereo, linked));
             detailValuesDbL[n] = detailStage.getValueDb (0);
             detailValuesDbR[n] = detailStage.getValueDb (1);
         }
@@ -158,7 +156,7 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, f
 
     const auto detailGains = [&] (const float* valuesDb, int n, int channel)
     {
-        return flags.detailActive ? fastExp (FloatLanes::load (valuesDb + n) * nepersPerDecibel)
+        return flags.detailActive ? detailGainFromDb (FloatLanes::load (valuesDb + n))
                                   : FloatLanes::all (detailStage.getGain (channel));
     };
 
@@ -185,7 +183,7 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, f
     }
 
     if (flags.detailActive)
-        detailStage.updateGains (linked ? DetailLinking::linked : (stereo ? DetailLinking::dualMono : DetailLinking::mono));
+        detailStage.updateGains (channelLinking (stereo, linked));
 
     if (! stereo)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ChannelLinking.h"
 #include "engine/ConversionCache.h"
 #include "engine/EngineConstants.h"
 #include "engine/EngineMath.h"
@@ -10,14 +11,6 @@
 
 namespace kiro::engine
 {
-/** How the detail gains of the two channels relate. */
-enum class DetailLinking
-{
-    mono,     // R takes L's value, flag and gain
-    dualMono, // each channel on its own
-    linked    // one curve from the louder channel, shared by both
-};
-
 /** The detail curve: a smooth S from 0 dB at the threshold to amountDb at
     widthDb or more below it. belowThresholdDb is the threshold minus the level. */
 inline float detailBoostDb (float belowThresholdDb, float amountDb, float widthDb) noexcept
@@ -50,13 +43,17 @@ inline bool detailHysteresis (bool flag, float levelDb, float thresholdDb) noexc
     return flag;
 }
 
-inline float detailGainFromDb (float decibels) noexcept { return fastExp (decibels * nepersPerDecibel); }
-
-inline float detailLevelDb (float envelope) noexcept { return fastGainToDb (std::max (envelope + 1.0e-20f, 1.0e-20f)); }
-
-inline FloatLanes detailLevelDb (FloatLanes envelope) noexcept
+/** The detail conversions, for one value (float) or four (FloatLanes). */
+template <typename Sample>
+inline Sample detailGainFromDb (Sample decibels) noexcept
 {
-    return decibelsPerOctave * fastLog2 (FloatLanes::max (FloatLanes::all (1.0e-20f), envelope + 1.0e-20f));
+    return fastExp (decibels * nepersPerDecibel);
+}
+
+template <typename Sample>
+inline Sample detailLevelDb (Sample envelope) noexcept
+{
+    return envelopeLevelDb (envelope);
 }
 
 inline float detailReductionDb (float gainChangeDb) noexcept { return std::clamp (-gainChangeDb, 0.0f, 24.0f); }
@@ -80,7 +77,7 @@ public:
         envelopes (linear) and gain changes (dB); rightShared says the right
         gain was taken from the left. */
     void process (float detailValue, float thresholdDb, const float envelope[2], const float reductionDb[2],
-                  bool rightShared, DetailLinking linking) noexcept;
+                  bool rightShared, ChannelLinking linking) noexcept;
 
     /** process without its two conversions: the envelopes' levels in dB
         (detailLevelDb) are given, and the gains are left as they were, to be
@@ -88,13 +85,13 @@ public:
         channels when mono), as process would. The engine does both
         conversions for four samples at a time. */
     void stepValues (float detailValue, float thresholdDb, const float levelDb[2], const float reductionDb[2],
-                     bool rightShared, DetailLinking linking) noexcept;
+                     bool rightShared, ChannelLinking linking) noexcept;
 
     /** The gains that go with the current values. */
-    void updateGains (DetailLinking linking) noexcept
+    void updateGains (ChannelLinking linking) noexcept
     {
         gain[0] = detailGainFromDb (valueDb[0]);
-        gain[1] = linking == DetailLinking::mono ? gain[0] : detailGainFromDb (valueDb[1]);
+        gain[1] = linking == ChannelLinking::mono ? gain[0] : detailGainFromDb (valueDb[1]);
     }
 
     float getGain (int channel) const noexcept { return gain[channel]; }
@@ -130,7 +127,7 @@ private:
 
 // Inline: they run per sample and channel while detail is on.
 inline void DetailStage::process (float detailValue, float thresholdDb, const float envelope[2], const float reductionDb[2],
-                                  bool rightShared, DetailLinking linking) noexcept
+                                  bool rightShared, ChannelLinking linking) noexcept
 {
     const auto levelL = detailLevelDb (envelope[0]);
     const float levelsDb[2] { levelL, rightShared ? levelL : detailLevelDb (envelope[1]) };
@@ -139,7 +136,7 @@ inline void DetailStage::process (float detailValue, float thresholdDb, const fl
 }
 
 inline void DetailStage::stepValues (float detailValue, float thresholdDb, const float levelDb[2], const float reductionDb[2],
-                                     bool rightShared, DetailLinking linking) noexcept
+                                     bool rightShared, ChannelLinking linking) noexcept
 {
     const auto delta = std::max (detailValue, 0.0f);
 
@@ -160,7 +157,7 @@ inline void DetailStage::stepValues (float detailValue, float thresholdDb, const
     const auto reductionL = detailReductionDb (reductionDb[0]);
     const auto reductionR = detailReductionDb (reductionDb[1]);
 
-    if (linking == DetailLinking::linked)
+    if (linking == ChannelLinking::linked)
     {
         stepChannel (0, std::max (levelL, levelR), std::max (reductionL, reductionR), thresholdDb, amountDb, widthDb);
         valueDb[1] = valueDb[0];
@@ -170,7 +167,7 @@ inline void DetailStage::stepValues (float detailValue, float thresholdDb, const
 
     stepChannel (0, levelL, reductionL, thresholdDb, amountDb, widthDb);
 
-    if (linking == DetailLinking::dualMono)
+    if (linking == ChannelLinking::dualMono)
     {
         stepChannel (1, levelR, reductionR, thresholdDb, amountDb, widthDb);
     }

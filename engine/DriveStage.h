@@ -30,7 +30,8 @@ inline float driveMakeUpDb (float amount) noexcept { return 1.5f * amount; }
 
 /** The curve w (w^2 + 50) / (16 w^2 + 50): slope 1 at 0, tending to w / 16,
     so peaks are pressed down rather than clipped. */
-inline float driveCurve (float w) noexcept
+template <typename Sample>
+inline Sample driveCurve (Sample w) noexcept
 {
     const auto w2 = w * w;
     return w * (w2 + 50.0f) / (16.0f * w2 + 50.0f);
@@ -72,15 +73,6 @@ public:
         return driveValuesFor (amount, driftL, driftR, driveBlendScale, decibelsToGain (driveMakeUpDb (amount)));
     }
 
-    /** One sample; liftBlend is clamp(s3 x drive, 0, 1). */
-    float process (int channel, float v, const DriveValues& values, float liftBlend) noexcept
-    {
-        const auto w = values.gain[channel] * v;
-        const auto shaped = values.makeUp * (v + values.blend * (values.inverse[channel] * driveCurve (w) - v));
-        const auto lifted = processBiquad (lift, liftState[channel], shaped);
-        return shaped + liftBlend * (lifted - shaped);
-    }
-
     void clear() noexcept;
 
     /** Both channels, the 60 Hz lift's states in registers for one pass. */
@@ -89,13 +81,12 @@ public:
     public:
         explicit StereoPass (DriveStage& owner) noexcept : stage (owner), liftFilter (owner.lift, owner.liftState[0], owner.liftState[1]) {}
 
+        /** One frame; liftBlend is clamp(s3 x drive, 0, 1). */
         Stereo process (Stereo v, const DriveValues& values, float liftBlend) noexcept
         {
             const auto w = Stereo::of (values.gain[0], values.gain[1]) * v;
-            const auto w2 = w * w;
-            const auto curve = w * (w2 + 50.0f) / (16.0f * w2 + 50.0f);
             const auto inverse = Stereo::of (values.inverse[0], values.inverse[1]);
-            const auto shaped = values.makeUp * (v + values.blend * (inverse * curve - v));
+            const auto shaped = values.makeUp * (v + values.blend * (inverse * driveCurve (w) - v));
             const auto lifted = liftFilter.process (shaped);
             return shaped + liftBlend * (lifted - shaped);
         }

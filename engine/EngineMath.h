@@ -37,6 +37,72 @@ inline float exp60Coefficient (double sampleRate, double timeMs) noexcept
     return padeExp (-nepersPer60Decibels / (samples > 1.0 ? samples : 1.0));
 }
 
+//==============================================================================
+/* The fast exp, ln and log2 below exist for float and, in FloatLanes.h, for
+   four lanes at once. Only the split of the argument into exponent and
+   mantissa differs between the two; the polynomials are these templates,
+   written once for both sample types. */
+
+/** log2 of m 2^e for a mantissa m in [0.5, 1): a rational fit. */
+template <typename Sample>
+inline Sample log2OfSplit (Sample mantissa, Sample exponent) noexcept
+{
+    const auto u = mantissa - 1.0f;
+    const auto u2 = u * u;
+    const auto u3 = u2 * u;
+    const auto u4 = u2 * u2;
+    const auto u5 = u4 * u;
+    const auto numerator = 137.0f * u5 + 2310.0f * u4 + 9870.0f * u3 + 15120.0f * u2 + 7560.0f * u;
+    const auto denominator = 30.0f * u5 + 900.0f * u4 + 6300.0f * u3 + 16800.0f * u2 + 18900.0f * u + 7560.0f;
+    return exponent + 1.442695f * numerator / denominator;
+}
+
+/** ln 2 in two parts, so that k ln 2 is exact in its first part. */
+inline constexpr float ln2High = 0.693359375f;
+inline constexpr float ln2Low = -2.12194440e-4f;
+
+/** The k of x = k ln 2 + r with |r| <= ln 2 / 2, before rounding. */
+inline constexpr float log2OfE = 1.44269504f;
+
+/** r = x - k ln 2, for k as a float. */
+template <typename Sample>
+inline Sample expRemainder (Sample x, Sample k) noexcept
+{
+    return (x - k * ln2High) - k * ln2Low;
+}
+
+/** e^r for |r| <= ln 2 / 2: a polynomial in pairs (Estrin) rather than one
+    long chain, since the gain computer's result feeds the next sample and
+    latency counts. */
+template <typename Sample>
+inline Sample expOfRemainder (Sample r) noexcept
+{
+    const auto r2 = r * r;
+    const auto r4 = r2 * r2;
+    const auto low = 5.0000001201e-1f + 1.6666665459e-1f * r;
+    const auto middle = 4.1665795894e-2f + 8.3334519073e-3f * r;
+    const auto high = 1.3981999507e-3f + 1.9875691500e-4f * r;
+    return (low + r2 * middle + r4 * high) * r2 + r + 1.0f;
+}
+
+/** ln of m 2^e for m in [sqrt(1/2), sqrt(2)). */
+template <typename Sample>
+inline Sample lnOfSplit (Sample m, Sample e) noexcept
+{
+    const auto u = m - 1.0f;
+    const auto u2 = u * u;
+    const auto u4 = u2 * u2;
+    const auto q01 = 3.3333331174e-1f - 2.4999993993e-1f * u;
+    const auto q23 = 2.0000714765e-1f - 1.6668057665e-1f * u;
+    const auto q45 = 1.4249322787e-1f - 1.2420140846e-1f * u;
+    const auto q67 = 1.1676998740e-1f - 1.1514610310e-1f * u;
+    const auto q = (q01 + u2 * q23) + u4 * ((q45 + u2 * q67) + u4 * 7.0376836292e-2f);
+    auto y = q * u * u2;
+    y = y + ln2Low * e;
+    y = y + -0.5f * u2;
+    return u + y + ln2High * e;
+}
+
 /** log2 by a rational fit of the mantissa. Only for positive finite x. */
 inline float fastLog2 (float x) noexcept
 {
@@ -59,14 +125,7 @@ inline float fastLog2 (float x) noexcept
         mantissa = std::frexp (x, &exponent);
     }
 
-    const auto u = mantissa - 1.0f;
-    const auto u2 = u * u;
-    const auto u3 = u2 * u;
-    const auto u4 = u2 * u2;
-    const auto u5 = u4 * u;
-    const auto numerator = 137.0f * u5 + 2310.0f * u4 + 9870.0f * u3 + 15120.0f * u2 + 7560.0f * u;
-    const auto denominator = 30.0f * u5 + 900.0f * u4 + 6300.0f * u3 + 16800.0f * u2 + 18900.0f * u + 7560.0f;
-    return (float) exponent + 1.442695f * numerator / denominator;
+    return log2OfSplit (mantissa, (float) exponent);
 }
 
 /** e^x within 2e-7 relative of the exact value (a float's own rounding is
@@ -78,18 +137,9 @@ inline float fastExp (float x) noexcept
     if (! (x > -87.0f && x < 88.0f))
         return x > 0.0f ? std::numeric_limits<float>::infinity() : (x == x ? 0.0f : x);
 
-    const auto scaled = x * 1.44269504f;
+    const auto scaled = x * log2OfE;
     const auto k = (int) (scaled + (scaled < 0.0f ? -0.5f : 0.5f));
-    const auto kf = (float) k;
-    const auto r = (x - kf * 0.693359375f) + kf * 2.12194440e-4f; // ln 2 in two parts
-    const auto r2 = r * r;
-    const auto r4 = r2 * r2;
-    // In pairs (Estrin) rather than one long chain: the gain computer's result
-    // feeds the next sample, so latency counts.
-    const auto low = 5.0000001201e-1f + 1.6666665459e-1f * r;
-    const auto middle = 4.1665795894e-2f + 8.3334519073e-3f * r;
-    const auto high = 1.3981999507e-3f + 1.9875691500e-4f * r;
-    const auto p = (low + r2 * middle + r4 * high) * r2 + r + 1.0f;
+    const auto p = expOfRemainder (expRemainder (x, (float) k));
 
     const auto bits = (std::uint32_t) (k + 127) << 23;
     float scale = 0.0f;
@@ -121,19 +171,7 @@ inline float fastLn (float x) noexcept
 
     float m = 0.0f;
     std::memcpy (&m, &mantissaBits, sizeof (m));
-    const auto u = m - 1.0f;
-    const auto u2 = u * u;
-    const auto u4 = u2 * u2;
-    const auto e = (float) exponent;
-    const auto q01 = 3.3333331174e-1f - 2.4999993993e-1f * u;
-    const auto q23 = 2.0000714765e-1f - 1.6668057665e-1f * u;
-    const auto q45 = 1.4249322787e-1f - 1.2420140846e-1f * u;
-    const auto q67 = 1.1676998740e-1f - 1.1514610310e-1f * u;
-    const auto q = (q01 + u2 * q23) + u4 * ((q45 + u2 * q67) + u4 * 7.0376836292e-2f);
-    auto y = q * u * u2;
-    y += -2.12194440e-4f * e;
-    y += -0.5f * u2;
-    return u + y + 0.693359375f * e;
+    return lnOfSplit (m, (float) exponent);
 }
 
 /** A linear level in dB through fastLog2. */

@@ -5,6 +5,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
+#include <type_traits>
 
 // SSE2 wherever the target has it; elsewhere (or with KIRO_FLOAT_LANES_SSE
 // defined as 0) plain loops over four floats, with the same results.
@@ -143,6 +144,7 @@ struct FloatLanes
     friend FloatLanes operator+ (float a, FloatLanes b) noexcept { return all (a) + b; }
     friend FloatLanes operator- (FloatLanes a, float b) noexcept { return a - all (b); }
     friend FloatLanes operator- (float a, FloatLanes b) noexcept { return all (a) - b; }
+    friend FloatLanes operator/ (float a, FloatLanes b) noexcept { return all (a) / b; }
 
     /** Per lane: a > b ? ifGreater : otherwise (false for NaN). */
     static FloatLanes selectGreater (FloatLanes a, FloatLanes b, FloatLanes ifGreater, FloatLanes otherwise) noexcept
@@ -174,6 +176,49 @@ struct FloatLanes
 /** A stereo frame: lanes left, right, left, right. */
 using Stereo = FloatLanes;
 
+//==============================================================================
+/* One function body for one float and for four lanes: a stage's per-sample
+   arithmetic is a template on its sample type, and these are the operations
+   that are spelt differently for the two. */
+template <typename Sample>
+inline Sample broadcast (float x) noexcept
+{
+    if constexpr (std::is_same_v<Sample, float>)
+        return x;
+    else
+        return Sample::all (x);
+}
+
+inline float absOf (float x) noexcept { return std::abs (x); }
+inline FloatLanes absOf (FloatLanes x) noexcept { return FloatLanes::abs (x); }
+
+inline float maxOf (float a, float b) noexcept { return a < b ? b : a; }
+inline FloatLanes maxOf (FloatLanes a, FloatLanes b) noexcept { return FloatLanes::max (a, b); }
+
+inline float clampOf (float x, float lo, float hi) noexcept { return x < lo ? lo : (hi < x ? hi : x); }
+inline FloatLanes clampOf (FloatLanes x, FloatLanes lo, FloatLanes hi) noexcept { return FloatLanes::clampOf (x, lo, hi); }
+
+/** a < b ? ifLess : otherwise, per lane. */
+inline float selectLess (float a, float b, float ifLess, float otherwise) noexcept { return a < b ? ifLess : otherwise; }
+inline FloatLanes selectLess (FloatLanes a, FloatLanes b, FloatLanes ifLess, FloatLanes otherwise) noexcept
+{
+    return FloatLanes::select (FloatLanes::lessThan (a, b), ifLess, otherwise);
+}
+
+/** a > b ? ifGreater : otherwise, per lane. */
+inline float selectGreater (float a, float b, float ifGreater, float otherwise) noexcept { return a > b ? ifGreater : otherwise; }
+inline FloatLanes selectGreater (FloatLanes a, FloatLanes b, FloatLanes ifGreater, FloatLanes otherwise) noexcept
+{
+    return FloatLanes::selectGreater (a, b, ifGreater, otherwise);
+}
+
+/** a == b ? ifEqual : otherwise, per lane. */
+inline float selectEqual (float a, float b, float ifEqual, float otherwise) noexcept { return a == b ? ifEqual : otherwise; }
+inline FloatLanes selectEqual (FloatLanes a, FloatLanes b, FloatLanes ifEqual, FloatLanes otherwise) noexcept
+{
+    return FloatLanes::selectEqual (a, b, ifEqual, otherwise);
+}
+
 /** fastExp of every lane: the same steps per lane. */
 forcedinline FloatLanes fastExp (FloatLanes x) noexcept
 {
@@ -184,18 +229,11 @@ forcedinline FloatLanes fastExp (FloatLanes x) noexcept
     if (_mm_movemask_ps (inRange) != 0xf)
         return x.eachLane ([] (float lane) { return fastExp (lane); });
 
-    const auto scaled = x * 1.44269504f;
+    const auto scaled = x * log2OfE;
     const auto half = FloatLanes::select (FloatLanes::lessThan (scaled, FloatLanes::all (0.0f)), FloatLanes::all (-0.5f),
                                           FloatLanes::all (0.5f));
     const auto k = _mm_cvttps_epi32 ((scaled + half).v);
-    const auto kf = FloatLanes { _mm_cvtepi32_ps (k) };
-    const auto r = (x - kf * 0.693359375f) + kf * 2.12194440e-4f;
-    const auto r2 = r * r;
-    const auto r4 = r2 * r2;
-    const auto low = 5.0000001201e-1f + 1.6666665459e-1f * r;
-    const auto middle = 4.1665795894e-2f + 8.3334519073e-3f * r;
-    const auto high = 1.3981999507e-3f + 1.9875691500e-4f * r;
-    const auto p = (low + r2 * middle + r4 * high) * r2 + r + 1.0f;
+    const auto p = expOfRemainder (expRemainder (x, FloatLanes { _mm_cvtepi32_ps (k) }));
     const auto scale = _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (k, _mm_set1_epi32 (127)), 23));
     return p * FloatLanes { scale };
 #else
@@ -222,19 +260,7 @@ forcedinline FloatLanes fastLn (FloatLanes x) noexcept
     mantissaBits = _mm_sub_epi32 (mantissaBits, _mm_and_si128 (high, _mm_set1_epi32 (0x00800000)));
     exponent = _mm_sub_epi32 (exponent, high); // high is -1 where set
 
-    const auto u = FloatLanes { _mm_castsi128_ps (mantissaBits) } - 1.0f;
-    const auto u2 = u * u;
-    const auto u4 = u2 * u2;
-    const auto e = FloatLanes { _mm_cvtepi32_ps (exponent) };
-    const auto q01 = 3.3333331174e-1f - 2.4999993993e-1f * u;
-    const auto q23 = 2.0000714765e-1f - 1.6668057665e-1f * u;
-    const auto q45 = 1.4249322787e-1f - 1.2420140846e-1f * u;
-    const auto q67 = 1.1676998740e-1f - 1.1514610310e-1f * u;
-    const auto q = (q01 + u2 * q23) + u4 * ((q45 + u2 * q67) + u4 * 7.0376836292e-2f);
-    auto y = q * u * u2;
-    y = y + -2.12194440e-4f * e;
-    y = y + -0.5f * u2;
-    return u + y + 0.693359375f * e;
+    return lnOfSplit (FloatLanes { _mm_castsi128_ps (mantissaBits) }, FloatLanes { _mm_cvtepi32_ps (exponent) });
 #else
     return x.eachLane ([] (float lane) { return fastLn (lane); });
 #endif
@@ -256,16 +282,17 @@ forcedinline FloatLanes fastLog2 (FloatLanes x) noexcept
     const auto exponent = FloatLanes { _mm_cvtepi32_ps (_mm_sub_epi32 (biased, _mm_set1_epi32 (126))) };
     const auto mantissa = FloatLanes { _mm_castsi128_ps (_mm_or_si128 (_mm_and_si128 (bits, _mm_set1_epi32 ((int) 0x807fffff)),
                                                                        _mm_set1_epi32 (0x3f000000))) };
-    const auto u = mantissa - 1.0f;
-    const auto u2 = u * u;
-    const auto u3 = u2 * u;
-    const auto u4 = u2 * u2;
-    const auto u5 = u4 * u;
-    const auto numerator = 137.0f * u5 + 2310.0f * u4 + 9870.0f * u3 + 15120.0f * u2 + 7560.0f * u;
-    const auto denominator = 30.0f * u5 + 900.0f * u4 + 6300.0f * u3 + 16800.0f * u2 + 18900.0f * u + 7560.0f;
-    return exponent + 1.442695f * numerator / denominator;
+    return log2OfSplit (mantissa, exponent);
 #else
     return x.eachLane ([] (float lane) { return fastLog2 (lane); });
 #endif
+}
+
+/** A linear envelope's level in dB through fastLog2, for one value or four:
+    1e-20 keeps silence finite. */
+template <typename Sample>
+inline Sample envelopeLevelDb (Sample envelope) noexcept
+{
+    return decibelsPerOctave * fastLog2 (maxOf (broadcast<Sample> (1.0e-20f), envelope + 1.0e-20f));
 }
 } // namespace kiro::engine

@@ -22,36 +22,13 @@ public:
     void updateFollowerTime (double sampleRate, float releaseTargetMs) noexcept;
     void updateRmsTime (double sampleRate, float releaseMs) noexcept;
 
-    /** Detector level for one side-chain sample. With `followFast` (type 3
-        under the automatic release) the RMS share follows the fast follower. */
-    float process (int channel, float sidechain, float peakBlend, bool followFast) noexcept
-    {
-        const auto squared = sidechain * sidechain;
-        rmsFirst[channel] = squared + (rmsFirst[channel] - squared) * rmsCoefficient;
-        rmsSecond[channel] = rmsFirst[channel] + (rmsSecond[channel] - rmsFirst[channel]) * rmsCoefficient + 1.0e-20f;
-        const auto rms = std::sqrt (rmsSecond[channel]);
-
-        const auto magnitude = std::abs (sidechain);
-        peak[channel] = magnitude + (peak[channel] - magnitude) * peakCoefficient;
-
-        auto level = clampLevel (rms * (1.0f - peakBlend) + peak[channel] * peakBlend);
-
-        if (followFast)
-        {
-            follower[channel] = magnitude + (follower[channel] - magnitude) * followerCoefficient;
-            level = clampLevel (follower[channel] + peakBlend * (level - follower[channel]));
-        }
-
-        return level;
-    }
-
     /** The RMS value of the last sample, for the crest factor. */
     float getRms (int channel) const noexcept { return std::sqrt (rmsSecond[channel]); }
 
     bool isFinite() const noexcept;
 
     /** Both channels at once, the states held in registers for one pass over a
-        block: the same arithmetic as process. */
+        block; finish() writes them back. */
     class StereoPass
     {
     public:
@@ -67,7 +44,9 @@ public:
         {
         }
 
-        /** Levels of one frame; rms receives the RMS values. */
+        /** Detector levels of one side-chain frame; rms receives the RMS
+            values. With `followFast` (type 3 under the automatic release) the
+            RMS share follows the fast follower. */
         Stereo process (Stereo sidechain, float peakBlend, bool followFast, Stereo& rms) noexcept
         {
             const auto squared = sidechain * sidechain;
@@ -114,8 +93,6 @@ public:
     };
 
 private:
-    static float clampLevel (float level) noexcept { return level < 0.0f ? 0.0f : (level > 10.0f ? 10.0f : level); }
-
     float follower[2] {};
     float followerTimeMs = 3.0f;
     float followerCoefficient = 0.0f;

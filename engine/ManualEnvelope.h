@@ -2,6 +2,7 @@
 
 #include "engine/EngineConstants.h"
 #include "engine/EngineMath.h"
+#include "engine/FloatLanes.h"
 
 #include <algorithm>
 #include <limits>
@@ -29,7 +30,7 @@ inline float manualReleaseStep (float envelope, float level, float releaseCoeffi
     the envelope is within 6 dB of the threshold, then held to 10..1500 ms. */
 inline float nearThresholdReleaseMs (float envelope, float thresholdDb, float releaseMs) noexcept
 {
-    const auto levelDb = fastGainToDb (std::max (envelope + 1.0e-20f, 1.0e-20f));
+    const auto levelDb = envelopeLevelDb (envelope);
     const auto near = std::clamp (1.0f - std::abs (levelDb - thresholdDb) / 6.0f, 0.0f, 1.0f);
     return clampReleaseMs ((1.0f - 0.15f * near) * releaseMs);
 }

@@ -24,25 +24,37 @@ public:
         when the floored frequency moved by more than 0.1 Hz. */
     void updateHighPass (double sampleRate, float frequencyHz) noexcept;
 
-    /** Both filters run on every sample whether the high-pass is on or not. */
-    float process (int channel, float input, float highPassOn) noexcept
-    {
-        const auto filtered = processBiquad (highPass, highPassState[channel], input);
-        const auto blended = input + highPassOn * (filtered - input);
-        return processBiquad (peak, peakState[channel], blended);
-    }
-
     void clear() noexcept;
 
-    /** Both channels for one pass over a block; store() writes the states back. */
-    StereoBiquad stereoHighPass() const noexcept { return { highPass, highPassState[0], highPassState[1] }; }
-    StereoBiquad stereoPeak() const noexcept { return { peak, peakState[0], peakState[1] }; }
-
-    void store (const StereoBiquad& highPassFilter, const StereoBiquad& peakFilter, bool stereoBlock) noexcept
+    /** Both channels, the states in registers for one pass over a block. */
+    class StereoPass
     {
-        highPassFilter.store (highPassState[0], highPassState[1], stereoBlock);
-        peakFilter.store (peakState[0], peakState[1], stereoBlock);
-    }
+    public:
+        explicit StereoPass (SidechainFilters& owner) noexcept
+            : filters (owner),
+              highPass (owner.highPass, owner.highPassState[0], owner.highPassState[1]),
+              peak (owner.peak, owner.peakState[0], owner.peakState[1])
+        {
+        }
+
+        /** Both filters run on every frame whether the high-pass is on or not. */
+        Stereo process (Stereo input, float highPassOn) noexcept
+        {
+            const auto filtered = highPass.process (input);
+            return peak.process (input + highPassOn * (filtered - input));
+        }
+
+        /** Writes the states back; a mono pass leaves the right channel's alone. */
+        void finish (bool stereo) noexcept
+        {
+            highPass.store (filters.highPassState[0], filters.highPassState[1], stereo);
+            peak.store (filters.peakState[0], filters.peakState[1], stereo);
+        }
+
+    private:
+        SidechainFilters& filters;
+        StereoBiquad highPass, peak;
+    };
 
     float getHighPassDesignHz() const noexcept { return highPassDesignHz; }
 

@@ -6,7 +6,9 @@
 namespace kiro::engine
 {
 /** A biquad of both channels, its states held in registers for one pass over
-    a block: the framework's arithmetic, as in processBiquad. */
+    a block. The framework's transposed direct form II, with the same
+    arithmetic in the same order and the same snapping of tiny outputs to
+    zero, but inline and without the framework filter's lock. */
 class StereoBiquad
 {
 public:

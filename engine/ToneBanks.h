@@ -66,19 +66,9 @@ public:
         return { false, crossfade.current() < 0.5f ? 0 : 1, 0.0f };
     }
 
-    /** The idle bank's states stay frozen while it does not run. Flat bands
-        (0 dB) are skipped: their states stay clear. */
-    float process (int channel, float x, const Step& step) noexcept
-    {
-        if (! step.crossfading)
-            return processBank (step.bank, channel, x);
-
-        const auto a = processBank (0, channel, x);
-        const auto b = processBank (1, channel, x);
-        return a + step.share * (b - a);
-    }
-
-    /** Both channels, the states in registers for one pass over a block. */
+    /** Both channels, the states in registers for one pass over a block. The
+        idle bank's states stay frozen while it does not run. Flat bands (0 dB)
+        are skipped: their states stay clear. */
     class StereoPass
     {
     public:
@@ -130,15 +120,6 @@ public:
     const ToneSettings& getLastDesigned() const noexcept { return lastDesigned; }
 
 private:
-    float processBank (int bank, int channel, float x) noexcept
-    {
-        for (const auto band : { lowShelf110, lowShelf550, highShelf550, highShelf3000 })
-            if (! flat[bank][band])
-                x = processBiquad (coefficients[bank][band], states[bank][band][channel], x);
-
-        return x;
-    }
-
     void designIdleBank (const ToneSettings& settings) noexcept;
     void designBank (int bank, const ToneSettings& settings) noexcept;
 

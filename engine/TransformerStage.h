@@ -10,8 +10,10 @@ namespace kiro::engine
 {
 /** The transformer's pre-stage: a gentle polynomial, slightly asymmetric
     through a small bias (even harmonics) whose offset is taken out again,
-    never larger in magnitude than its input. blend is s0 x the amount. */
-inline float transformerPreStage (float v, float drift, float driveAmount, float blend) noexcept
+    never larger in magnitude than its input. blend is s0 x the amount.
+    For one sample (float) or a stereo frame (Stereo). */
+template <typename Sample>
+inline Sample transformerPreStage (Sample v, Sample drift, float driveAmount, float blend) noexcept
 {
     constexpr float biasScale = 0.01f;
     constexpr float squareCoefficient = -0.02f;
@@ -20,30 +22,11 @@ inline float transformerPreStage (float v, float drift, float driveAmount, float
     const auto k = 0.5f + 0.5f * driveAmount;
     const auto c = biasScale * k;
     const auto cube = cubeScale * k;
-    const auto p = [=] (float z) { return z + squareCoefficient * z * z + cube * z * z * z; };
+    const auto p = [=] (auto z) { return z + squareCoefficient * z * z + cube * z * z * z; };
 
     const auto z = v * drift;
-    const auto limit = std::abs (z) + 1.0e-6f;
-    const auto t = std::clamp (p (z + c) - p (c), -limit, limit);
-    return v + blend * (t - v);
-}
-
-/** transformerPreStage for both channels, as in the scalar version. */
-inline Stereo transformerPreStage (Stereo v, Stereo drift, float driveAmount, float blend) noexcept
-{
-    constexpr float biasScale = 0.01f;
-    constexpr float squareCoefficient = -0.02f;
-    constexpr float cubeScale = 0.0075f;
-
-    const auto k = 0.5f + 0.5f * driveAmount;
-    const auto c = biasScale * k;
-    const auto cube = cubeScale * k;
-    const auto p = [=] (float z) { return z + squareCoefficient * z * z + cube * z * z * z; };
-    const auto pStereo = [=] (Stereo z) { return z + squareCoefficient * z * z + cube * z * z * z; };
-
-    const auto z = v * drift;
-    const auto limit = Stereo::abs (z) + 1.0e-6f;
-    const auto t = Stereo::clampOf (pStereo (z + c) - p (c), Stereo::all (0.0f) - limit, limit);
+    const auto limit = absOf (z) + 1.0e-6f;
+    const auto t = clampOf (p (z + c) - p (c), 0.0f - limit, limit);
     return v + blend * (t - v);
 }
 
@@ -87,19 +70,13 @@ public:
                  decibelsToGain (transformerAmountMakeUpDb (amount)) };
     }
 
-    static float postStage (float y, float amount, const TransformerValues& values) noexcept
+    /** One sample (float) or a stereo frame (Stereo). */
+    template <typename Sample>
+    static Sample postStage (Sample y, float amount, const TransformerValues& values) noexcept
     {
         // 0.004975124 = 0.005 / 1.005, the curve's value at 0.
         const auto biased = y + 0.005f;
-        const auto saturated = biased / (1.0f + std::abs (biased)) - 0.004975124f;
-        const auto shaped = y + amount * values.depth * (saturated - y);
-        return shaped * values.depthMakeUp * values.amountMakeUp;
-    }
-
-    static Stereo postStage (Stereo y, float amount, const TransformerValues& values) noexcept
-    {
-        const auto biased = y + 0.005f;
-        const auto saturated = biased / (1.0f + Stereo::abs (biased)) - 0.004975124f;
+        const auto saturated = biased / (1.0f + absOf (biased)) - 0.004975124f;
         const auto shaped = y + amount * values.depth * (saturated - y);
         return shaped * values.depthMakeUp * values.amountMakeUp;
     }

@@ -142,7 +142,7 @@ struct PreparedAutoRelease
         release.updateDetectors (0);
     }
 
-    void run (int samples, float level, float sidechain, AutoRelease::Linking linking, float levelR = -1.0f)
+    void run (int samples, float level, float sidechain, ChannelLinking linking, float levelR = -1.0f)
     {
         for (int n = 0; n < samples; ++n)
         {
@@ -160,18 +160,18 @@ struct PreparedAutoRelease
 TEST (AutoRelease, MonoKeepsTheRightEnvelopeOnTheLeftAndLinkedMovesAllThree)
 {
     PreparedAutoRelease mono;
-    mono.run (2000, 0.5f, 0.5f, AutoRelease::Linking::mono, 0.1f);
+    mono.run (2000, 0.5f, 0.5f, ChannelLinking::mono, 0.1f);
     EXPECT_GT (mono.envelopes.envelope[0], 0.3f);
     EXPECT_EQ (mono.envelopes.envelope[1], mono.envelopes.envelope[0]);
 
     PreparedAutoRelease linked;
-    linked.run (2000, 0.1f, 0.5f, AutoRelease::Linking::linked, 0.5f);
+    linked.run (2000, 0.1f, 0.5f, ChannelLinking::linked, 0.5f);
     EXPECT_GT (linked.envelopes.linkedEnvelope, 0.3f); // the louder channel leads
     EXPECT_EQ (linked.envelopes.envelope[0], linked.envelopes.linkedEnvelope);
     EXPECT_EQ (linked.envelopes.envelope[1], linked.envelopes.linkedEnvelope);
 
     PreparedAutoRelease dual;
-    dual.run (2000, 0.1f, 0.5f, AutoRelease::Linking::dualMono, 0.5f);
+    dual.run (2000, 0.1f, 0.5f, ChannelLinking::dualMono, 0.5f);
     EXPECT_LT (dual.envelopes.envelope[0], 0.11f);
     EXPECT_GT (dual.envelopes.envelope[1], 0.3f);
 }
@@ -184,11 +184,11 @@ TEST (AutoRelease, ASteadySideChainReleasesTheLateStagesMoreSlowly)
     const auto stage3Decay = [] (float sidechain)
     {
         PreparedAutoRelease release;
-        release.run (48000, 0.5f, sidechain, AutoRelease::Linking::mono); // the transient envelopes settle
-        release.run (2000, 0.0f, sidechain, AutoRelease::Linking::mono); // hold, stages 1 and 2 (10 ms release)
+        release.run (48000, 0.5f, sidechain, ChannelLinking::mono); // the transient envelopes settle
+        release.run (2000, 0.0f, sidechain, ChannelLinking::mono); // hold, stages 1 and 2 (10 ms release)
         EXPECT_EQ (release.envelopes.stages[0].stage, 3);
         const auto before = release.envelopes.envelope[0];
-        release.run (1000, 0.0f, sidechain, AutoRelease::Linking::mono);
+        release.run (1000, 0.0f, sidechain, ChannelLinking::mono);
         return std::log (before / release.envelopes.envelope[0]);
     };
 

@@ -69,8 +69,10 @@ TEST (DriveStage, CurvePassesSmallSignalsAndPressesPeaksTowardASixteenth)
     DriveStage stage;
     stage.prepare (48000.0);
     stage.updateBlock (1.0f, 1.0f, 1.0f, characterScales (0).driveBlend);
-    EXPECT_NEAR (stage.process (0, 1.0e-4f, stage.getBlockValues(), 0.0f), 1.1885e-4f, 1.0e-7f);
-    EXPECT_NEAR (stage.process (1, 1.0f, stage.getBlockValues(), 0.0f), 1.1885f * 0.10802f, 1.0e-4f);
+    DriveStage::StereoPass pass (stage);
+    const auto y = pass.process (Stereo::of (1.0e-4f, 1.0f), stage.getBlockValues(), 0.0f);
+    EXPECT_NEAR (y.left(), 1.1885e-4f, 1.0e-7f);
+    EXPECT_NEAR (y.right(), 1.1885f * 0.10802f, 1.0e-4f);
 }
 
 TEST (DriveStage, SixtyHertzLiftIsThreeDecibelsAtFullBlend)
@@ -84,11 +86,12 @@ TEST (DriveStage, SixtyHertzLiftIsThreeDecibelsAtFullBlend)
 
         const auto samples = (int) sampleRate;
         double inputPower = 0.0, outputPower = 0.0;
+        DriveStage::StereoPass pass (stage);
 
         for (int n = 0; n < samples; ++n)
         {
             const auto x = (float) std::sin (juce::MathConstants<double>::twoPi * 60.0 * n / sampleRate);
-            const auto y = stage.process (0, x, unity, 1.0f);
+            const auto y = pass.process (Stereo::all (x), unity, 1.0f).left();
 
             if (n >= samples / 2)
             {
@@ -164,11 +167,13 @@ TEST (AudioPathFilter, FlatTypesPassEverySampleUnchangedAndTheOthersLiftTheirBan
     {
         AudioPathFilter filter;
         filter.design (48000.0, type);
+        ASSERT_TRUE (filter.isFlat()) << "type " << type;
+        auto pass = filter.stereo();
 
         for (int n = 0; n < 4096; ++n)
         {
             const auto x = 2.0f * random.nextFloat() - 1.0f;
-            ASSERT_EQ (filter.process (0, x), x) << "type " << type;
+            ASSERT_EQ (pass.process (Stereo::all (x)).left(), x) << "type " << type;
         }
     }
 
@@ -184,12 +189,14 @@ TEST (AudioPathFilter, FlatTypesPassEverySampleUnchangedAndTheOthersLiftTheirBan
         SCOPED_TRACE (c.type);
         AudioPathFilter filter;
         filter.design (48000.0, c.type);
+        EXPECT_FALSE (filter.isFlat());
+        auto pass = filter.stereo();
         double inputPower = 0.0, outputPower = 0.0;
 
         for (int n = 0; n < 48000; ++n)
         {
             const auto x = (float) std::sin (juce::MathConstants<double>::twoPi * c.hz * n / 48000.0);
-            const auto y = filter.process (1, x);
+            const auto y = pass.process (Stereo::of (0.0f, x)).right();
 
             if (n >= 24000)
             {

@@ -92,9 +92,9 @@ TEST (ColourStage, PhasesMoveOnlyWhileTheStageRuns)
     EXPECT_EQ (stage.getPhaseL(), 0x0F0F1357u);
     EXPECT_EQ (stage.getPhaseR(), 0xF0F02468u);
 
-    stage.processLeft (0.5f);
-    stage.processLeft (0.5f);
-    stage.processRight (0.5f);
+    // A mono frame moves only the left oscillator.
+    stage.process (Stereo::all (0.5f), false);
+    stage.process (Stereo::all (0.5f), true);
     EXPECT_EQ (stage.getPhaseL(), 0x0F0F1357u + 2u * 619u);
     EXPECT_EQ (stage.getPhaseR(), 0xF0F02468u + 787u);
 }

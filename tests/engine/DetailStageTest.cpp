@@ -18,7 +18,7 @@ struct DetailRun
 {
     DetailRun() { stage.prepare (fs, 100.0f); }
 
-    void run (int samples, float detail, float levelDbL, float levelDbR, DetailLinking linking,
+    void run (int samples, float detail, float levelDbL, float levelDbR, ChannelLinking linking,
               float reductionDbL = 0.0f, float reductionDbR = 0.0f)
     {
         const float envelope[2] { envelopeAt (levelDbL), envelopeAt (levelDbR) };
@@ -66,10 +66,10 @@ TEST (DetailStage, CurveIsASmoothSFromTheThresholdToTheFullAmount)
 TEST (DetailStage, FullDetailTwentyDecibelsBelowRisesToNineDecibelsAtMostAt120DbPerSecond)
 {
     DetailRun run;
-    run.run ((int) (0.07 * fs), 10.0f, thresholdDb - 20.0f, thresholdDb - 20.0f, DetailLinking::linked);
+    run.run ((int) (0.07 * fs), 10.0f, thresholdDb - 20.0f, thresholdDb - 20.0f, ChannelLinking::linked);
     EXPECT_LT (run.stage.getValueDb (0), 9.0f * 0.95f); // 120 dB/s needs 75 ms for 9 dB
 
-    run.run ((int) (0.43 * fs), 10.0f, thresholdDb - 20.0f, thresholdDb - 20.0f, DetailLinking::linked);
+    run.run ((int) (0.43 * fs), 10.0f, thresholdDb - 20.0f, thresholdDb - 20.0f, ChannelLinking::linked);
     EXPECT_NEAR (run.stage.getValueDb (0), 9.0f, 0.01f);
     EXPECT_NEAR (run.stage.getGain (0), std::pow (10.0f, 9.0f / 20.0f), 1.0e-3f);
     EXPECT_EQ (run.stage.getGain (1), run.stage.getGain (0));
@@ -79,18 +79,18 @@ TEST (DetailStage, FullDetailTwentyDecibelsBelowRisesToNineDecibelsAtMostAt120Db
 TEST (DetailStage, GainReductionEatsIntoTheBoostAndFallsAreRateLimited)
 {
     DetailRun run;
-    run.run ((int) fs, 10.0f, thresholdDb - 20.0f, thresholdDb - 20.0f, DetailLinking::dualMono, -4.0f, 0.0f);
+    run.run ((int) fs, 10.0f, thresholdDb - 20.0f, thresholdDb - 20.0f, ChannelLinking::dualMono, -4.0f, 0.0f);
     EXPECT_NEAR (run.stage.getValueDb (0), 9.0f - 0.85f * 4.0f, 0.01f);
     EXPECT_NEAR (run.stage.getValueDb (1), 9.0f, 0.01f);
 
     // Above the threshold the flag drops and the boost is released at up to 600 dB/s.
-    run.run ((int) (0.3 * fs), 10.0f, thresholdDb + 1.0f, thresholdDb - 20.0f, DetailLinking::dualMono);
+    run.run ((int) (0.3 * fs), 10.0f, thresholdDb + 1.0f, thresholdDb - 20.0f, ChannelLinking::dualMono);
     EXPECT_FALSE (run.stage.getFlag (0));
     EXPECT_NEAR (run.stage.getValueDb (0), 0.0f, 1.0e-3f);
     EXPECT_LE (run.largestFallDb, (float) (600.0 / fs) * 1.0001f);
 
     // Detail turned down: both channels settle back to unity.
-    run.run ((int) (0.2 * fs), 0.0f, thresholdDb - 20.0f, thresholdDb - 20.0f, DetailLinking::dualMono);
+    run.run ((int) (0.2 * fs), 0.0f, thresholdDb - 20.0f, thresholdDb - 20.0f, ChannelLinking::dualMono);
     EXPECT_NEAR (run.stage.getValueDb (1), 0.0f, 1.0e-3f);
     EXPECT_NEAR (run.stage.getGain (1), 1.0f, 1.0e-4f);
 }
@@ -101,12 +101,12 @@ TEST (DetailStage, LevelHoveringWithinAQuarterDecibelOfTheThresholdKeepsTheFlag)
     {
         SCOPED_TRACE (startBelow ? "from below" : "from above");
         DetailRun run;
-        run.run (100, 10.0f, thresholdDb + (startBelow ? -1.0f : 1.0f), thresholdDb, DetailLinking::mono);
+        run.run (100, 10.0f, thresholdDb + (startBelow ? -1.0f : 1.0f), thresholdDb, ChannelLinking::mono);
         EXPECT_EQ (run.stage.getFlag (0), startBelow);
 
         for (const auto offsetDb : { 0.2f, -0.2f, 0.24f, -0.24f, 0.0f })
         {
-            run.run (10, 10.0f, thresholdDb + offsetDb, thresholdDb, DetailLinking::mono);
+            run.run (10, 10.0f, thresholdDb + offsetDb, thresholdDb, ChannelLinking::mono);
             EXPECT_EQ (run.stage.getFlag (0), startBelow) << offsetDb;
         }
     }
@@ -117,7 +117,7 @@ TEST (DetailStage, ChannelsFollowTheLinking)
     struct Case
     {
         const char* name;
-        DetailLinking linking;
+        ChannelLinking linking;
         float expectedL, expectedR;
     };
 
@@ -125,9 +125,9 @@ TEST (DetailStage, ChannelsFollowTheLinking)
     const auto quietBoost = 9.0f;
     const auto loudBoost = detailBoostDb (2.0f, 9.0f, 12.0f);
     const Case cases[] {
-        { "linked: the louder channel decides", DetailLinking::linked, loudBoost, loudBoost },
-        { "dual mono: each its own", DetailLinking::dualMono, quietBoost, loudBoost },
-        { "mono: R copies L", DetailLinking::mono, quietBoost, quietBoost },
+        { "linked: the louder channel decides", ChannelLinking::linked, loudBoost, loudBoost },
+        { "dual mono: each its own", ChannelLinking::dualMono, quietBoost, loudBoost },
+        { "mono: R copies L", ChannelLinking::mono, quietBoost, quietBoost },
     };
 
     for (const auto& c : cases)
@@ -141,7 +141,7 @@ TEST (DetailStage, ChannelsFollowTheLinking)
 
     // Switching to linked takes the larger state in both channels, to dual mono copies L.
     DetailRun run;
-    run.run ((int) fs, 10.0f, thresholdDb - 20.0f, thresholdDb - 2.0f, DetailLinking::dualMono);
+    run.run ((int) fs, 10.0f, thresholdDb - 20.0f, thresholdDb - 2.0f, ChannelLinking::dualMono);
     run.stage.carryOverLinking (false);
     EXPECT_NEAR (run.stage.getValueDb (1), quietBoost, 0.01f);
     EXPECT_EQ (run.stage.getGain (0), run.stage.getGain (1));

@@ -103,11 +103,14 @@ TEST (SidechainFilters, PeakFiltersStayStableAtLowSampleRates)
             filters.designPeakFilters (sampleRate, type);
             filters.prepareHighPass (sampleRate, 250.0f);
 
+            SidechainFilters::StereoPass pass (filters);
+            const auto next = [&pass] (float x) { return pass.process (Stereo::all (x), 1.0f).left(); };
+
             auto peak = 0.0f;
             for (int n = 0; n < 20000; ++n)
-                peak = std::max (peak, std::abs (filters.process (0, n == 0 ? 1.0f : 0.0f, 1.0f)));
+                peak = std::max (peak, std::abs (next (n == 0 ? 1.0f : 0.0f)));
             EXPECT_LT (peak, 4.0f);
-            EXPECT_LT (std::abs (filters.process (0, 0.0f, 1.0f)), 1.0e-6f);
+            EXPECT_LT (std::abs (next (0.0f)), 1.0e-6f);
         }
 }
 
@@ -117,14 +120,20 @@ TEST (LevelDetector, SteadyLevelsAndTheBlend)
     detector.prepare (48000.0);
 
     // DC of 0.5: RMS and peak agree. A square wave of +/-0.5 likewise.
-    float level = 0.0f;
-    for (int n = 0; n < 48000; ++n)
-        level = detector.process (0, (n / 24) % 2 == 0 ? 0.5f : -0.5f, 0.5f, false);
-    EXPECT_NEAR (level, 0.5f, 1.0e-3);
+    Stereo level, rms;
+    {
+        LevelDetector::StereoPass pass (detector);
+        for (int n = 0; n < 48000; ++n)
+            level = pass.process (Stereo::all ((n / 24) % 2 == 0 ? 0.5f : -0.5f), 0.5f, false, rms);
+        pass.finish (true);
+    }
+    EXPECT_NEAR (level.left(), 0.5f, 1.0e-3);
+    EXPECT_NEAR (rms.left(), 0.5f, 1.0e-3);
     EXPECT_NEAR (detector.getRms (0), 0.5f, 1.0e-3);
 
     // Levels are held to 10 whatever comes in.
+    LevelDetector::StereoPass pass (detector);
     for (int n = 0; n < 100; ++n)
-        level = detector.process (1, 1.0e6f, 1.0f, true);
-    EXPECT_EQ (level, 10.0f);
+        level = pass.process (Stereo::of (0.0f, 1.0e6f), 1.0f, true, rms);
+    EXPECT_EQ (level.right(), 10.0f);
 }

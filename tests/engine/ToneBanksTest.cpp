@@ -12,6 +12,15 @@ namespace
 constexpr double fs = 48000.0;
 constexpr ToneSettings flat { 0.0f, 0.0f, 0.0f };
 
+/** One sample through the banks' stereo pass, the left lane. */
+float processOne (ToneBanks& banks, float x, const ToneBanks::Step& step)
+{
+    ToneBanks::StereoPass pass (banks);
+    const auto y = pass.process (kiro::engine::Stereo::all (x), step).left();
+    pass.finish (false);
+    return y;
+}
+
 /** One block as the engine runs it: the check, then the samples. */
 void runBlock (ToneBanks& banks, const ToneSettings& settings, int samples, double hz = 1000.0, juce::int64 start = 0)
 {
@@ -21,7 +30,7 @@ void runBlock (ToneBanks& banks, const ToneSettings& settings, int samples, doub
     {
         const auto x = (float) std::sin (juce::MathConstants<double>::twoPi * hz * (double) (start + n) / fs);
         const auto step = banks.nextStep();
-        banks.process (0, x, step);
+        processOne (banks, x, step);
     }
 }
 
@@ -35,7 +44,7 @@ double gainDbAt (const ToneSettings& settings, double hz)
     for (int n = 0; n < (int) fs; ++n)
     {
         const auto x = (float) std::sin (juce::MathConstants<double>::twoPi * hz * n / fs);
-        const auto y = banks.process (0, x, banks.nextStep());
+        const auto y = processOne (banks, x, banks.nextStep());
 
         if (n >= (int) fs / 2)
         {
@@ -137,7 +146,7 @@ TEST (ToneBanks, AMoveGlidesWithoutAStepInTheOutput)
             banks.check (n < moveAt ? low : high);
 
         const auto x = (float) std::sin (juce::MathConstants<double>::twoPi * hz * n / fs);
-        const auto y = banks.process (0, x, banks.nextStep());
+        const auto y = processOne (banks, x, banks.nextStep());
         const auto step = std::abs (y - previous);
         previous = y;
 
