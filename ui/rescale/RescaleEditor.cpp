@@ -30,7 +30,7 @@ void Editor::resized()
     surface.setBounds (0, 0, getWidth(), getHeight());
 }
 
-void Editor::setControlHighlight (juce::ParameterControlHighlightInfo info)
+void Editor::setControlHighlight (ParameterControlHighlightInfo info)
 {
     if (auto* contentEditor = getContentEditor())
         contentEditor->setControlHighlight (info);

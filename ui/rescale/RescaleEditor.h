@@ -22,7 +22,7 @@ public:
     ~Editor() override;
 
     void resized() override;
-    void setControlHighlight (juce::ParameterControlHighlightInfo info) override;
+    void setControlHighlight (ParameterControlHighlightInfo info) override;
     int getControlParameterIndex (juce::Component& component) override;
     bool supportsHostMIDIControllerPresence (bool hostMIDIControllerIsAvailable) override;
     void timerCallback() override;

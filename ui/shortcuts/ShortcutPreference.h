@@ -19,7 +19,7 @@ enum : int
 };
 
 /** The product whose instances share the switch. */
-inline constexpr const char* productName = "KIRO";
+inline constexpr const char* kiroProductName = "KIRO";
 
 /** <application-data folder>/Tovrin/Rescale-<product>-Shortcuts.pref */
 juce::File getPreferenceFile (const juce::String& productName);

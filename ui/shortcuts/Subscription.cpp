@@ -54,7 +54,7 @@ void subscribeProcessor (const juce::AudioProcessor& processor,
                          Subscription& subscription,
                          std::function<void()> callback)
 {
-    readEnabledPreference (stateWord, productName);
-    subscription.subscribe (&stateWord, productName, (int) processor.wrapperType, std::move (callback));
+    readEnabledPreference (stateWord, kiroProductName);
+    subscription.subscribe (&stateWord, kiroProductName, (int) processor.wrapperType, std::move (callback));
 }
 } // namespace tovUiShortcuts
