@@ -92,6 +92,9 @@ TEST_F (RescaleEditor, OpensAtTheStoredStepAndLeavesTheFileAlone)
         storePercent (c.stored);
         const auto file = tovRescale::getSettingsFile ("Rescale-KIRO");
         const auto before = file.loadFileAsString();
+        // An old stamp shows any rewrite, even one with the same content.
+        const auto stamp = juce::Time (2001, 0, 1, 12, 0);
+        ASSERT_TRUE (file.setLastModificationTime (stamp));
 
         kiro::test::HostWindow window;
         auto editor = makeEditor();
@@ -108,5 +111,6 @@ TEST_F (RescaleEditor, OpensAtTheStoredStepAndLeavesTheFileAlone)
         EXPECT_EQ (editor->getSurface().getPendingPercent(), 0);
         EXPECT_EQ (editor->getSurface().getCurrentPercent(), c.width * 100 / 832);
         EXPECT_EQ (file.loadFileAsString(), before);
+        EXPECT_EQ (file.getLastModificationTime(), stamp);
     }
 }
