@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace
@@ -377,4 +378,26 @@ TEST (ResizeButton, BrightensOverAQuarterSecondWhileTheMenuIsOpen)
     };
     EXPECT_GT (brightest (128), brightest (0) + 0.05f);
     kiro::test::writeSnapshot (sheet, "rescale/resize-button");
+}
+
+TEST_F (SurfaceInWindow, AStepThatNoLongerFitsIsLoweredOnce)
+{
+    openConfirmed();
+    surface->setScale (150, true);
+    tick (2);
+    ASSERT_EQ (surface->getCurrentPercent(), 150);
+    surface->showMenu();
+
+    // As if moved to a display where the window is shown twice as large.
+    wrapper.setTransform (juce::AffineTransform::scale (2.0f));
+    const auto requestCount = requests.size();
+    tick();
+    EXPECT_EQ (requests.size(), requestCount + 1);
+    EXPECT_EQ (requests.back(), Size (832, 480));
+    EXPECT_EQ (surface->getMenuState(), Surface::menuFadingOut);
+
+    // Not again while it still does not fit.
+    tick (12);
+    EXPECT_TRUE (std::none_of (requests.begin() + (long) requestCount + 1, requests.end(),
+                               [] (Size s) { return s == Size (832, 480); }));
 }
