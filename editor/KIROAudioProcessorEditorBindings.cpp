@@ -10,7 +10,11 @@
 
 namespace
 {
-const juce::String makerSite ("https://tovrin.example");
+// A page of the maker's site, as the plug-in's identity names the site to hosts.
+void openMakerPage (const char* path)
+{
+    juce::URL (juce::String (JucePlugin_ManufacturerWebsite) + path).launchInDefaultBrowser();
+}
 
 void setRotaryAngles (juce::Slider& slider)
 {
@@ -328,6 +332,6 @@ void KIROAudioProcessorEditor::installScHpfCallbacks()
 
 void KIROAudioProcessorEditor::installWebLinks()
 {
-    manualButton.onClick = [] { juce::URL (makerSite + "/manuals/").launchInDefaultBrowser(); };
-    websiteButton.onClick = [] { juce::URL (makerSite + "/KIRO").launchInDefaultBrowser(); };
+    manualButton.onClick = [] { openMakerPage ("/manuals/"); };
+    websiteButton.onClick = [] { openMakerPage ("/KIRO"); };
 }
