@@ -59,7 +59,7 @@ KIROAudioProcessorEditor::KIROAudioProcessorEditor (KIROAudioProcessor& processo
         // The button reads "-" whenever the panel is open, as after a click.
         infoButton.setButtonText ("-");
         infoPanel.setVisible (true);
-        infoPanel.toFront (true);
+        infoPanel.toFront (infoPanel.isShowing());
     }
 
     setUpInfoPanel();
@@ -97,8 +97,9 @@ KIROAudioProcessorEditor::KIROAudioProcessorEditor (KIROAudioProcessor& processo
     refreshTints (false);
     bypassButton.setToggleState (bypassValue.load() > 0.5f, juce::dontSendNotification);
 
+    // The window takes the focus once the host shows it; nothing can be
+    // focused before that.
     setWantsKeyboardFocus (true);
-    grabKeyboardFocus();
 
     refreshSafeButton();
 
@@ -209,7 +210,7 @@ void KIROAudioProcessorEditor::setUpBypassDimmer()
     if (menuPanel.isVisible())
         menuPanel.toFront (false);
     if (infoPanel.isVisible())
-        infoPanel.toFront (true);
+        infoPanel.toFront (infoPanel.isShowing());
 }
 
 void KIROAudioProcessorEditor::setUpJoinedUnderlay()

@@ -44,9 +44,9 @@ void KIROAudioProcessorEditor::resized()
                                                                   &bypassDimmer })
         header->toFront (false);
     if (infoPanel.isVisible())
-        infoPanel.toFront (true);
+        infoPanel.toFront (infoPanel.isShowing());
     if (debugPanel.isVisible())
-        debugPanel.toFront (true);
+        debugPanel.toFront (debugPanel.isShowing());
 
     placeAll ({ &menuDismissOverlay, &skyBlueTint, &blueTint, &purpleTint });
     for (auto* tint : { &skyBlueTint, &blueTint, &purpleTint })
@@ -66,7 +66,7 @@ void KIROAudioProcessorEditor::resized()
 
     bypassDimmer.toFront (false);
     if (infoPanel.isVisible())
-        infoPanel.toFront (true);
+        infoPanel.toFront (infoPanel.isShowing());
 
     updateOverlayOrder();
 }

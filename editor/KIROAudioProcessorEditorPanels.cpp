@@ -106,7 +106,7 @@ void KIROAudioProcessorEditor::setInfoPanelShown (bool shown)
         bypassDimmer.toFront (false);
         const auto wasFullyShown = infoPanel.isVisible() && infoPanel.getAlpha() >= 1.0f;
         infoPanel.setVisible (true);
-        infoPanel.toFront (true);
+        infoPanel.toFront (infoPanel.isShowing());
         if (! wasFullyShown)
             infoPanel.setAlpha (0.0f);
         animator.fadeIn (&infoPanel, panelFadeMs);
@@ -169,7 +169,7 @@ void KIROAudioProcessorEditor::updateOverlayOrder()
     // This runs on every parameter tick: while the user types a value, the
     // panel must not take the focus, or the field would close and drop the text.
     if (infoPanel.isVisible())
-        infoPanel.toFront (! isTypingIntoAField());
+        infoPanel.toFront (infoPanel.isShowing() && ! isTypingIntoAField());
 
     if (menuDismissOverlay.isVisible())
         menuDismissOverlay.toFront (false);

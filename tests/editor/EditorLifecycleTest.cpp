@@ -162,6 +162,8 @@ TEST_F (EditorTest, TypingIntoAReadoutKeepsItsFocusWhileTheInfoPanelIsOpenUnderA
     clickAsUserOn (child<juce::Button> ("infoButton"));
     auto& label = child<juce::Label> ("detailLabel");
     label.showEditor();
+    // Let the window's own focus events settle before the user starts typing.
+    kiro::test::pumpMessages (100);
     auto* field = label.getCurrentTextEditor();
     ASSERT_NE (field, nullptr);
     field->grabKeyboardFocus();
