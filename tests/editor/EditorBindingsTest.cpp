@@ -160,8 +160,11 @@ TEST_F (EditorTest, SideChainFilterControlReadsAndWritesSteps)
 {
     auto& control = child<ScHpfControl> ("scHpfControl");
     setRealValue (ids::scHpf, 100.0f);
+    EXPECT_EQ (control.getFrequency(), 109.0f);
     control.timerCallback();
-    EXPECT_EQ (control.formatText (109.0f), "SC HPF: 109hz");
+    EXPECT_EQ (control.getCurrentText(), "SC HPF: 109hz");
+    setRealValue (ids::scHpf, 241.0f);
+    EXPECT_EQ (control.getFrequency(), 250.0f);
 
     control.setFrequency (10.4f);
     EXPECT_EQ (realValue (ids::scHpf), 1.0f);
@@ -169,6 +172,15 @@ TEST_F (EditorTest, SideChainFilterControlReadsAndWritesSteps)
     EXPECT_EQ (realValue (ids::scHpf), 241.0f);
     control.setFrequency (9.0f);
     EXPECT_EQ (realValue (ids::scHpf), 0.0f);
+
+    // A user's change is one gesture: a double-click turns the filter off.
+    setRealValue (ids::scHpf, 100.0f);
+    GestureCounter gestures (parameter (ids::scHpf));
+    const auto centre = control.getLocalBounds().getCentre().toFloat();
+    control.mouseDoubleClick (mouseEvent (control, centre, centre));
+    EXPECT_EQ (realValue (ids::scHpf), 0.0f);
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.ends, 1);
 }
 
 TEST_F (EditorTest, KnobsShowTheEditorsValueTexts)

@@ -178,3 +178,25 @@ TEST_F (EditorTest, TypingIntoAReadoutKeepsItsFocusWhileTheInfoPanelIsOpenUnderA
     label.hideEditor (true);
     editor->removeFromDesktop();
 }
+
+TEST_F (EditorTest, OpensWithTheTintOfTheTypeAndTheLimiterModeShownAtOnce)
+{
+    editor.reset();
+    setRealValue (ids::mode, 3.0f);
+    setRealValue (ids::safeMode, 2.0f);
+    editor = std::make_unique<KIROAudioProcessorEditor> (processor);
+
+    const std::pair<const char*, float> tints[] = { { "skyBlueTint", 0.0f }, { "blueTint", 0.0f }, { "purpleTint", 1.0f } };
+    for (const auto& [name, opacity] : tints)
+    {
+        SCOPED_TRACE (name);
+        auto& tint = child<ImageFadeOverlay> (name);
+        EXPECT_EQ (tint.getOpacity(), opacity);
+        EXPECT_FALSE (tint.isTimerRunning());
+    }
+
+    auto& safe = child<juce::Button> ("safeButton");
+    EXPECT_EQ (safe.getButtonText(), "AGGRO");
+    EXPECT_EQ ((int) safe.getProperties()["modeIndex"], 2);
+    EXPECT_EQ (child<juce::Button> ("modeButton").getButtonText(), "zero");
+}
