@@ -322,3 +322,33 @@ TEST_F (EditorTest, AUserClickOnAutoFlashesAndFadesTheReleaseLockIn)
     EXPECT_TRUE (child<EphemeralOverlay> ("releaseDimmer").isVisible());
     EXPECT_FALSE (child<juce::Slider> ("releaseKnob").isEnabled());
 }
+
+TEST_F (EditorTest, BypassFromTheHostFadesTheDimmerBelowTheHeader)
+{
+    auto& dimmer = child<EphemeralOverlay> ("bypassDimmer");
+    ASSERT_FALSE (dimmer.isVisible());
+
+    setRealValue (ids::bypassOn, 1.0f);
+    editor->handleAsyncUpdate();
+    EXPECT_TRUE (dimmer.isVisible());
+    EXPECT_EQ (dimmer.getMode(), EphemeralOverlay::fadeInMode);
+    EXPECT_FLOAT_EQ (dimmer.getTargetAlpha(), 0.8f);
+    EXPECT_TRUE (child<juce::Button> ("bypassButton").getToggleState());
+    EXPECT_EQ (dimmer.getY(), 64);
+}
+
+TEST_F (EditorTest, DualMonoReadsMonoAndIsDisabledOnAMonoTrack)
+{
+    editor.reset();
+    juce::AudioProcessor::BusesLayout mono;
+    mono.inputBuses.add (juce::AudioChannelSet::mono());
+    mono.outputBuses.add (juce::AudioChannelSet::mono());
+    ASSERT_TRUE (processor.setBusesLayout (mono));
+    setRealValue (ids::dualMono, 1.0f);
+
+    editor = std::make_unique<KIROAudioProcessorEditor> (processor);
+    auto& button = child<juce::Button> ("dualMonoButton");
+    EXPECT_EQ (button.getButtonText(), "MONO");
+    EXPECT_FALSE (button.isEnabled());
+    EXPECT_FALSE (button.getToggleState());
+}
