@@ -116,6 +116,7 @@ KIROAudioProcessorEditor::~KIROAudioProcessorEditor()
     stopTimer();
 
     isClosing = true;
+    closeStateMenu();
     cancelPendingUpdate();
 
     clearCallbacks();
@@ -128,6 +129,8 @@ KIROAudioProcessorEditor::~KIROAudioProcessorEditor()
         desktopAnimator.cancelAnimation (child, false);
     panelAnimator.cancelAllAnimations (false);
 
+    clearDialogStack();
+    closePresetBrowser();
     menuDismissOverlay.setVisible (false);
 
     detailSlider.setReadoutLabel (nullptr);

@@ -8,6 +8,7 @@
 #include "ui/lookandfeel/TovrinHitboxLNF.h"
 #include "ui/lookandfeel/TransparentCalloutLaf.h"
 #include "ui/lookandfeel/VerticalSliderLookAndFeel.h"
+#include "ui/dialog/DialogHostStack.h"
 #include "ui/meters/GRLedBar.h"
 #include "ui/meters/VULedBar.h"
 #include "ui/overlays/ClickDismissOverlay.h"
@@ -36,7 +37,9 @@ class KIROAudioProcessorEditor final : public juce::AudioProcessorEditor,
                                        public juce::Button::Listener,
                                        public juce::AudioProcessorValueTreeState::Listener,
                                        public juce::AsyncUpdater,
-                                       public juce::Timer
+                                       public juce::ComponentListener,
+                                       public juce::Timer,
+                                       public TovDialog::DialogHostStack
 {
 public:
     explicit KIROAudioProcessorEditor (KIROAudioProcessor& processorToEdit);
@@ -71,6 +74,20 @@ public:
     void setInfoPanelShown (bool shown);
     void toggleMenuPanel();
     void updateOverlayOrder();
+
+    // The dialog stack and the call-outs over the editor.
+    juce::Component* pushDialogHost (std::unique_ptr<juce::Component> host) override;
+    void removeDialogHost (juce::Component* host) override;
+    void refreshHeaderAndBypassDimmer();
+    int getOpenDialogCount() const noexcept { return openDialogCount.load(); }
+    juce::Component* getTopDialogHost() const noexcept { return topDialogHost.getComponent(); }
+    void closePresetBrowser();
+    void closeStateMenu();
+    void releaseHeaderHoverLocks();
+    bool isCalloutReopenGuardActive() const;
+    void startCalloutReopenGuard();
+    void componentVisibilityChanged (juce::Component& component) override;
+    void componentBeingDeleted (juce::Component& component) override;
 
 private:
     // Construction steps that fill in a family of children.
@@ -193,6 +210,16 @@ private:
     GRLedBar grMeter;
 
     tovRescale::JoinedUnderlay joinedUnderlay;
+
+    // Dialogs and call-outs. The stack owns its hosts, oldest first.
+    std::atomic<int> openDialogCount { 0 };
+    juce::Component::SafePointer<juce::Component> topDialogHost;
+    std::vector<std::unique_ptr<juce::Component>> dialogStack;
+    juce::Component::SafePointer<juce::CallOutBox> presetCallout, stateMenuCallout;
+    juce::uint32 calloutReopenNotBeforeMs = 0;
+    // Made while constructing, so that other threads only copy it.
+    const juce::Component::SafePointer<KIROAudioProcessorEditor> weakThis { this };
+    void clearDialogStack();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KIROAudioProcessorEditor)
 };

@@ -157,6 +157,14 @@ void KIROAudioProcessorEditor::toggleMenuPanel()
 
 void KIROAudioProcessorEditor::updateOverlayOrder()
 {
+    // A dialog never sits under the dimmer.
+    if (openDialogCount.load() > 0)
+    {
+        bypassDimmer.stopTimer();
+        bypassDimmer.setAlpha (0.0f);
+        bypassDimmer.setVisible (false);
+    }
+
     for (auto* tint : { &skyBlueTint, &blueTint, &purpleTint })
         tint->toBack();
 
@@ -169,7 +177,7 @@ void KIROAudioProcessorEditor::updateOverlayOrder()
     // This runs on every parameter tick: while the user types a value, the
     // panel must not take the focus, or the field would close and drop the text.
     if (infoPanel.isVisible())
-        infoPanel.toFront (infoPanel.isShowing() && ! isTypingIntoAField());
+        infoPanel.toFront (infoPanel.isShowing() && ! isTypingIntoAField() && openDialogCount.load() == 0);
 
     if (menuDismissOverlay.isVisible())
         menuDismissOverlay.toFront (false);
@@ -187,4 +195,24 @@ void KIROAudioProcessorEditor::updateOverlayOrder()
                                                                   &slotBButton, &infoButton, &bypassButton, &presetBarFlash,
                                                                   &logoHitbox })
         header->toFront (false);
+
+    for (auto* callout : { presetCallout.getComponent(), stateMenuCallout.getComponent() })
+    {
+        if (callout == nullptr || ! callout->isVisible())
+            continue;
+
+        const auto* parent = callout->getParentComponent();
+        const auto shown = parent != nullptr ? parent->isShowing() : callout->isOnDesktop() && callout->getPeer() != nullptr && ! callout->getPeer()->isMinimised();
+        if (shown)
+            callout->toFront (false);
+    }
+
+    // A field inside the dialog keeps the focus it has.
+    if (auto* top = topDialogHost.getComponent())
+    {
+        top->setBounds (getLocalBounds());
+        top->toFront (false);
+        if (! top->hasKeyboardFocus (true))
+            top->grabKeyboardFocus();
+    }
 }
