@@ -32,6 +32,35 @@ juce::StringArray readMarkerLines (const juce::File& marker)
     return lines;
 }
 
+/** Deletes the presets that the marker lists and that are no longer shipped;
+    returns the number of deletions that failed. */
+int deleteRetiredPresets (const juce::File& presetsFolder, const juce::StringArray& markerLines,
+                          const juce::StringArray& installed, const juce::Array<juce::File>& installedFiles)
+{
+    const auto userFolder = kiro::fileDirectlyIn (presetsFolder, "User");
+    auto failedDeletes = 0;
+
+    for (const auto& line : markerLines)
+    {
+        const auto path = kiro::normalisePresetKey (line);
+        if (! kiro::isInstallablePath (path) || installed.contains (path))
+            continue;
+
+        const auto retired = kiro::fileBelow (presetsFolder, path);
+
+        // Never a user preset, and never a file that is still shipped
+        // under another spelling on a case-insensitive file system.
+        if (retired == juce::File() || retired.isAChildOf (userFolder) || installedFiles.contains (retired)
+            || ! retired.existsAsFile())
+            continue;
+
+        if (! retired.deleteFile())
+            ++failedDeletes;
+    }
+
+    return failedDeletes;
+}
+
 /** Writes one shipped preset unless the file already holds exactly its bytes. */
 bool bringUpToDate (const juce::File& target, const char* data, int size)
 {
@@ -191,25 +220,7 @@ PresetSyncResult PresetLibrary::syncShippedPresets (const juce::File& presetsFol
 
         if (result.missingData == 0 && result.failedWrites == 0)
         {
-            const auto userFolder = kiro::fileDirectlyIn (presetsFolder, "User");
-
-            for (const auto& line : oldLines)
-            {
-                const auto path = kiro::normalisePresetKey (line);
-                if (! kiro::isInstallablePath (path) || installed.contains (path))
-                    continue;
-
-                const auto retired = kiro::fileBelow (presetsFolder, path);
-
-                // Never a user preset, and never a file that is still shipped
-                // under another spelling on a case-insensitive file system.
-                if (retired == juce::File() || retired.isAChildOf (userFolder) || installedFiles.contains (retired)
-                    || ! retired.existsAsFile())
-                    continue;
-
-                if (! retired.deleteFile())
-                    ++result.failedDeletes;
-            }
+            result.failedDeletes = deleteRetiredPresets (presetsFolder, oldLines, installed, installedFiles);
 
             if (result.failedDeletes == 0)
             {

@@ -10,12 +10,12 @@ void AudioPathFilter::design (double sampleRate, int type) noexcept
     const auto& scales = characterScales (type);
     coefficients = makePeakBiquad (sampleRate, (double) scales.audioPeakHz, (double) scales.audioPeakQ, scales.audioPeakDb);
     flat = coefficients.isIdentity();
-    clear();
+    reset();
 }
 
-void AudioPathFilter::clear() noexcept
+void AudioPathFilter::reset() noexcept
 {
     for (auto& state : states)
-        state.clear();
+        state.reset();
 }
 } // namespace kiro::engine

@@ -19,7 +19,7 @@ public:
     StereoBiquad stereo() const noexcept { return { coefficients, states[0], states[1] }; }
     void store (const StereoBiquad& filter, bool stereoBlock) noexcept { filter.store (states[0], states[1], stereoBlock); }
 
-    void clear() noexcept;
+    void reset() noexcept;
 
 private:
     BiquadCoefficients coefficients;

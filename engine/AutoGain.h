@@ -15,7 +15,7 @@ namespace kiro::engine
 class AutoGain
 {
 public:
-    /** What the block update reads after loop 1. */
+    /** What the block update reads after the compressor path. */
     struct BlockValues
     {
         CharacterSettings character;
@@ -35,7 +35,7 @@ public:
     /** Targets, fingerprint and fast mode for the block. */
     void updateBlock (bool autoGainOn, const BlockValues& values) noexcept;
 
-    /** Sample loop 2: multiplies the wet block by the make-up and compensation.
+    /** Multiplies the wet block by the make-up and compensation.
         `right` is null for mono. */
     void process (float* left, float* right, int numSamples) noexcept;
 
@@ -71,7 +71,7 @@ private:
     double fingerprint = std::numeric_limits<double>::quiet_NaN();
     bool rememberedSwitch = false;
 
-    // Block settings for loop 2
+    // Block settings for process
     bool on = false;
     bool perChannel = false;
     float lift = 1.0f; // +0.5 dB while the input gain sits at 0 dB

@@ -21,10 +21,10 @@ void AutoRelease::prepare (double newSampleRate) noexcept
     coefficientSmoothing = perSampleCoefficient (sampleRate, 0.010);
     slowCoefficient = perSampleCoefficient (sampleRate, 0.040);
     fastCoefficient = perSampleCoefficient (sampleRate, 0.008);
-    clear();
+    reset();
 }
 
-void AutoRelease::clear() noexcept
+void AutoRelease::reset() noexcept
 {
     for (auto& detector : detectors)
         detector.restartAt (0.0f);

@@ -35,14 +35,14 @@ public:
     /** Forgets the last block's programme (the statistics, not the detectors). */
     void clearStatistics() noexcept;
 
-    /** Once per block before loop 1, from the previous block's statistics. */
+    /** Once per block before the compressor path, from the previous block's statistics. */
     void updateDetectors (int compressorType) noexcept;
 
     /** On a change of linking: every detector restarts at its envelope and the
         statistics are forgotten. Returns the linked envelope's new value. */
     float restartDetectors (float envelopeL, float envelopeR, bool stereo) noexcept;
 
-    /** Statistics over loop 1: largest levels and deepest gain changes. */
+    /** Statistics over the compressor path: largest levels and deepest gain changes. */
     void beginBlock() noexcept { running = {}; }
 
     void accumulate (float levelL, float levelR, float reductionDbL, float reductionDbR) noexcept
@@ -64,7 +64,7 @@ public:
     bool isFinite() const noexcept;
 
     /** States back to their prepared values (after a non-finite value). */
-    void clear() noexcept;
+    void reset() noexcept;
 
 private:
     struct Statistics

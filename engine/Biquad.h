@@ -25,7 +25,7 @@ struct BiquadState
 {
     float v1 = 0.0f, v2 = 0.0f;
 
-    void clear() noexcept { v1 = v2 = 0.0f; }
+    void reset() noexcept { v1 = v2 = 0.0f; }
     bool isFinite() const noexcept { return std::isfinite (v1) && std::isfinite (v2); }
 };
 } // namespace kiro::engine

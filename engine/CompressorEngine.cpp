@@ -32,7 +32,6 @@ void CompressorEngine::prepare (double newSampleRate, int samplesPerBlock)
     sampleRate = newSampleRate;
     attackCache.invalidate();
     sampleAttackCache.invalidate();
-    manualRelease.prepare (sampleRate);
 
     if (! (sampleRate > 0.0))
         return;
@@ -56,9 +55,8 @@ void CompressorEngine::prepare (double newSampleRate, int samplesPerBlock)
     const auto raw = parameters.read();
     snapSmoothersToParameters (raw);
 
-    envelopes.prepare();
+    envelopeStage.prepare (fs);
     detector.prepare (fs);
-    autoRelease.prepare (fs);
     sidechainFilters.prepareHighPass (fs, sidechainHpfHz.current());
     outputFilters.prepare (fs, outputHpfHz.current(), outputLpfHz.current());
     toneBanks.prepare (fs, { tiltDb.current(), clarityDb.current(), depthDb.current() });
@@ -93,16 +91,16 @@ void CompressorEngine::reset() noexcept
 
     modeCrossfade.end();
     snapSmoothersToParameters (raw);
-    toneBanks.designBoth ({ raw.tiltDb, raw.clarityDb, raw.depthDb });
+    toneBanks.snapTo ({ raw.tiltDb, raw.clarityDb, raw.depthDb });
     designPerTypeFilters (compressorTypeFromParameter (raw.mode));
-    sidechainFilters.resetHighPass (sampleRate, sidechainHpfHz.current());
-    outputFilters.reset (outputHpfHz.current(), outputLpfHz.current());
+    sidechainFilters.snapHighPassTo (sampleRate, sidechainHpfHz.current());
+    outputFilters.snapTo (outputHpfHz.current(), outputLpfHz.current());
 
     activeLimiterMode = limiterModeFromParameter (raw.safeMode);
-    limiter.reset (activeLimiterMode);
-    dualMonoSwitch.reset (isOn (raw.dualMono));
+    limiter.snapTo (activeLimiterMode);
+    dualMonoSwitch.snapTo (isOn (raw.dualMono));
 
-    autoRelease.clearStatistics();
+    envelopeStage.automaticRelease().clearStatistics();
     autoGain.reset (isOn (raw.autoGainOn));
     rememberedAutoRelease = isOn (raw.autoRelease);
 }
@@ -187,12 +185,10 @@ void CompressorEngine::applyParameterIntake (const RawParameterValues& raw) noex
     if (autoReleaseOn != rememberedAutoRelease)
     {
         modeCrossfade.start();
-        autoRelease.clearStatistics();
+        envelopeStage.automaticRelease().clearStatistics();
 
-        // The manual release keeps its linked envelope in both channels; the
-        // automatic one carries on from there rather than from a stale value.
         if (autoReleaseOn)
-            envelopes.linkedEnvelope = std::max (envelopes.envelope[0], envelopes.envelope[1]);
+            envelopeStage.beginAutomaticRelease();
 
         rememberedAutoRelease = autoReleaseOn;
     }
@@ -236,7 +232,7 @@ void CompressorEngine::updateBlockCoefficients (int numSamples) noexcept
         detailStage.updateReleaseCoefficient (releaseMs.target());
 
     if (autoReleaseOn)
-        autoRelease.updateDetectors (activeType);
+        envelopeStage.automaticRelease().updateDetectors (activeType);
 
     const auto attackMs = attackTimeMs (activeType, peakBlend.current());
     blockAttackCoefficient = attackCache.get (attackMs, [this] (float ms) { return expCoefficient (sampleRate, (double) ms); });

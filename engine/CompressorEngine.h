@@ -2,7 +2,6 @@
 
 #include "engine/AudioPathFilter.h"
 #include "engine/AutoGain.h"
-#include "engine/AutoRelease.h"
 #include "engine/BlockRamp.h"
 #include "engine/BlockScratch.h"
 #include "engine/CharacterScales.h"
@@ -15,10 +14,9 @@
 #include "engine/EngineMeters.h"
 #include "engine/EngineParameters.h"
 #include "engine/EngineSmoother.h"
-#include "engine/EnvelopeState.h"
+#include "engine/EnvelopeStage.h"
 #include "engine/GainComputer.h"
 #include "engine/LevelDetector.h"
-#include "engine/ManualEnvelope.h"
 #include "engine/ModeCrossfade.h"
 #include "engine/OutputFilters.h"
 #include "engine/SafetyLimiter.h"
@@ -28,17 +26,20 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <vector>
 
 /** The whole signal path, run in place once per host block on the audio
     thread. It reads every parameter itself through cached pointers to the
     framework's atomic raw values and never writes one.
 
-    Per internal block: dry copy, parameter intake, block coefficients, then
-    loop 1 (input gain, side-chain, detectors, envelope, gain computer), the
-    auto-gain, and loop 3 (output filters, mix, output gain, limiter, bypass),
-    then the meters. Host blocks longer than the internal block size are
-    processed in chunks that each count as a full internal block. */
+    Per internal block (processInternalBlock): dry copy, parameter intake,
+    block coefficients, then the compressor path (runCompressorLoop: input
+    stages, side-chain and detectors; envelopes; gain computer, detail and
+    gain; transformer post-stage and tone), the auto-gain, and the output
+    stage (runOutputLoop: colour, output filters, mix, output gain, limiter,
+    bypass), then the meters. Host blocks longer than the internal block size
+    are processed in chunks that each count as a full internal block. */
 class CompressorEngine
 {
 public:
@@ -47,8 +48,10 @@ public:
     /** Allocates; called from prepareToPlay under the processor's lock. */
     void prepare (double sampleRate, int samplesPerBlock);
 
-    /** Snaps smoothers and filters to the current parameters; envelopes,
-        detectors and the dry buffer carry on. Audio thread. */
+    /** The processor's engine reset: every smoother, filter design and
+        switch snaps to the current parameters (the stages' snapTo);
+        envelopes, detectors and the dry buffer carry on. A stage's own
+        reset, by contrast, clears its state. Audio thread. */
     void reset() noexcept;
 
     void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
@@ -75,8 +78,8 @@ private:
         bool driveOrTransformerRamping = false;
     };
 
-    /** Running over loop 1: the deepest gain change per channel for the
-        meters and the summed reductions for the auto-gain. */
+    /** Running over the compressor path: the deepest gain change per channel
+        for the meters and the summed reductions for the auto-gain. */
     struct BlockStatistics
     {
         float minGainReductionDbL = 0.0f;
@@ -84,10 +87,27 @@ private:
         float reductionSumL = 0.0f;
         float reductionSumR = 0.0f;
         float reductionSumMax = 0.0f;
+
+        void add (float reductionDbL, float reductionDbR) noexcept
+        {
+            minGainReductionDbL = std::min (minGainReductionDbL, reductionDbL);
+            minGainReductionDbR = std::min (minGainReductionDbR, reductionDbR);
+            reductionSumL += std::max (-reductionDbL, 0.0f);
+            reductionSumR += std::max (-reductionDbR, 0.0f);
+            reductionSumMax += std::max (std::max (-reductionDbL, -reductionDbR), 0.0f);
+        }
+
+        /** A mono block's right channel is its left one. */
+        void copyLeftToRight() noexcept
+        {
+            minGainReductionDbR = minGainReductionDbL;
+            reductionSumR = reductionSumL;
+            reductionSumMax = reductionSumL;
+        }
     };
 
-    /** Loop 1's settings for a block, each stepped once per sample as loop 1
-        would, shared by its passes. */
+    /** The compressor path's settings for a block, each smoother stepped once
+        per sample and its values kept, shared by the path's passes. */
     struct CompressorPathValues
     {
         bool stereo = true;
@@ -117,16 +137,19 @@ private:
     void updateBlockCoefficients (int numSamples) noexcept;
     BlockStatistics runCompressorLoop (float* left, float* right, int numSamples, const BlockFlags& flags) noexcept;
     void runInputStages (float* left, float* right, int numSamples, const CompressorPathValues& values) noexcept;
+    kiro::engine::DriveValues driveValuesAt (float driveAmount, const CompressorPathValues& values) const noexcept;
     LinkingSwitch runEnvelopeStage (const float* left, const float* right, int numSamples,
                                     const CompressorPathValues& values) noexcept;
-    void runGainComputer (float* channelEnvelopes, float* levelsDb, float* gains, float* changesDb, int numSamples,
-                          const CompressorPathValues& values) noexcept;
+    float nextReleaseTimeMs() noexcept;
+    float manualAttackCoefficient (int type, float peakBlendNow) noexcept;
     BlockStatistics runGainStage (float* left, float* right, int numSamples, const BlockFlags& flags,
                                   const CompressorPathValues& values, const LinkingSwitch& linkingSwitch) noexcept;
+    void computeDetailLevels (int numSamples, bool separateRight) noexcept;
+    BlockStatistics runDetailAndStatistics (int numSamples, const BlockFlags& flags, const CompressorPathValues& values,
+                                            const LinkingSwitch& linkingSwitch, bool separateRight) noexcept;
     void runPostStages (float* left, float* right, int numSamples, const BlockFlags& flags,
                         const CompressorPathValues& values) noexcept;
     void runOutputLoop (float* left, float* right, int numSamples, float peaks[2]) noexcept;
-    void switchLinking (bool stereo) noexcept;
     void designPerTypeFilters (int type) noexcept;
     void recoverFromNonFiniteState (float* left, float* right, int numSamples) noexcept;
 
@@ -168,9 +191,7 @@ private:
     kiro::engine::SidechainFilters sidechainFilters;
     kiro::engine::OutputFilters outputFilters;
     kiro::engine::LevelDetector detector;
-    kiro::engine::EnvelopeState envelopes;
-    kiro::engine::ManualReleaseCoefficients manualRelease;
-    kiro::engine::AutoRelease autoRelease;
+    kiro::engine::EnvelopeStage envelopeStage;
     float smoothedReleaseMs = 100.0f;
     float releaseSmoothing = 0.0f; // 40 ms per-sample one-pole
     int activeType = -1;

@@ -7,14 +7,13 @@
 
 using namespace kiro::engine;
 
-// Loop 1 runs as four passes over the block, each a short loop that keeps its
-// states in registers: the input stages (and, for all types but the feedback
-// one, the side-chain and detectors) for both channels at once; the envelopes,
-// whose chain from sample to sample is all that must run one sample at a time;
-// the gain computer (four samples at a time), detail and statistics; and the
-// stages after the gain. Every sample sees the same arithmetic in the same
-// order as in one loop; the smoothers are stepped once per sample as before,
-// their values kept for the later passes.
+// The compressor path runs as four passes over the block, each a short loop
+// that keeps its states in registers: the input stages (and, for all types but
+// the feedback one, the side-chain and detectors) for both channels at once;
+// the envelopes, whose chain from sample to sample is all that must run one
+// sample at a time; the gain computer (four samples at a time), detail,
+// statistics and the gain; and the stages after the gain. Each smoother is
+// stepped once per sample and its values kept for the later passes.
 
 CompressorEngine::BlockStatistics CompressorEngine::runCompressorLoop (float* left, float* right, int numSamples,
                                                                       const BlockFlags& flags) noexcept
@@ -90,17 +89,11 @@ void CompressorEngine::runInputStages (float* left, float* right, int numSamples
             v = audioPath.process (v);
 
         const auto trafo = values.transformerAmount[n];
-
         if (trafo > amountActivityFloor)
             v = transformerPreStage (v, transformerDrift, driveAmount, scales.transformerPreBlend * trafo);
 
         if (driveAmount > amountActivityFloor)
-        {
-            const auto driveValues = values.driveRampedAtStart
-                                       ? DriveStage::valuesFor (driveAmount, drift.driveDriftL, drift.driveDriftR, scales.driveBlend)
-                                       : driveStage.getBlockValues();
-            v = driveFilters.process (v, driveValues, std::clamp (scales.liftBlend * driveAmount, 0.0f, 1.0f));
-        }
+            v = driveFilters.process (v, driveValuesAt (driveAmount, values), std::clamp (scales.liftBlend * driveAmount, 0.0f, 1.0f));
 
         left[n] = v.left();
         if (stereo)
@@ -129,7 +122,6 @@ void CompressorEngine::runInputStages (float* left, float* right, int numSamples
 
     if (! audioPathFlat)
         audioPathFilter.store (audioPath, stereo);
-
     driveFilters.finish (stereo);
 
     if (withSidechain)
@@ -138,6 +130,15 @@ void CompressorEngine::runInputStages (float* left, float* right, int numSamples
         detectors.finish (stereo);
         nonFiniteProbe += probe.left() + (stereo ? probe.right() : 0.0f);
     }
+}
+
+DriveValues CompressorEngine::driveValuesAt (float driveAmount, const CompressorPathValues& values) const noexcept
+{
+    // While the drive ramps, per sample; otherwise the block's.
+    if (values.driveRampedAtStart)
+        return DriveStage::valuesFor (driveAmount, drift.driveDriftL, drift.driveDriftR, values.scales->driveBlend);
+
+    return driveStage.getBlockValues();
 }
 
 //==============================================================================

@@ -1,192 +1,160 @@
 #include "engine/CompressorEngine.h"
 
 #include "engine/CompressorType.h"
-#include "engine/EngineConstants.h"
 #include "engine/EngineMath.h"
 #include "engine/GainComputer.h"
 
-#include <algorithm>
-
 using namespace kiro::engine;
+
+namespace
+{
+/** The side-chain values that the input pass kept for the envelope pass. */
+struct KeptSidechain
+{
+    const float* sidechainL;
+    const float* sidechainR;
+    const float* levelsL;
+    const float* levelsR;
+    const float* rmsL;
+    const float* rmsR;
+
+    /** Sample n's values; the RMS values only under the automatic release. */
+    AutoRelease::Input at (int n, bool stereo, bool withRms, float releaseMs) const noexcept
+    {
+        const auto rmsNowL = withRms ? rmsL[n] : 0.0f;
+        return { levelsL[n], stereo ? levelsR[n] : levelsL[n],
+                 sidechainL[n], stereo ? sidechainR[n] : sidechainL[n],
+                 rmsNowL, withRms ? (stereo ? rmsR[n] : rmsNowL) : 0.0f, releaseMs };
+    }
+};
+
+/** The feedback type's side-chain: it hears the input through the gain of
+    the previous sample. Both channels at once; a mono block writes back only
+    the left states. */
+class FeedbackSidechain
+{
+public:
+    FeedbackSidechain (SidechainFilters& filters, LevelDetector& detector, Stereo drift, Stereo envelopes) noexcept
+        : sidechain (filters), detectors (detector), sidechainDrift (drift), levelDb (gainComputerLevelDb (envelopes))
+    {
+    }
+
+    AutoRelease::Input process (Stereo input, float thresholdDb, float hardBlend, float highPassOn, float peakBlend,
+                                bool followFast, int type, bool stereo, float releaseMs) noexcept
+    {
+        const auto gain = gainComputerResult (levelDb, Stereo::all (thresholdDb), Stereo::all (hardBlend), type).gain;
+        const auto d = sidechain.process (input * gain, highPassOn) * sidechainDrift;
+        Stereo rms;
+        const auto level = detectors.process (d, peakBlend, followFast, rms);
+        probe = probe + d * 0.0f;
+
+        const auto right = [stereo] (Stereo x) { return stereo ? x.right() : x.left(); };
+        return { level.left(), right (level), d.left(), right (d), rms.left(), right (rms), releaseMs };
+    }
+
+    /** The gain computer's levels of the envelopes the stage made; the gain stage takes them too. */
+    Stereo followEnvelopes (Stereo envelopes) noexcept
+    {
+        levelDb = gainComputerLevelDb (envelopes);
+        return levelDb;
+    }
+
+    /** Writes the states back; returns the non-finite probe. */
+    float finish (bool stereo) noexcept
+    {
+        sidechain.finish (stereo);
+        detectors.finish (stereo);
+        return probe.left() + (stereo ? probe.right() : 0.0f);
+    }
+
+private:
+    SidechainFilters::StereoPass sidechain;
+    LevelDetector::StereoPass detectors;
+    Stereo sidechainDrift;
+    Stereo levelDb;
+    Stereo probe = Stereo::all (0.0f);
+};
+} // namespace
 
 //==============================================================================
 CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float* left, const float* right, int numSamples,
                                                                    const CompressorPathValues& values) noexcept
 {
     const auto stereo = values.stereo;
-    const auto type = values.type;
-    const auto typeOffsetDb = typeThresholdOffsetDb (type);
-    const auto fs = sampleRate;
-    const auto sampleAttack = [this, fs] (float ms)
-    {
-        return sampleAttackCache.get (ms, [fs] (float timeMs) { return expCoefficient (fs, (double) timeMs); });
-    };
-    const auto* sidechainL = scratch[BlockScratch::sidechainL];
-    const auto* sidechainR = scratch[BlockScratch::sidechainR];
+    const auto feedback = ! values.sidechainBeforeEnvelope;
+    const auto typeOffsetDb = typeThresholdOffsetDb (values.type);
+    const KeptSidechain kept { scratch[BlockScratch::sidechainL], scratch[BlockScratch::sidechainR],
+                               scratch[BlockScratch::levelL], scratch[BlockScratch::levelR],
+                               scratch[BlockScratch::rmsL], scratch[BlockScratch::rmsR] };
+    FeedbackSidechain feedbackSidechain (sidechainFilters, detector, Stereo::of (drift.sidechainDriftL, drift.sidechainDriftR),
+                                         envelopeStage.current());
     auto* levelsL = scratch[BlockScratch::levelL];
     auto* levelsR = scratch[BlockScratch::levelR];
-    const auto* rmsL = scratch[BlockScratch::rmsL];
-    const auto* rmsR = scratch[BlockScratch::rmsR];
     auto* envelopesL = scratch[BlockScratch::envelopeL];
     auto* envelopesR = scratch[BlockScratch::envelopeR];
     auto* levelsDbL = scratch[BlockScratch::levelDbL];
     auto* levelsDbR = scratch[BlockScratch::levelDbR];
     LinkingSwitch linkingSwitch;
 
-    // The feedback type's side-chain, both channels at once; a mono block
-    // writes back only the left states.
-    const auto feedback = ! values.sidechainBeforeEnvelope;
-    const auto sidechainDrift = Stereo::of (drift.sidechainDriftL, drift.sidechainDriftR);
-    SidechainFilters::StereoPass sidechain (sidechainFilters);
-    LevelDetector::StereoPass detectors (detector);
-    auto levelDb = gainComputerLevelDb (Stereo::of (envelopes.envelope[0], envelopes.envelope[1]));
-    auto probe = Stereo::all (0.0f);
-
     for (int n = 0; n < numSamples; ++n)
     {
-        // Next values
-        const auto thr = values.thresholdDb[n] + drift.thresholdOffsetDb + typeOffsetDb;
-        const auto releaseTargetMs = releaseMs.next();
-        const auto pb = values.peakBlend[n];
-
-        // Smoothed release time
-        smoothedReleaseMs = onePole (smoothedReleaseMs, releaseTargetMs, releaseSmoothing);
-        const auto releaseTimeMs = smoothedReleaseMs * drift.releaseDrift;
+        EnvelopeStage::Input in;
+        in.thresholdDb = values.thresholdDb[n] + drift.thresholdOffsetDb + typeOffsetDb;
+        const auto releaseTimeMs = nextReleaseTimeMs();
+        const auto peakBlendNow = values.peakBlend[n];
 
         // Linking switch, at a sample boundary
         if (dualMonoSwitch.step())
         {
             linkingSwitch = { n, dualMonoSwitch.getPendingTarget() };
-            switchLinking (stereo);
+            envelopeStage.switchLinking (linkingSwitch.toDualMono, stereo);
+            dualMonoSwitch.commit();
         }
-
-        const auto linked = stereo && ! dualMonoSwitch.isDualMono();
-
-        // Side-chain and detectors
-        float dL, dR, levelL, levelR, rmsNowL, rmsNowR;
-
-        if (values.sidechainBeforeEnvelope)
-        {
-            dL = sidechainL[n];
-            levelL = levelsL[n];
-            dR = stereo ? sidechainR[n] : dL;
-            levelR = stereo ? levelsR[n] : levelL;
-            rmsNowL = autoReleaseOn ? rmsL[n] : 0.0f;
-            rmsNowR = autoReleaseOn ? (stereo ? rmsR[n] : rmsNowL) : 0.0f;
-        }
-        else
-        {
-            // Feedback: the side-chain hears the gain of the previous sample.
-            const auto gain = gainComputerResult (levelDb, Stereo::all (thr), Stereo::all (values.hardBlend[n]), type).gain;
-            const auto s = Stereo::of (left[n], stereo ? right[n] : left[n]) * gain;
-            const auto d = sidechain.process (s, values.sidechainHpfOn[n]) * sidechainDrift;
-            Stereo rms;
-            const auto level = detectors.process (d, pb, values.followFast, rms);
-            probe = probe + d * 0.0f;
-
-            dL = d.left();
-            levelL = level.left();
-            rmsNowL = rms.left();
-            dR = stereo ? d.right() : dL;
-            levelR = stereo ? level.right() : levelL;
-            rmsNowR = stereo ? rms.right() : rmsNowL;
-            levelsL[n] = levelL;
-            levelsR[n] = levelR;
-        }
-
-        // Envelope, by the automatic or the manual release
-        auto& envL = envelopes.envelope[0];
-        auto& envR = envelopes.envelope[1];
-
-        if (autoReleaseOn)
-        {
-            const AutoRelease::Input input { levelL, levelR, dL, dR, rmsNowL, rmsNowR, releaseTimeMs };
-            autoRelease.process (envelopes, input, channelLinking (stereo, linked));
-        }
-        else if (linked)
-        {
-            const auto attack = attackPerSample ? sampleAttack (attackTimeMs (type, pb)) : blockAttackCoefficient;
-            const auto level = std::max (levelL, levelR);
-
-            if (level > envL)
-                envL = manualAttackStep (envL, level, attack);
-            else
-                envL = manualReleaseStep (envL, level, manualRelease.nearThreshold (envL, thr, releaseTimeMs));
-
-            envR = envL;
-        }
-        else
-        {
-            const auto attack = attackPerSample ? sampleAttack (attackTimeMs (type, pb)) : blockAttackCoefficient;
-            const auto stepChannel = [&] (float& env, float level, ReleaseStages& stages, bool shortenNearThreshold)
-            {
-                if (level > env)
-                {
-                    env = manualAttackStep (env, level, attack);
-                    stages.setIdle();
-                    return;
-                }
-
-                const auto coefficient = shortenNearThreshold ? manualRelease.nearThreshold (env, thr, releaseTimeMs)
-                                                              : manualRelease.forTime (clampReleaseMs (releaseTimeMs));
-                env = manualReleaseStep (env, level, coefficient);
-
-                if (stages.stage == 0)
-                    stages.start (fs, releaseTimeMs, 0.3f, 0.2f);
-
-                stages.advance();
-            };
-
-            stepChannel (envL, levelL, envelopes.stages[0], true);
-
-            if (stereo)
-                stepChannel (envR, levelR, envelopes.stages[1], false);
-            else
-                envR = envL;
-        }
-
-        // Floor
-        envL = std::max (envL, envelopeFloor);
-        envR = std::max (envR, envelopeFloor);
-        envelopesL[n] = envL;
-        envelopesR[n] = envR;
 
         if (feedback)
         {
-            // The gain stage takes these levels too.
-            levelDb = gainComputerLevelDb (Stereo::of (envL, envR));
+            in.detector = feedbackSidechain.process (Stereo::of (left[n], stereo ? right[n] : left[n]), in.thresholdDb,
+                                                     values.hardBlend[n], values.sidechainHpfOn[n], peakBlendNow,
+                                                     values.followFast, values.type, stereo, releaseTimeMs);
+            levelsL[n] = in.detector.levelL;
+            levelsR[n] = in.detector.levelR;
+        }
+        else
+        {
+            in.detector = kept.at (n, stereo, autoReleaseOn, releaseTimeMs);
+        }
+
+        in.attackCoefficient = autoReleaseOn ? 0.0f : manualAttackCoefficient (values.type, peakBlendNow);
+        const auto linking = channelLinking (stereo, ! dualMonoSwitch.isDualMono());
+        const auto envelopes = envelopeStage.process (in, linking, autoReleaseOn);
+        envelopesL[n] = envelopes.left();
+        envelopesR[n] = envelopes.right();
+
+        if (feedback)
+        {
+            const auto levelDb = feedbackSidechain.followEnvelopes (envelopes);
             levelsDbL[n] = levelDb.left();
             levelsDbR[n] = levelDb.right();
         }
     }
 
     if (feedback)
-    {
-        sidechain.finish (stereo);
-        detectors.finish (stereo);
-        nonFiniteProbe += probe.left() + (stereo ? probe.right() : 0.0f);
-    }
+        nonFiniteProbe += feedbackSidechain.finish (stereo);
 
     return linkingSwitch;
 }
 
-//==============================================================================
-void CompressorEngine::switchLinking (bool stereo) noexcept
+float CompressorEngine::nextReleaseTimeMs() noexcept
 {
-    const auto toDualMono = dualMonoSwitch.getPendingTarget();
-    const auto holdCap = nearestInt (0.05 * sampleRate);
+    smoothedReleaseMs = onePole (smoothedReleaseMs, releaseMs.next(), releaseSmoothing);
+    return smoothedReleaseMs * drift.releaseDrift;
+}
 
-    for (auto& stages : envelopes.stages)
-        stages.holdCounter = std::min (stages.holdCounter, holdCap);
+float CompressorEngine::manualAttackCoefficient (int type, float peakBlendNow) noexcept
+{
+    if (! attackPerSample)
+        return blockAttackCoefficient;
 
-    auto& env = envelopes.envelope;
-
-    if (! toDualMono)
-        env[0] = env[1] = stereo ? std::max (env[0], env[1]) : env[0];
-
-    // The detail state carries over in the gain stage, at the same sample.
-
-    envelopes.linkedEnvelope = autoRelease.restartDetectors (env[0], env[1], stereo);
-
-    dualMonoSwitch.commit();
+    return sampleAttackCache.get (attackTimeMs (type, peakBlendNow),
+                                  [fs = sampleRate] (float timeMs) { return expCoefficient (fs, (double) timeMs); });
 }

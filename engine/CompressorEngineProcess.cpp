@@ -43,7 +43,7 @@ void CompressorEngine::processInternalBlock (float* left, float* right, int numS
     const auto flags = deriveBlockFlags();
 
     if (! flags.detailActive)
-        detailStage.resetState();
+        detailStage.reset();
 
     updateBlockCoefficients (numSamples);
 
@@ -177,8 +177,8 @@ void CompressorEngine::recoverFromNonFiniteState (float* left, float* right, int
     // state. The probe (x * 0 is NaN only for Inf and NaN) has seen the
     // side-chain and the wet output of every sample; then the states restart
     // and the block's non-finite samples become silence.
-    if (nonFiniteProbe == 0.0f && envelopes.isFinite() && detector.isFinite() && limiter.isFinite()
-        && autoRelease.isFinite() && detailStage.isFinite())
+    if (nonFiniteProbe == 0.0f && envelopeStage.isFinite() && detector.isFinite() && limiter.isFinite()
+        && detailStage.isFinite())
         return;
 
     for (auto* channel : { left, right })
@@ -187,14 +187,13 @@ void CompressorEngine::recoverFromNonFiniteState (float* left, float* right, int
                 if (! std::isfinite (channel[n]))
                     channel[n] = 0.0f;
 
-    sidechainFilters.clear();
-    outputFilters.reset (outputHpfHz.current(), outputLpfHz.current());
-    detector.clear();
-    envelopes.prepare();
-    autoRelease.clear();
+    sidechainFilters.reset();
+    outputFilters.snapTo (outputHpfHz.current(), outputLpfHz.current());
+    detector.reset();
+    envelopeStage.reset();
     limiter.clearGains();
-    audioPathFilter.clear();
-    driveStage.clear();
-    detailStage.resetState();
-    toneBanks.clear();
+    audioPathFilter.reset();
+    driveStage.reset();
+    detailStage.reset();
+    toneBanks.reset();
 }

@@ -15,7 +15,7 @@ void DetailStage::prepare (double newSampleRate, float releaseMs) noexcept
     releasedFallLimitDb = (float) (600.0 / fs);
     releaseCache.invalidate();
     updateReleaseCoefficient (releaseMs);
-    resetState();
+    reset();
 }
 
 void DetailStage::updateReleaseCoefficient (float releaseTargetMs) noexcept
@@ -24,7 +24,7 @@ void DetailStage::updateReleaseCoefficient (float releaseTargetMs) noexcept
     releaseCoefficient = releaseCache.get (ms, [this] (float timeMs) { return (float) std::exp (-1.0 / ((double) timeMs / 1000.0 * sampleRate)); });
 }
 
-void DetailStage::resetState() noexcept
+void DetailStage::reset() noexcept
 {
     for (int ch = 0; ch < 2; ++ch)
     {

@@ -71,7 +71,7 @@ public:
     void updateReleaseCoefficient (float releaseTargetMs) noexcept;
 
     /** Values 0, flags set, gains 1: each block in which detail is inactive. */
-    void resetState() noexcept;
+    void reset() noexcept;
 
     /** One sample. envelope and reductionDb are the compressor's per-channel
         envelopes (linear) and gain changes (dB); rightShared says the right

@@ -7,12 +7,12 @@ namespace kiro::engine
 void DriveStage::prepare (double sampleRate) noexcept
 {
     lift = makePeakBiquad (sampleRate, 60.0, 0.707, 3.0f);
-    clear();
+    reset();
 }
 
-void DriveStage::clear() noexcept
+void DriveStage::reset() noexcept
 {
     for (auto& state : liftState)
-        state.clear();
+        state.reset();
 }
 } // namespace kiro::engine

@@ -73,7 +73,7 @@ public:
         return driveValuesFor (amount, driftL, driftR, driveBlendScale, decibelsToGain (driveMakeUpDb (amount)));
     }
 
-    void clear() noexcept;
+    void reset() noexcept;
 
     /** Both channels, the 60 Hz lift's states in registers for one pass. */
     class StereoPass

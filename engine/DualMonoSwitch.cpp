@@ -7,10 +7,10 @@ namespace kiro::engine
 void DualMonoSwitch::prepare (double sampleRate, bool dualMono) noexcept
 {
     ramp.prepare (sampleRate, dualMonoSwitchSeconds);
-    reset (dualMono);
+    snapTo (dualMono);
 }
 
-void DualMonoSwitch::reset (bool dualMono) noexcept
+void DualMonoSwitch::snapTo (bool dualMono) noexcept
 {
     ramp.snapTo (dualMono ? 1.0f : 0.0f);
     activeDualMono = dualMono;

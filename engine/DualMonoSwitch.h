@@ -13,7 +13,7 @@ public:
     void prepare (double sampleRate, bool dualMono) noexcept;
 
     /** Snaps to the parameter with nothing pending. */
-    void reset (bool dualMono) noexcept;
+    void snapTo (bool dualMono) noexcept;
 
     /** Once per block with the parameter. */
     void setParameter (bool dualMono) noexcept

@@ -14,7 +14,7 @@ struct EnvelopeState
     float linkedEnvelope = 0.0f; // the automatic release's linked envelope
     ReleaseStages stages[2];
 
-    void prepare() noexcept { *this = EnvelopeState {}; }
+    void reset() noexcept { *this = EnvelopeState {}; }
 
     bool isFinite() const noexcept
     {

@@ -26,10 +26,10 @@ namespace kiro::engine
 /** Four float lanes processed together: a stereo frame (left, right, and the
     two again, so that every lane always holds a real value), or four
     consecutive samples of one signal. Every operation is the same IEEE
-    single-precision operation per lane as the scalar code, so results are
+    single-precision operation per lane as on one float, so results are
     identical; only the lanes share the instructions. min and max return their
     second argument when either is NaN, so clampOf (v, lo, hi) passes a NaN v
-    through as the scalar clamps do. */
+    through as std::clamp does. */
 struct FloatLanes
 {
 #if KIRO_FLOAT_LANES_SSE

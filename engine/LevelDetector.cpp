@@ -24,7 +24,7 @@ namespace
 
 void LevelDetector::prepare (double sampleRate) noexcept
 {
-    clear();
+    reset();
 
     followerTimeMs = 3.0f;
     followerTimeSmoothing = perSampleCoefficient (sampleRate, 0.008);
@@ -40,7 +40,7 @@ void LevelDetector::prepare (double sampleRate) noexcept
     rmsCache.invalidate();
 }
 
-void LevelDetector::clear() noexcept
+void LevelDetector::reset() noexcept
 {
     for (int ch = 0; ch < 2; ++ch)
         follower[ch] = rmsFirst[ch] = rmsSecond[ch] = peak[ch] = 0.0f;

@@ -15,7 +15,7 @@ class LevelDetector
 public:
     /** States cleared; follower 3 ms, RMS 12 ms, peak 2 ms. */
     void prepare (double sampleRate) noexcept;
-    void clear() noexcept;
+    void reset() noexcept;
 
     /** Once per block: the follower time glides toward half the release
         target (1..3 ms) and the RMS time toward 12 % of the release (3..24 ms). */

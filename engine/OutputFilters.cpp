@@ -17,10 +17,10 @@ float outputLowPassUpdateHz (float frequencyHz, double sampleRate) noexcept
 void OutputFilters::prepare (double newSampleRate, float highPassHz, float lowPassHz) noexcept
 {
     sampleRate = newSampleRate;
-    reset (highPassHz, lowPassHz);
+    snapTo (highPassHz, lowPassHz);
 }
 
-void OutputFilters::reset (float highPassHz, float lowPassHz) noexcept
+void OutputFilters::snapTo (float highPassHz, float lowPassHz) noexcept
 {
     for (auto* filters : { highPass, lowPass })
         for (int ch = 0; ch < 2; ++ch)

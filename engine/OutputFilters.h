@@ -38,7 +38,7 @@ public:
     void prepare (double sampleRate, float highPassHz, float lowPassHz) noexcept;
 
     /** Clears the states and forces both cutoffs. */
-    void reset (float highPassHz, float lowPassHz) noexcept;
+    void snapTo (float highPassHz, float lowPassHz) noexcept;
 
     /** Sets the cutoffs that differ (all when forced); unforced changes of
         0.05 Hz or less are ignored. */

@@ -18,7 +18,7 @@ struct ReleaseStages
     float fraction1 = 0.3f;
     float fraction2 = 0.2f;
 
-    void prepare() noexcept { *this = ReleaseStages {}; }
+    void reset() noexcept { *this = ReleaseStages {}; }
 
     void setIdle() noexcept
     {

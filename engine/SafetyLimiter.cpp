@@ -16,10 +16,10 @@ void SafetyLimiter::prepare (double newSampleRate, int mode) noexcept
     sampleRate = newSampleRate;
     onValue.prepare (sampleRate, limiterSwitchSeconds);
     releaseCoefficient.prepare (sampleRate, limiterSwitchSeconds);
-    reset (mode);
+    snapTo (mode);
 }
 
-void SafetyLimiter::reset (int mode) noexcept
+void SafetyLimiter::snapTo (int mode) noexcept
 {
     onValue.snapTo (mode > 0 ? 1.0f : 0.0f);
     releaseCoefficient.snapTo (coefficientFor (mode));

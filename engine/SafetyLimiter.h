@@ -22,7 +22,7 @@ public:
     void prepare (double sampleRate, int mode) noexcept;
 
     /** Constants for the mode, both smoothers snapped, gains 1. */
-    void reset (int mode) noexcept;
+    void snapTo (int mode) noexcept;
 
     /** A mode change: the on value and the coefficient glide to the new mode. */
     void setMode (int mode) noexcept;

@@ -16,7 +16,7 @@ void SidechainFilters::designPeakFilters (double sampleRate, int type) noexcept
     peak = makePeakBiquad (sampleRate, (double) traits.sidechainPeakHz, (double) traits.sidechainPeakQ, traits.sidechainPeakDb);
 
     for (auto& state : peakState)
-        state.clear();
+        state.reset();
 }
 
 void SidechainFilters::prepareHighPass (double sampleRate, float frequencyHz) noexcept
@@ -25,15 +25,15 @@ void SidechainFilters::prepareHighPass (double sampleRate, float frequencyHz) no
     designHighPass (sampleRate, highPassDesignHz);
 
     for (auto& state : highPassState)
-        state.clear();
+        state.reset();
 }
 
-void SidechainFilters::resetHighPass (double sampleRate, float frequencyHz) noexcept
+void SidechainFilters::snapHighPassTo (double sampleRate, float frequencyHz) noexcept
 {
     designHighPass (sampleRate, frequencyHz);
 
     for (auto& state : highPassState)
-        state.clear();
+        state.reset();
 }
 
 void SidechainFilters::updateHighPass (double sampleRate, float frequencyHz) noexcept
@@ -47,12 +47,12 @@ void SidechainFilters::updateHighPass (double sampleRate, float frequencyHz) noe
     }
 }
 
-void SidechainFilters::clear() noexcept
+void SidechainFilters::reset() noexcept
 {
     for (int ch = 0; ch < 2; ++ch)
     {
-        peakState[ch].clear();
-        highPassState[ch].clear();
+        peakState[ch].reset();
+        highPassState[ch].reset();
     }
 }
 

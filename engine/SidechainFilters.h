@@ -15,16 +15,16 @@ public:
     /** At prepare: designs at the frequency floored at 20 Hz, clears, remembers it. */
     void prepareHighPass (double sampleRate, float frequencyHz) noexcept;
 
-    /** At reset: designs at the frequency itself (no 20 Hz floor) and clears,
+    /** At the engine's reset: designs at the frequency itself (no 20 Hz floor) and clears,
         keeping the remembered design frequency, so the next block redesigns
         only if the floored frequency moved. */
-    void resetHighPass (double sampleRate, float frequencyHz) noexcept;
+    void snapHighPassTo (double sampleRate, float frequencyHz) noexcept;
 
     /** Once per block with the smoothed frequency: redesigns (states carry on)
         when the floored frequency moved by more than 0.1 Hz. */
     void updateHighPass (double sampleRate, float frequencyHz) noexcept;
 
-    void clear() noexcept;
+    void reset() noexcept;
 
     /** Both channels, the states in registers for one pass over a block. */
     class StereoPass

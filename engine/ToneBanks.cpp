@@ -46,10 +46,10 @@ void ToneBanks::prepare (double newSampleRate, const ToneSettings& settings) noe
 {
     sampleRate = newSampleRate;
     crossfade.prepare (sampleRate, 0.025);
-    designBoth (settings);
+    snapTo (settings);
 }
 
-void ToneBanks::designBoth (const ToneSettings& settings) noexcept
+void ToneBanks::snapTo (const ToneSettings& settings) noexcept
 {
     designBank (0, settings);
     designBank (1, settings);
@@ -86,12 +86,12 @@ void ToneBanks::check (const ToneSettings& settings) noexcept
     }
 }
 
-void ToneBanks::clear() noexcept
+void ToneBanks::reset() noexcept
 {
     for (auto& bank : states)
         for (auto& band : bank)
             for (auto& state : band)
-                state.clear();
+                state.reset();
 }
 
 void ToneBanks::designIdleBank (const ToneSettings& settings) noexcept
@@ -110,7 +110,7 @@ void ToneBanks::designBank (int bank, const ToneSettings& settings) noexcept
         flat[bank][band] = coefficients[bank][band].isIdentity();
 
         for (auto& state : states[bank][band])
-            state.clear();
+            state.reset();
     }
 
     ++designCount;

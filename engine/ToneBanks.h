@@ -43,7 +43,7 @@ public:
     void prepare (double sampleRate, const ToneSettings& settings) noexcept;
 
     /** As prepare, without changing the sample rate (the engine's reset). */
-    void designBoth (const ToneSettings& settings) noexcept;
+    void snapTo (const ToneSettings& settings) noexcept;
 
     /** Once per block with the raw settings: designs a move into the idle
         bank, or keeps it pending while a crossfade runs, and applies a
@@ -112,7 +112,7 @@ public:
     };
 
     /** All filter states cleared; designs and switching carry on. */
-    void clear() noexcept;
+    void reset() noexcept;
 
     bool isCrossfading() const noexcept { return crossfade.isRamping(); }
     bool isPending() const noexcept { return pending; }
