@@ -223,7 +223,7 @@ inline FloatLanes selectEqual (FloatLanes a, FloatLanes b, FloatLanes ifEqual, F
 forcedinline FloatLanes fastExp (FloatLanes x) noexcept
 {
 #if KIRO_FLOAT_LANES_SSE
-    // Out of range or NaN in any lane: the scalar function's own handling.
+    // Out of range or NaN in any lane: the float function's own handling.
     const auto inRange = _mm_and_ps (_mm_cmpgt_ps (x.v, _mm_set1_ps (-87.0f)), _mm_cmplt_ps (x.v, _mm_set1_ps (88.0f)));
 
     if (_mm_movemask_ps (inRange) != 0xf)
@@ -241,17 +241,25 @@ forcedinline FloatLanes fastExp (FloatLanes x) noexcept
 #endif
 }
 
+#if KIRO_FLOAT_LANES_SSE
+/** Whether every lane's biased exponent (1..254) is that of a normal number. */
+forcedinline bool allNormal (__m128i biasedExponents) noexcept
+{
+    const auto normal = _mm_and_si128 (_mm_cmpgt_epi32 (biasedExponents, _mm_setzero_si128()),
+                                       _mm_cmplt_epi32 (biasedExponents, _mm_set1_epi32 (255)));
+    return _mm_movemask_ps (_mm_castsi128_ps (normal)) == 0xf;
+}
+#endif
+
 /** fastLn of every lane: the same steps per lane. */
 forcedinline FloatLanes fastLn (FloatLanes x) noexcept
 {
 #if KIRO_FLOAT_LANES_SSE
     const auto bits = _mm_castps_si128 (x.v);
     const auto biased = _mm_srli_epi32 (bits, 23); // the sign bit makes negatives >= 256
-    const auto normal = _mm_and_si128 (_mm_cmpgt_epi32 (biased, _mm_setzero_si128()),
-                                       _mm_cmplt_epi32 (biased, _mm_set1_epi32 (255)));
 
-    // Zero, subnormal, negative, infinite or NaN in any lane: the scalar function's own handling.
-    if (_mm_movemask_ps (_mm_castsi128_ps (normal)) != 0xf)
+    // Zero, subnormal, negative, infinite or NaN in any lane: the float function's own handling.
+    if (! allNormal (biased))
         return x.eachLane ([] (float lane) { return fastLn (lane); });
 
     auto exponent = _mm_sub_epi32 (biased, _mm_set1_epi32 (127));
@@ -272,11 +280,9 @@ forcedinline FloatLanes fastLog2 (FloatLanes x) noexcept
 #if KIRO_FLOAT_LANES_SSE
     const auto bits = _mm_castps_si128 (x.v);
     const auto biased = _mm_and_si128 (_mm_srli_epi32 (bits, 23), _mm_set1_epi32 (0xff));
-    const auto normal = _mm_and_si128 (_mm_cmpgt_epi32 (biased, _mm_setzero_si128()),
-                                       _mm_cmplt_epi32 (biased, _mm_set1_epi32 (255)));
 
-    // Zero, subnormal, infinite or NaN in any lane: the scalar function's own handling.
-    if (_mm_movemask_ps (_mm_castsi128_ps (normal)) != 0xf)
+    // Zero, subnormal, infinite or NaN in any lane: the float function's own handling.
+    if (! allNormal (biased))
         return x.eachLane ([] (float lane) { return fastLog2 (lane); });
 
     const auto exponent = FloatLanes { _mm_cvtepi32_ps (_mm_sub_epi32 (biased, _mm_set1_epi32 (126))) };

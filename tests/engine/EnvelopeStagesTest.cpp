@@ -89,7 +89,7 @@ TEST (SidechainFilters, HighPassWorksFrom20HzAndRedesignsOnlyOnRealMoves)
     EXPECT_EQ (filters.getHighPassDesignHz(), 120.0f);
 
     // reset designs at the raw frequency but keeps the remembered one.
-    filters.resetHighPass (48000.0, 10.0f);
+    filters.snapHighPassTo (48000.0, 10.0f);
     EXPECT_EQ (filters.getHighPassDesignHz(), 120.0f);
 }
 

@@ -90,7 +90,7 @@ TEST (DualMonoSwitch, SwitchesTenMillisecondsLaterAndIgnoresAToggleWithinThem)
     EXPECT_EQ (samplesUntilSwitch(), -1);
     EXPECT_TRUE (dualMono.isDualMono());
 
-    dualMono.reset (false);
+    dualMono.snapTo (false);
     EXPECT_FALSE (dualMono.isDualMono());
     EXPECT_FALSE (dualMono.isPending());
 }

@@ -1,0 +1,77 @@
+#include "engine/BlockGainComputer.h"
+#include "engine/DetailStage.h"
+#include "engine/GainComputer.h"
+#include "engine/GainStage.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+using namespace kiro::engine;
+
+TEST (BlockGainComputer, EverySampleGetsTheCurvesGainAndTheBlockEndIsPadded)
+{
+    // Seven samples: one group of four and a padded group of three.
+    std::array<float, 8> envelopes { 0.01f, 0.1f, 0.3f, 0.5f, 1.0f, 2.0f, 0.25f, -1.0f };
+    std::array<float, 8> levelsDb {};
+    std::array<float, 8> thresholdsDb { -18.0f, -18.0f, -30.0f, -30.0f, -10.0f, -10.0f, -40.0f, -1.0f };
+    std::array<float, 8> hardBlends { 1.0f, 0.0f, 1.0f, 0.5f, 0.0f, 1.0f, 0.0f, -1.0f };
+    std::array<float, 8> gains {}, changesDb {};
+
+    for (const auto type : { 0, 3 })
+    {
+        SCOPED_TRACE (type);
+        BlockGainComputer { envelopes.data(), levelsDb.data(), false, thresholdsDb.data(), hardBlends.data() }
+            .process (7, type, gains.data(), changesDb.data());
+
+        for (size_t n = 0; n < 7; ++n)
+        {
+            SCOPED_TRACE (n);
+            EXPECT_EQ (gains[n], gainFor (envelopes[n], thresholdsDb[n], type, hardBlends[n]));
+            EXPECT_NEAR (changesDb[n], gainChangeDb (20.0f * std::log10 (envelopes[n]), thresholdsDb[n], type, hardBlends[n]), 1.0e-3f);
+        }
+
+        EXPECT_EQ (envelopes[7], envelopes[6]);
+        EXPECT_EQ (thresholdsDb[7], thresholdsDb[6]);
+        EXPECT_EQ (gains[7], gains[6]);
+    }
+}
+
+TEST (GainStage, EachSampleTakesItsGainDetailGainAndTheOutputDrift)
+{
+    constexpr int samples = 7; // a group of four and three on their own
+    const float gainsL[samples] { 1.0f, 0.5f, 0.25f, 0.9f, 0.8f, 0.7f, 0.6f };
+    const float gainsR[samples] { 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f };
+    const float detailDbL[samples] { 0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f };
+    const float detailDbR[samples] { 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f };
+    constexpr float drift = 1.01f;
+
+    for (const auto detailActive : { false, true })
+    {
+        SCOPED_TRACE (detailActive);
+        float left[samples], right[samples];
+        for (int n = 0; n < samples; ++n)
+            left[n] = right[n] = 0.1f * (float) (n + 1);
+
+        const GainStage stage { gainsL, gainsR, detailActive ? detailDbL : nullptr, detailActive ? detailDbR : nullptr,
+                                1.5f, 2.0f, drift };
+        stage.process (left, right, samples);
+
+        for (int n = 0; n < samples; ++n)
+        {
+            SCOPED_TRACE (n);
+            const auto x = 0.1f * (float) (n + 1);
+            const auto detailL = detailActive ? std::pow (10.0f, detailDbL[n] / 20.0f) : 1.5f;
+            const auto detailR = detailActive ? std::pow (10.0f, detailDbR[n] / 20.0f) : 2.0f;
+            EXPECT_NEAR (left[n], x * gainsL[n] * detailL * drift, 1.0e-6f);
+            EXPECT_NEAR (right[n], x * gainsR[n] * detailR * drift, 1.0e-6f);
+        }
+    }
+
+    // A mono block touches only its one channel.
+    float mono[samples] { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
+    GainStage { gainsL, gainsR, nullptr, nullptr, 1.0f, 1.0f, 1.0f }.process (mono, nullptr, samples);
+    for (int n = 0; n < samples; ++n)
+        EXPECT_EQ (mono[n], gainsL[n]);
+}
