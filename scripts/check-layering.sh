@@ -2,7 +2,7 @@
 # Fails when a source file includes one of ours from a layer above its own.
 # Layers, lowest first:
 #   core/parameters  <  engine  <  core (the rest)  <  ui  <  editor
-# bench/ times the engine and may include what the engine may, plus the engine.
+# bench/, like tests/, sits on top: it times the engine and the editor.
 # Framework and standard headers, and generated ones (BinaryData.h), are not ours.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +16,6 @@ layer_of()
         core/*)            echo 2 ;;
         ui/*)              echo 3 ;;
         editor/*)          echo 4 ;;
-        bench/*)           echo 1 ;;
         *)                 echo "" ;;
     esac
 }
@@ -41,7 +40,7 @@ while IFS= read -r file; do
             status=1
         fi
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-done < <(find core engine ui editor bench -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
+done < <(find core engine ui editor -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
 
 if [ "$status" -ne 0 ]; then
     echo "Includes must point down: core/parameters < engine < core < ui < editor." >&2
