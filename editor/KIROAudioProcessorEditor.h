@@ -89,6 +89,19 @@ public:
     void componentVisibilityChanged (juce::Component& component) override;
     void componentBeingDeleted (juce::Component& component) override;
 
+    // Commands, clicks and the mirror of the slots.
+    void handleCommandMessage (int commandId) override;
+    void flashSlotButton (int slot);
+    void startParameterEchoHold();
+    bool isParameterEchoHoldActive() const;
+    void refreshSlotMirror (int slot);
+    void ensureSlotReference (int slot);
+    void applyDebugPanelVisibility();
+    /** Shows or hides the info panel as the processor's stored flag says; call
+        it after anything that applied a slot block to the live state. */
+    void followInfoPanelVisibility();
+    bool isDebugPanelVisible() const noexcept { return debugPanelVisible; }
+
 private:
     // Construction steps that fill in a family of children.
     void setUpTints();
@@ -220,6 +233,19 @@ private:
     // Made while constructing, so that other threads only copy it.
     const juce::Component::SafePointer<KIROAudioProcessorEditor> weakThis { this };
     void clearDialogStack();
+
+    // Commands, clicks and the mirror of the slots.
+    std::atomic<juce::uint32> echoHoldUntilMs { 0 };
+    std::atomic<bool> dirtyChanged { false };
+    void handleButtonClick (juce::Button* button);
+    void selectSlot (int slot);
+    void copyActiveSlotToOther();
+    void toggleBypass();
+    void cycleCompressorType();
+    void toggleDualMono();
+    void toggleShortcuts();
+    void toggleDebugPanel();
+    void resyncDirtyMirror();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KIROAudioProcessorEditor)
 };

@@ -6,6 +6,7 @@ namespace
 {
 const char* const safeModeTexts[] = { "OFF", "SAFE", "AGGRO" };
 const char* const modeTexts[] = { "three", "two", "one", "zero" };
+constexpr juce::uint32 echoHoldMs = 250;
 
 bool idIs (const juce::String& id, const char* literal)
 {
@@ -17,6 +18,8 @@ bool idIs (const juce::String& id, const char* literal)
 // Any thread, the audio thread included: atomics only, no lock, no allocation.
 void KIROAudioProcessorEditor::parameterChanged (const juce::String& parameterID, float newValue)
 {
+    auto flagged = true;
+
     if (idIs (parameterID, kiro::ids::bypassOn))
     {
         bypassValue = newValue;
@@ -39,8 +42,53 @@ void KIROAudioProcessorEditor::parameterChanged (const juce::String& parameterID
         modeChanged = true;
     else if (idIs (parameterID, kiro::ids::autoRelease))
         autoReleaseChanged = true;
+    else
+        flagged = false;
+
+    // The mass of changes a slot switch or preset load makes leaves the dirty
+    // mirror alone; the operation sets it itself when it is done.
+    if (isParameterEchoHoldActive())
+    {
+        if (flagged)
+            poller.markPending();
+        return;
+    }
+
+    // Only a first guess: the framework calls the processor's listener after
+    // this one, so its mark may not have seen this change yet. The next
+    // poller tick reads the mark again.
+    if (! idIs (parameterID, kiro::ids::bypassOn))
+    {
+        const auto s = processor.isStateA.load() ? 0 : 1;
+        const auto dirty = processor.isSlotDirty (s);
+        if (dirtyMirror[(size_t) s].exchange (dirty) != dirty)
+            dirtyChanged = true;
+    }
 
     poller.markPending();
+}
+
+bool KIROAudioProcessorEditor::isParameterEchoHoldActive() const
+{
+    // Wrap-safe "now < until": the hold never reaches further than 250 ms.
+    const auto leftMs = TovUI::elapsedMs (echoHoldUntilMs.load(), TovUI::nowMs());
+    return leftMs > 0 && leftMs <= echoHoldMs;
+}
+
+void KIROAudioProcessorEditor::startParameterEchoHold()
+{
+    echoHoldUntilMs = TovUI::nowMs() + echoHoldMs;
+}
+
+void KIROAudioProcessorEditor::resyncDirtyMirror()
+{
+    if (isParameterEchoHoldActive())
+        return;
+
+    const auto s = processor.isStateA.load() ? 0 : 1;
+    const auto dirty = processor.isSlotDirty (s);
+    if (dirtyMirror[(size_t) s].exchange (dirty) != dirty)
+        dirtyChanged = true;
 }
 
 void KIROAudioProcessorEditor::handleAsyncUpdate()
@@ -95,15 +143,26 @@ void KIROAudioProcessorEditor::handleAsyncUpdate()
             refreshAutoReleaseButton();
     }
 
+    resyncDirtyMirror();
+    if (dirtyChanged.exchange (false))
+        updatePresetNameDisplay();
+
     updateOverlayOrder();
 }
 
 void KIROAudioProcessorEditor::timerCallback()
 {
-    if (isClosing || ! debugPanel.isVisible())
+    if (isClosing)
         return;
 
-    agDebugLabel.setText (processor.getAutoGainDebugText(), juce::dontSendNotification);
+    // Marks that change without any parameter change (the processor's own
+    // recount, edits made during the echo hold) show up here.
+    resyncDirtyMirror();
+    if (dirtyChanged.exchange (false))
+        updatePresetNameDisplay();
+
+    if (debugPanel.isVisible())
+        agDebugLabel.setText (processor.getAutoGainDebugText(), juce::dontSendNotification);
 }
 
 //==============================================================================
@@ -197,6 +256,36 @@ void KIROAudioProcessorEditor::refreshV3Button()
     v3Button.setButtonText (on ? "v3 ON" : "v3 OFF");
     v3Button.setToggleState (on, juce::dontSendNotification);
     v3Button.setHighlighted (on);
+}
+
+void KIROAudioProcessorEditor::applyDebugPanelVisibility()
+{
+    debugPanel.setVisible (debugPanelVisible);
+    updateOverlayOrder();
+}
+
+void KIROAudioProcessorEditor::refreshSlotMirror (int slot)
+{
+    const auto s = juce::jlimit (0, 1, slot);
+    slotPresetKeys[(size_t) s] = processor.getSlotPresetPath (s);
+    dirtyMirror[(size_t) s] = processor.isSlotDirty (s);
+    updatePresetNameDisplay();
+}
+
+void KIROAudioProcessorEditor::ensureSlotReference (int slot)
+{
+    if (slot == 0 || slot == 1)
+        processor.ensureSlotBase (slot);
+}
+
+void KIROAudioProcessorEditor::followInfoPanelVisibility()
+{
+    const auto shown = processor.uiInfoPanelVisible.load();
+    if (infoButton.getToggleState() == shown && infoPanel.isVisible() == shown)
+        return;
+
+    infoButton.setToggleState (shown, juce::dontSendNotification);
+    setInfoPanelShown (shown);
 }
 
 void KIROAudioProcessorEditor::refreshShortcutsButton()
