@@ -70,6 +70,9 @@ void KIROAudioProcessorEditor::toggleMenuPanel()
         panelAnimator.fadeIn (&menuPanel, panelFadeMs);
     }
 
+    if (auto* top = topDialogHost.getComponent(); top != nullptr && openDialogCount.load() > 0)
+        top->toFront (! top->hasKeyboardFocus (true));
+
     updateOverlayOrder();
 }
 
@@ -125,7 +128,15 @@ void KIROAudioProcessorEditor::updateOverlayOrder()
             callout->toFront (false);
     }
 
-    // A field inside the dialog keeps the focus it has.
+    // Every open dialog stays above the panels, the newest on top; a field
+    // inside the top one keeps the focus it has.
+    for (auto& host : dialogStack)
+        if (host.get() != topDialogHost.getComponent())
+        {
+            host->setBounds (getLocalBounds());
+            host->toFront (false);
+        }
+
     if (auto* top = topDialogHost.getComponent())
     {
         top->setBounds (getLocalBounds());

@@ -1,0 +1,196 @@
+#include "EditorTestSupport.h"
+
+#include "core/parameters/ParameterIds.h"
+#include "support/MessageLoop.h"
+#include "support/Snapshots.h"
+#include "ui/dialog/ClickAction.h"
+#include "ui/dialog/ConfirmContent.h"
+#include "ui/dialog/PresetNameContent.h"
+#include "ui/dialog/ShowDialog.h"
+#include "ui/shortcuts/EditorCommandId.h"
+#include "ui/support/UiClock.h"
+
+namespace ids = kiro::ids;
+
+namespace
+{
+// The layers whose order matters, bottom to top as the stack must have them.
+const char* const layerIds[] = { "purpleTint", "blueTint", "skyBlueTint", "thresholdKnob", "releaseDimmer", "bypassDimmer",
+                                 "grMeter", "vuMeter", "infoPanel", "menuDismissOverlay", "menuPanel",
+                                 "previousPresetButton", "nextPresetButton", "presetBar", "slotAButton", "slotBButton",
+                                 "infoButton", "bypassButton", "logoHitbox", "dialog" };
+
+class OverlayOrderTest : public kiro::test::EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        editor->setBounds (0, 0, 832, 480);
+    }
+
+    /** The visible tracked layers in their present z-order, bottom first. */
+    juce::StringArray visibleStack()
+    {
+        juce::StringArray stack;
+        for (auto* c : editor->getChildren())
+        {
+            const auto id = dynamic_cast<TovDialog::EmbeddedDialogHost*> (c) != nullptr ? juce::String ("dialog") : c->getComponentID();
+            if (c->isVisible() && juce::StringArray (layerIds, (int) std::size (layerIds)).contains (id))
+                stack.add (id);
+        }
+        return stack;
+    }
+
+    /** The expected stack: the fixed order, keeping only the layers named visible. */
+    static juce::StringArray expectedStack (const juce::StringArray& hidden)
+    {
+        juce::StringArray stack;
+        for (auto* id : layerIds)
+            if (! hidden.contains (id))
+                stack.add (id);
+        return stack;
+    }
+
+    juce::Image showFully (juce::Component* host)
+    {
+        for (int i = 0; i < 30 && host != nullptr; ++i)
+        {
+            clock.advance (16);
+            dynamic_cast<juce::Timer*> (host)->timerCallback();
+        }
+        return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    }
+
+    void showConfirm()
+    {
+        TovDialog::showDialog<TovDialog::ConfirmContent> (
+            editor.get(),
+            [] { return std::make_unique<TovDialog::ConfirmContent> ("Delete Preset",
+                                                                     "Are you sure you want to permanently delete\n\"Kick Attack\"?",
+                                                                     "DELETE", "CANCEL"); },
+            [] (TovDialog::ConfirmContent* content, juce::Component* host, TovDialog::CloseFunction close)
+            {
+                TovDialog::setClickAction (content->getConfirmButton(), [close] { close (1); });
+                TovDialog::setClickAction (content->getCancelButton(), [close] { close (0); });
+                host->setLookAndFeel (&content->getDialogLookAndFeel());
+            },
+            nullptr);
+    }
+
+    TovUI::ManualUiClock clock;
+    TovUI::ScopedUiClock scopedClock { clock };
+};
+
+TEST_F (OverlayOrderTest, EveryOperationRestoresTheFixedStack)
+{
+    setRealValue (ids::autoRelease, 1.0f);   // the release dimmer shows
+    setRealValue (ids::bypassOn, 1.0f);
+    editor->handleAsyncUpdate();
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> operation;
+        juce::StringArray hidden;
+    };
+
+    juce::Component* firstDialog = nullptr;
+    juce::Component* secondDialog = nullptr;
+    const auto pushConfirm = [this]
+    {
+        return editor->pushDialogHost (std::make_unique<TovDialog::EmbeddedDialogHost> (
+            std::make_unique<TovDialog::ConfirmContent> ("Title", "Message", "OK", "CANCEL"), nullptr));
+    };
+
+    const Step steps[] = {
+        { "bypassed", [] {}, { "infoPanel", "menuDismissOverlay", "menuPanel", "dialog" } },
+        { "info panel shown", [this] { editor->handleCommandMessage (infoPanelCommand); },
+          { "menuDismissOverlay", "menuPanel", "dialog" } },
+        { "menu opened", [this] { editor->toggleMenuPanel(); }, { "dialog" } },
+        { "host tick", [this] { setRealValue (ids::threshold, -20.0f); editor->handleAsyncUpdate(); }, { "dialog" } },
+        { "dialog pushed", [&] { firstDialog = pushConfirm(); }, { "bypassDimmer" } },
+        { "second dialog", [&] { secondDialog = pushConfirm(); }, { "bypassDimmer" } },
+        { "lower dialog removed", [&] { editor->removeDialogHost (firstDialog); }, { "bypassDimmer" } },
+        { "last dialog removed", [&] { editor->removeDialogHost (secondDialog); }, { "dialog" } },
+        { "menu closed", [this] { editor->toggleMenuPanel(); kiro::test::pumpMessages (350); },
+          { "menuDismissOverlay", "menuPanel", "dialog" } },
+        { "info panel hidden", [this] { editor->handleCommandMessage (infoPanelCommand); },
+          { "infoPanel", "menuDismissOverlay", "menuPanel", "dialog" } },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        step.operation();
+        auto expected = expectedStack (step.hidden);
+        if (secondDialog != nullptr && firstDialog != nullptr && editor->getOpenDialogCount() == 2)
+            expected.add ("dialog");
+        if (auto* top = editor->getTopDialogHost())
+        {
+            EXPECT_EQ (editor->getChildren().getLast(), top);
+        }
+
+        // The meters sit directly behind the info panel, else behind the menu panel.
+        if (step.hidden.contains ("infoPanel") && ! step.hidden.contains ("menuPanel"))
+        {
+            expected.removeString ("grMeter");
+            expected.removeString ("vuMeter");
+            expected.insert (expected.indexOf ("menuPanel"), "grMeter");
+            expected.insert (expected.indexOf ("menuPanel"), "vuMeter");
+        }
+
+        const auto actual = visibleStack();
+        if (step.hidden.contains ("infoPanel") && step.hidden.contains ("menuPanel"))
+        {
+            // With no panel the meters stay among the controls; check the rest.
+            auto withoutMeters = actual;
+            withoutMeters.removeString ("grMeter");
+            withoutMeters.removeString ("vuMeter");
+            expected.removeString ("grMeter");
+            expected.removeString ("vuMeter");
+            withoutMeters.removeString ("thresholdKnob");
+            expected.removeString ("thresholdKnob");
+            EXPECT_EQ (withoutMeters.joinIntoString (" < "), expected.joinIntoString (" < "));
+        }
+        else
+            EXPECT_EQ (actual.joinIntoString (" < "), expected.joinIntoString (" < "));
+    }
+}
+
+TEST_F (OverlayOrderTest, PanelAndDialogSnapshots)
+{
+    editor->handleCommandMessage (infoPanelCommand);
+    juce::Desktop::getInstance().getAnimator().cancelAllAnimations (true);
+    auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    EXPECT_TRUE (kiro::test::writeSnapshot (image, "editor/info-panel"));
+    editor->handleCommandMessage (infoPanelCommand);
+    juce::Desktop::getInstance().getAnimator().cancelAllAnimations (true);
+
+    editor->toggleMenuPanel();
+    kiro::test::pumpMessages (600);
+    image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    EXPECT_TRUE (kiro::test::writeSnapshot (image, "editor/menu-panel"));
+    editor->toggleMenuPanel();
+    kiro::test::pumpMessages (350);
+
+    showConfirm();
+    auto* confirmHost = editor->getTopDialogHost();
+    ASSERT_NE (confirmHost, nullptr);
+    EXPECT_TRUE (kiro::test::writeSnapshot (showFully (confirmHost), "editor/dialog-confirm"));
+    editor->removeDialogHost (confirmHost);
+
+    TovDialog::showDialog<TovDialog::PresetNameContent> (
+        editor.get(),
+        [] { return std::make_unique<TovDialog::PresetNameContent> ("Save Preset", "Enter a name for the new preset", "Kick Attack"); },
+        [] (TovDialog::PresetNameContent* content, juce::Component* host, TovDialog::CloseFunction close)
+        {
+            TovDialog::setClickAction (content->getConfirmButton(), [close] { close (1); });
+            TovDialog::setClickAction (content->getCancelButton(), [close] { close (0); });
+            host->setLookAndFeel (&content->getDialogLookAndFeel());
+            content->getTextField().selectAll();
+        },
+        nullptr);
+    EXPECT_TRUE (kiro::test::writeSnapshot (showFully (editor->getTopDialogHost()), "editor/dialog-preset-name"));
+}
+} // namespace
