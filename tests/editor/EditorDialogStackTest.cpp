@@ -3,7 +3,10 @@
 #include "core/parameters/ParameterIds.h"
 #include "ui/dialog/ConfirmContent.h"
 #include "ui/dialog/ShowDialog.h"
+#include "support/MessageLoop.h"
 #include "ui/support/UiClock.h"
+
+#include <thread>
 
 namespace
 {
@@ -169,5 +172,35 @@ TEST_F (DialogStackTest, ClosingTheEditorWithDialogsOpenCallsNothing)
     EXPECT_EQ (editor->getOpenDialogCount(), 2);
     editor.reset();
     EXPECT_EQ (results, 0);
+}
+TEST_F (DialogStackTest, TheReopenGuardLasts220MillisecondsAcrossTheCounterWrap)
+{
+    for (const juce::uint32 start : { 1000u, 0xFFFFFF00u })
+    {
+        SCOPED_TRACE (start);
+        TovUI::ManualUiClock wrapping (start);
+        TovUI::ScopedUiClock scoped (wrapping);
+
+        EXPECT_FALSE (editor->isCalloutReopenGuardActive());
+        editor->startCalloutReopenGuard();
+        EXPECT_TRUE (editor->isCalloutReopenGuardActive());
+        wrapping.advance (219);
+        EXPECT_TRUE (editor->isCalloutReopenGuardActive());
+        wrapping.advance (1);
+        EXPECT_FALSE (editor->isCalloutReopenGuardActive());
+    }
+}
+
+TEST_F (DialogStackTest, CloseRequestsFromAnotherThreadAreHarmlessOnceTheEditorIsGone)
+{
+    std::thread worker ([this]
+    {
+        editor->closeStateMenu();
+        editor->closePresetBrowser();
+    });
+    worker.join();
+    editor.reset();
+    kiro::test::pumpMessages (20);
+    SUCCEED();
 }
 } // namespace

@@ -39,6 +39,55 @@ TEST_F (MirroringTest, OneHostChangeOnACleanSlotShowsTheDirtyMarkAfterOneTick)
     EXPECT_EQ (presetBarText(), "Default");
 }
 
+TEST_F (MirroringTest, HostChangesRewriteTheButtonTextsWithoutAnyFlash)
+{
+    struct Case
+    {
+        const char* parameterId;
+        float value;
+        const char* button;
+        const char* text;
+    };
+
+    const Case cases[] = {
+        { ids::kneeHard, 1.0f, "kneeButton", "soft" },         { ids::kneeHard, 0.0f, "kneeButton", "hard" },
+        { ids::detectorPeak, 0.0f, "detectorButton", "rms" },  { ids::detectorPeak, 1.0f, "detectorButton", "peak" },
+        { ids::dualMono, 1.0f, "dualMonoButton", "DUAL MONO" }, { ids::dualMono, 0.0f, "dualMonoButton", "STEREO" },
+        { ids::mode, 1.0f, "modeButton", "two" },              { ids::mode, 3.0f, "modeButton", "zero" },
+        { ids::mode, 0.0f, "modeButton", "three" },            { ids::safeMode, 2.0f, "safeButton", "AGGRO" },
+        { ids::safeMode, 0.0f, "safeButton", "OFF" },          { ids::autoRelease, 1.0f, "autoReleaseButton", "auto" },
+        { ids::autoRelease, 0.0f, "autoReleaseButton", "man" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.parameterId) + " = " + juce::String (c.value));
+        setRealValue (c.parameterId, c.value);
+        editor->handleAsyncUpdate();
+        EXPECT_EQ (child<juce::Button> (c.button).getButtonText(), c.text);
+    }
+
+    EXPECT_EQ (kiro::test::findChild (*editor, "clickFlash"), nullptr);
+    EXPECT_FALSE (child<EphemeralOverlay> ("slotFlash").isVisible());
+    EXPECT_FALSE (child<EphemeralOverlay> ("releaseDimmer").isTimerRunning()) << "no AUTO animation";
+}
+
+TEST_F (MirroringTest, TheTypeTintFadesToItsImageAlone)
+{
+    setRealValue (ids::mode, 3.0f);
+    editor->handleAsyncUpdate();
+    // Each tint fades on its own timer; run them to the end.
+    for (auto* id : { "skyBlueTint", "blueTint", "purpleTint" })
+        for (int i = 0; i < 40; ++i)
+        {
+            clock.advance (16);
+            child<ImageFadeOverlay> (id).timerCallback();
+        }
+    EXPECT_FLOAT_EQ (child<ImageFadeOverlay> ("purpleTint").getOpacity(), 1.0f);
+    EXPECT_FLOAT_EQ (child<ImageFadeOverlay> ("blueTint").getOpacity(), 0.0f);
+    EXPECT_FLOAT_EQ (child<ImageFadeOverlay> ("skyBlueTint").getOpacity(), 0.0f);
+}
+
 TEST_F (MirroringTest, TheEchoHoldFreezesTheMarkAndTheTimerCatchesUpAfterIt)
 {
     editor->startParameterEchoHold();
