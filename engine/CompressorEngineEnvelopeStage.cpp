@@ -4,6 +4,8 @@
 #include "engine/EngineMath.h"
 #include "engine/GainComputer.h"
 
+#include <optional>
+
 using namespace kiro::engine;
 
 namespace
@@ -86,8 +88,10 @@ CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float*
     const KeptSidechain kept { scratch[BlockScratch::sidechainL], scratch[BlockScratch::sidechainR],
                                scratch[BlockScratch::levelL], scratch[BlockScratch::levelR],
                                scratch[BlockScratch::rmsL], scratch[BlockScratch::rmsR] };
-    FeedbackSidechain feedbackSidechain (sidechainFilters, detector, Stereo::of (drift.sidechainDriftL, drift.sidechainDriftR),
-                                         envelopeStage.current());
+    std::optional<FeedbackSidechain> feedbackSidechain;
+    if (feedback)
+        feedbackSidechain.emplace (sidechainFilters, detector, Stereo::of (drift.sidechainDriftL, drift.sidechainDriftR),
+                                   envelopeStage.current());
     auto* levelsL = scratch[BlockScratch::levelL];
     auto* levelsR = scratch[BlockScratch::levelR];
     auto* envelopesL = scratch[BlockScratch::envelopeL];
@@ -113,7 +117,7 @@ CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float*
 
         if (feedback)
         {
-            in.detector = feedbackSidechain.process (Stereo::of (left[n], stereo ? right[n] : left[n]), in.thresholdDb,
+            in.detector = feedbackSidechain->process (Stereo::of (left[n], stereo ? right[n] : left[n]), in.thresholdDb,
                                                      values.hardBlend[n], values.sidechainHpfOn[n], peakBlendNow,
                                                      values.followFast, values.type, stereo, releaseTimeMs);
             levelsL[n] = in.detector.levelL;
@@ -132,14 +136,14 @@ CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float*
 
         if (feedback)
         {
-            const auto levelDb = feedbackSidechain.followEnvelopes (envelopes);
+            const auto levelDb = feedbackSidechain->followEnvelopes (envelopes);
             levelsDbL[n] = levelDb.left();
             levelsDbR[n] = levelDb.right();
         }
     }
 
     if (feedback)
-        nonFiniteProbe += feedbackSidechain.finish (stereo);
+        nonFiniteProbe += feedbackSidechain->finish (stereo);
 
     return linkingSwitch;
 }
