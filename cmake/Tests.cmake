@@ -43,3 +43,7 @@ kiro_add_test_folder(KiroConcurrencyTests concurrency)
 if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/tests/integration/CMakeLists.txt")
     add_subdirectory(tests/integration)
 endif()
+
+if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/CMakeLists.txt")
+    add_subdirectory(tests/e2e)
+endif()

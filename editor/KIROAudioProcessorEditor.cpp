@@ -1,6 +1,5 @@
 #include "editor/KIROAudioProcessorEditor.h"
 
-#include "core/EditorFactory.h"
 #include "core/parameters/ParameterIds.h"
 #include "editor/EditorLayout.h"
 #include "ui/lookandfeel/EmbeddedTypefaces.h"
@@ -16,17 +15,14 @@ juce::Image loadImage (const char* data, int size)
 }
 } // namespace
 
-juce::AudioProcessorEditor* createKiroEditor (KIROAudioProcessor& processor)
-{
-    return new KIROAudioProcessorEditor (processor);
-}
-
 KIROAudioProcessorEditor::KIROAudioProcessorEditor (KIROAudioProcessor& processorToEdit)
-    : juce::AudioProcessorEditor (processorToEdit),
+    : tovAaxAutomation::Editor (processorToEdit),
       processor (processorToEdit),
       vuMeter (processorToEdit),
       grMeter (processorToEdit)
 {
+    subscribeToShortcutSwitch();
+    tagOwnCodeControls();
     assignLayoutIds();
     setLookAndFeel (&marloLookAndFeel);
     preloadEmbeddedTypefaces();
@@ -100,6 +96,7 @@ KIROAudioProcessorEditor::KIROAudioProcessorEditor (KIROAudioProcessor& processo
     // The window takes the focus once the host shows it; nothing can be
     // focused before that.
     setWantsKeyboardFocus (true);
+    installKeyListener();
 
     refreshSafeButton();
 
@@ -111,6 +108,7 @@ KIROAudioProcessorEditor::KIROAudioProcessorEditor (KIROAudioProcessor& processo
 
 KIROAudioProcessorEditor::~KIROAudioProcessorEditor()
 {
+    shortcutSubscription.unsubscribe();
     poller.stopTimer();
     poller.clearPending();
     stopTimer();
@@ -160,6 +158,7 @@ KIROAudioProcessorEditor::~KIROAudioProcessorEditor()
     logoHitbox.setLookAndFeel (nullptr);
     hitboxLookAndFeel.reset();
     setLookAndFeel (nullptr);
+    dropKeyListener();
 }
 
 void KIROAudioProcessorEditor::paint (juce::Graphics& g)

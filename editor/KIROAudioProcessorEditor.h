@@ -2,6 +2,7 @@
 
 #include "core/KIROAudioProcessor.h"
 #include "core/MessageThreadPoller.h"
+#include "ui/aaxautomation/AaxAutomationEditor.h"
 #include "ui/lookandfeel/EmbeddedTypefaces.h"
 #include "ui/lookandfeel/ScopedGlobalLookAndFeel.h"
 #include "ui/lookandfeel/TovMarloLookAndFeel.h"
@@ -16,6 +17,8 @@
 #include "ui/overlays/ImageFadeOverlay.h"
 #include "ui/overlays/InfoPanel.h"
 #include "ui/overlays/JoinedUnderlay.h"
+#include "ui/shortcuts/InfoKeyListener.h"
+#include "ui/shortcuts/Subscription.h"
 #include "ui/widgets/BarButton.h"
 #include "ui/widgets/InteractiveSlider.h"
 #include "ui/widgets/PanelToggleHitboxButton.h"
@@ -33,7 +36,7 @@
     knob, button, meter, panel and overlay. Message thread only, except
     parameterChanged. Split by concern over several .cpp files:
     construction and teardown here, layout, bindings and display refresh. */
-class KIROAudioProcessorEditor final : public juce::AudioProcessorEditor,
+class KIROAudioProcessorEditor final : public tovAaxAutomation::Editor,
                                        public juce::Button::Listener,
                                        public juce::AudioProcessorValueTreeState::Listener,
                                        public juce::AsyncUpdater,
@@ -221,6 +224,15 @@ private:
 
     VULedBar vuMeter;
     GRLedBar grMeter;
+
+    // Window services: the shortcut switch shared between instances and its keys.
+    void subscribeToShortcutSwitch();
+    void tagOwnCodeControls();
+    void installKeyListener();
+    void dropKeyListener();
+
+    std::unique_ptr<TovDialog::InfoKeyListener> keyListener;
+    tovUiShortcuts::Subscription shortcutSubscription;
 
     tovRescale::JoinedUnderlay joinedUnderlay;
 

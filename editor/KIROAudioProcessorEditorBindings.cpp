@@ -2,6 +2,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/KIROAudioProcessorEditor.h"
 #include "editor/ValueTexts.h"
+#include "ui/aaxautomation/ParameterTagging.h"
 #include "ui/lookandfeel/EmbeddedTypefaces.h"
 #include "ui/lookandfeel/UiPalette.h"
 #include "ui/support/UiClock.h"
@@ -33,6 +34,7 @@ void KIROAudioProcessorEditor::bindSlider (juce::Slider& slider, const char* par
 {
     if (processor.parameterState.getParameter (parameterId) != nullptr)
         attachment = std::make_unique<SliderAttachment> (processor.parameterState, parameterId, slider);
+    tovAaxAutomation::tagParameterComponent (slider, processor.parameterState, parameterId);
 
     // No Alt+click reset to the default: a knob changes only by drag, wheel or typed value.
     slider.setDoubleClickReturnValue (false, 0.0, juce::ModifierKeys::noModifiers);
@@ -43,6 +45,7 @@ void KIROAudioProcessorEditor::bindButton (juce::Button& button, const char* par
 {
     if (processor.parameterState.getParameter (parameterId) != nullptr)
         attachment = std::make_unique<ButtonAttachment> (processor.parameterState, parameterId, button);
+    tovAaxAutomation::tagParameterComponent (button, processor.parameterState, parameterId);
 }
 
 void KIROAudioProcessorEditor::setUpRotaryKnob (InteractiveSlider& slider, const char* knobType)

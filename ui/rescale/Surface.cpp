@@ -140,7 +140,9 @@ int Surface::scaleMatchingEditorSize() const
         return 0;
 
     const auto* topLevel = editor->getTopLevelComponent();
-    const auto shown = topLevel->getLocalArea (editor, editor->getLocalBounds());
+    // Only what the host's window shows: a host that refused the size keeps
+    // its window small while the editor itself has already grown.
+    const auto shown = topLevel->getLocalArea (editor, editor->getLocalBounds()).getIntersection (topLevel->getLocalBounds());
 
     for (const auto step : scaleSteps)
     {

@@ -96,7 +96,7 @@ TEST_F (RescaleEditor, OpensAtTheStoredStepAndLeavesTheFileAlone)
         const auto stamp = juce::Time (2001, 0, 1, 12, 0);
         ASSERT_TRUE (file.setLastModificationTime (stamp));
 
-        kiro::test::HostWindow window;
+        kiro::test::HostWindow window { true };
         auto editor = makeEditor();
         window.addAndMakeVisible (*editor);
         EXPECT_EQ (editor->getWidth(), c.width);

@@ -145,6 +145,25 @@ TEST_F (SurfaceInWindow, AChosenStepIsSavedOnlyOnceTheHostHasShownItOnTwoTicks)
     EXPECT_EQ (home.tovrinFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
 
+TEST_F (SurfaceInWindow, AnEditorThatGrewInsideAWindowThatDidNotIsNotConfirmed)
+{
+    // A VST3 host that answers the request with the old size: the plug-in's
+    // editor has taken the new size, its window has not.
+    openConfirmed();
+    hostFollows = false;
+    surface->setScale (150, true);
+    wrapper.setBounds (0, 0, 1248, 720);
+    surface->setBounds (0, 0, 1248, 720);
+
+    tick (3);
+    EXPECT_EQ (surface->getPendingPercent(), 150);
+
+    tick (6);
+    EXPECT_EQ (surface->getPendingPercent(), 0);
+    EXPECT_EQ (requests.back(), Size (832, 480));
+    EXPECT_FALSE (settingsFile().exists());
+}
+
 TEST_F (SurfaceInWindow, AHostThatRefusesGetsTheOldSizeAskedAgainAndNothingIsSaved)
 {
     openConfirmed();

@@ -166,7 +166,8 @@ inline void ignoreXErrors()
 class HostWindow final : public juce::Component
 {
 public:
-    HostWindow()
+    /** A following window takes the size its content asks for, like a host that accepts every resize. */
+    explicit HostWindow (bool followContentSize = false) : follows (followContentSize)
     {
         ignoreXErrors();
         setOpaque (true);
@@ -178,5 +179,17 @@ public:
     ~HostWindow() override { removeFromDesktop(); }
 
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+    void childBoundsChanged (juce::Component* child) override { followChild (child); }
+    void childrenChanged() override { followChild (getChildComponent (0)); }
+
+private:
+    void followChild (juce::Component* child)
+    {
+        if (follows && child != nullptr && ! child->getBounds().isEmpty())
+            setSize (child->getRight(), child->getBottom());
+    }
+
+    bool follows;
 };
 } // namespace kiro::test

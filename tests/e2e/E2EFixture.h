@@ -1,0 +1,82 @@
+#pragma once
+
+#include "E2EHost.h"
+
+#include <gtest/gtest.h>
+
+namespace kiro::e2e
+{
+/** One plug-in instance with its own configuration folder; windows are
+    opened by the test. */
+class PluginInWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE (plugin.isLoaded()) << plugin.getError(); }
+    void TearDown() override { closeWindow(); }
+
+    /** Opens the window and waits until the plug-in's view has the expected size. */
+    void openWindow (juce::Point<int> expectedSize = { 832, 480 }, bool refuseResizes = false,
+                     juce::Point<int> topLeft = { 40, 40 })
+    {
+        window = std::make_unique<PluginWindow> (plugin, topLeft, refuseResizes);
+        ASSERT_TRUE (waitForPluginSize (expectedSize)) << "the plug-in's window is "
+                                                         << window->pluginWindowBounds().toString();
+        // The first frames are painted once the window is mapped.
+        pump (300);
+    }
+
+    void closeWindow()
+    {
+        window.reset();
+        pump (100);
+    }
+
+    bool waitForPluginSize (juce::Point<int> size, int timeoutMs = 10000)
+    {
+        return waitUntil ([&]
+        {
+            const auto bounds = window->pluginWindowBounds();
+            return bounds.getWidth() == size.x && bounds.getHeight() == size.y;
+        }, timeoutMs);
+    }
+
+    float parameterValue (const juce::String& id) const
+    {
+        auto* parameter = plugin.parameter (id);
+        return parameter != nullptr ? parameter->getValue() : -1.0f;
+    }
+
+    /** Takes the mouse off the plug-in, so that no hover shows in a capture. */
+    void moveMouseAway() const { input::moveTo ({ 2, 2 }); }
+
+    ConfigFolder config; // before the plug-in: its presets go below it too
+    integration::HostedPlugin plugin;
+    std::unique_ptr<PluginWindow> window;
+};
+
+/** How many pixels of two equally sized images differ noticeably. */
+inline int countDifferentPixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return a.getWidth() * a.getHeight();
+
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            if (std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen())
+                    + std::abs (p.getBlue() - q.getBlue()) > 48)
+                ++count;
+        }
+
+    return count;
+}
+
+inline bool isNearColour (juce::Colour c, juce::uint32 argb, int tolerance = 8)
+{
+    const auto target = juce::Colour (argb);
+    return std::abs (c.getRed() - target.getRed()) <= tolerance && std::abs (c.getGreen() - target.getGreen()) <= tolerance
+           && std::abs (c.getBlue() - target.getBlue()) <= tolerance;
+}
+} // namespace kiro::e2e
