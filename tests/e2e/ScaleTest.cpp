@@ -32,8 +32,18 @@ namespace
 
         void openMenu (int expectedRows)
         {
-            window->clickAt (resizeButton);
-            ASSERT_TRUE (waitUntil ([&] { return menuShowsRows (expectedRows); })) << "no menu of " << expectedRows << " rows";
+            // The button does nothing until the window's size has been confirmed
+            // (two timer ticks after opening): try again a few times.
+            auto shown = false;
+            for (int attempt = 0; attempt < 5 && ! shown; ++attempt)
+            {
+                window->clickAt (resizeButton);
+                shown = waitUntil ([&] { return menuShowsRows (expectedRows); }, 1500);
+            }
+
+            if (! shown)
+                screen::save (window->capture(), "failed-scale-menu");
+            ASSERT_TRUE (shown) << "no menu of " << expectedRows << " rows";
         }
     };
 

@@ -351,8 +351,8 @@ void paintPanel (juce::Graphics& g, const PanelTheme& theme, const ArtFonts& art
     constexpr float bottom = (float) PanelLayout::editorHeight;
     paintScrew (g, { 12.0f, 76.0f }, 0.35f);
     paintScrew (g, { 820.0f, 76.0f }, 1.1f);
+    // The bottom-right corner belongs to the window's resize button: no screw there.
     paintScrew (g, { 12.0f, bottom - 12.0f }, 0.8f);
-    paintScrew (g, { 820.0f, bottom - 12.0f }, 0.1f);
 
     for (const auto x : { 312.0f, 528.0f, 624.0f })
         paintGroove (g, x, 84.0f, 440.0f);
@@ -361,7 +361,8 @@ void paintPanel (juce::Graphics& g, const PanelTheme& theme, const ArtFonts& art
     paintSectionTitle (g, fonts, "CHARACTER", 324.0f, 516.0f, theme.accent);
     paintSectionTitle (g, fonts, "METERS", 636.0f, 808.0f, theme.accent);
 
-    drawText (g, { "TOVRIN", artFonts.montserratBold (8.0f), 0.5f }, { 808.0f, bottom - 18.0f }, Align::right, offWhite.withAlpha (0.35f));
+    // Ends left of the resize button (x 796 and beyond).
+    drawText (g, { "TOVRIN", artFonts.montserratBold (8.0f), 0.5f }, { 784.0f, bottom - 18.0f }, Align::right, offWhite.withAlpha (0.35f));
 
     paintLogo (g, artFonts, theme);
     paintKnobs (g, fonts);
