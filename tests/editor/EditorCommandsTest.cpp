@@ -5,6 +5,7 @@
 #include "ui/dialog/ConfirmContent.h"
 #include "ui/dialog/EmbeddedDialogHost.h"
 #include "ui/shortcuts/EditorCommandId.h"
+#include "ui/shortcuts/InfoKeyListener.h"
 #include "ui/shortcuts/ShortcutPreference.h"
 #include "ui/support/UiClock.h"
 
@@ -239,7 +240,19 @@ TEST_F (CommandsTest, CommandsDoNothingWhileADialogIsOpenOrForUnknownIds)
         EXPECT_EQ (kiro::test::findChild (*editor, "clickFlash"), nullptr);
     }
 
+    // The same through the shortcut keys, pressed while the dialog has the focus.
+    processor.uiShortcutsState = tovUiShortcuts::knownEnabled;
+    TovDialog::InfoKeyListener keys (*editor, processor.uiShortcutsState);
+    for (const auto letter : { 'a', 'b', 'c', 'm', 'd', 'i', 'g' })
+        keys.keyPressed (juce::KeyPress (letter, {}, (juce::juce_wchar) letter), pushed);
+    EXPECT_TRUE (aActive());
+    EXPECT_EQ (stateBefore(), before);
+
     editor->removeDialogHost (pushed);
+    keys.keyPressed (juce::KeyPress ('b', {}, 'b'), editor.get());
+    EXPECT_FLOAT_EQ (realValue (ids::bypassOn), 1.0f) << "keys work again once the dialog is gone";
+    keys.keyPressed (juce::KeyPress ('b', {}, 'b'), editor.get());
+
     for (const auto unknown : { 0, 0xACE7, 0xACE8, 0xACE9, 0xACEE, -1 })
     {
         send (unknown);

@@ -52,6 +52,14 @@ protected:
         return stack;
     }
 
+    // The overlay goes 310 ms after the menu, on a real timer: give a busy machine time.
+    void waitForDismissOverlayToGo()
+    {
+        auto& overlay = child<juce::Component> ("menuDismissOverlay");
+        for (int waited = 0; waited < 3000 && overlay.isVisible(); waited += 50)
+            kiro::test::pumpMessages (50);
+    }
+
     juce::Image showFully (juce::Component* host)
     {
         for (int i = 0; i < 30 && host != nullptr; ++i)
@@ -113,7 +121,7 @@ TEST_F (OverlayOrderTest, EveryOperationRestoresTheFixedStack)
         { "second dialog", [&] { secondDialog = pushConfirm(); }, { "bypassDimmer" } },
         { "lower dialog removed", [&] { editor->removeDialogHost (firstDialog); }, { "bypassDimmer" } },
         { "last dialog removed", [&] { editor->removeDialogHost (secondDialog); }, { "dialog" } },
-        { "menu closed", [this] { editor->toggleMenuPanel(); kiro::test::pumpMessages (350); },
+        { "menu closed", [this] { editor->toggleMenuPanel(); waitForDismissOverlayToGo(); },
           { "menuDismissOverlay", "menuPanel", "dialog" } },
         { "info panel hidden", [this] { editor->handleCommandMessage (infoPanelCommand); },
           { "infoPanel", "menuDismissOverlay", "menuPanel", "dialog" } },
@@ -172,7 +180,7 @@ TEST_F (OverlayOrderTest, PanelAndDialogSnapshots)
     image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     EXPECT_TRUE (kiro::test::writeSnapshot (image, "editor/menu-panel"));
     editor->toggleMenuPanel();
-    kiro::test::pumpMessages (350);
+    waitForDismissOverlayToGo();
 
     showConfirm();
     auto* confirmHost = editor->getTopDialogHost();
