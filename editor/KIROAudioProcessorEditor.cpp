@@ -32,11 +32,13 @@ KIROAudioProcessorEditor::KIROAudioProcessorEditor (KIROAudioProcessor& processo
     slotPresetKeys[1] = processor.getSlotPresetPath (1);
     dirtyMirror[0] = processor.isSlotDirty (0);
     dirtyMirror[1] = processor.isSlotDirty (1);
+    scanPresets();
 
     setUpTints();
     setUpLeftKnobs();
     setUpVerticalSliders();
     setUpHeader();
+    installStateMenuCallbacks();
 
     addChildComponent (presetBarFlash);
     presetBarFlash.setFillColour (juce::Colours::white);

@@ -2,6 +2,8 @@
 
 #include "core/KIROAudioProcessor.h"
 #include "core/MessageThreadPoller.h"
+#include "editor/presets/PresetBrowserRows.h"
+#include "editor/presets/PresetList.h"
 #include "ui/aaxautomation/AaxAutomationEditor.h"
 #include "ui/lookandfeel/EmbeddedTypefaces.h"
 #include "ui/lookandfeel/ScopedGlobalLookAndFeel.h"
@@ -29,6 +31,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -105,6 +108,39 @@ public:
     void followInfoPanelVisibility();
     bool isDebugPanelVisible() const noexcept { return debugPanelVisible; }
 
+    // Presets: the list, the browser, loading, saving and deleting.
+    void scanPresets();
+    kiro::PresetGroups groupPresetsByFolder() const;
+    void stepPreset (int direction);
+    void showPresetBrowser();
+    void togglePresetBrowser();
+    void loadPreset (const juce::String& key);
+    void refreshModeControls();
+    void requestSavePreset();
+    void savePreset (const juce::String& name);
+    void requestDeleteCurrentPreset();
+    void showConfirmDialog (const juce::String& title, const juce::String& message, const juce::String& confirmText,
+                            const juce::String& cancelText, std::function<void (int)> onResult);
+    void showPresetNameDialog (const juce::String& title, const juce::String& message, const juce::String& initialText,
+                               std::function<void (int, const juce::String&)> onResult);
+    const std::vector<kiro::PresetListEntry>& getPresetList() const noexcept { return presetList; }
+    juce::String getSlotPresetKey (int slot) const { return slotPresetKeys[(size_t) juce::jlimit (0, 1, slot)]; }
+    juce::CallOutBox* getPresetBrowserCallout() const noexcept;
+
+    using WeakEditor = juce::Component::SafePointer<KIROAudioProcessorEditor>;
+    static void showSavePresetDialog (WeakEditor editor);
+    static void checkPresetNameAndSave (WeakEditor editor, int result, const juce::String& text);
+    static void showNoPresetSelectedMessage (WeakEditor editor);
+    static void showFactoryPresetDeleteMessage (WeakEditor editor);
+    static void confirmDeletePreset (WeakEditor editor, const juce::String& displayName, const juce::String& key);
+    static void deletePreset (WeakEditor editor, const juce::String& key, int result);
+
+    // The A/B state menu and the process-wide state clipboard.
+    void showStateMenu (int slot, BarButton* anchor);
+    bool copySlotToClipboard (int slot);
+    bool pasteClipboardIntoSlot (int slot);
+    juce::CallOutBox* getStateMenuCallout() const noexcept;
+
 private:
     // Construction steps that fill in a family of children.
     void setUpTints();
@@ -134,6 +170,10 @@ private:
     void installCharacterButtonCallbacks();
     void installScHpfCallbacks();
     void installWebLinks();
+    void installStateMenuCallbacks();
+    void showPresetResultMessage (int code);
+    void followActiveSlotInfoPanel (int changedSlot);
+    std::size_t activeSlot() const noexcept { return processor.isStateA.load() ? 0 : 1; }
 
     void onKneeClicked();
     void onDetectorClicked();
@@ -157,6 +197,10 @@ private:
     // Holding it makes the embedded typefaces the ones the framework draws text with.
     ScopedGlobalLookAndFeel globalLookAndFeel;
 
+    std::vector<kiro::PresetListEntry> presetList;
+    bool presetListScanned = false;
+    kiro::PresetFolderExpansion presetFolderExpanded;
+    bool presetLoadInProgress = false;
     std::array<juce::String, 2> slotPresetKeys { "Factory/Default", "Factory/Default" };
     Tovrin::rt::MessageThreadPoller poller { [this] { handleAsyncUpdate(); } };
 

@@ -76,6 +76,7 @@ void KIROAudioProcessorEditor::handleCommandMessage (int commandId)
         case copySlotCommand:         copyActiveSlotToOther(); break;
         case nextCompressorCommand:   cycleCompressorType(); break;
         case dualMonoCommand:         toggleDualMono(); break;
+        case presetBrowserCommand:    togglePresetBrowser(); break;
         case nextPresetCommand:       handleButtonClick (&nextPresetButton); break;
         case previousPresetCommand:   handleButtonClick (&previousPresetButton); break;
         case debugPanelCommand:       toggleDebugPanel(); break;
@@ -122,6 +123,12 @@ void KIROAudioProcessorEditor::handleButtonClick (juce::Button* button)
         selectSlot (1);
     else if (button == &shortcutsButton)
         toggleShortcuts();
+    else if (button == &previousPresetButton)
+        stepPreset (-1);
+    else if (button == &nextPresetButton)
+        stepPreset (+1);
+    else if (button == &presetBar && ! presetLoadInProgress)
+        togglePresetBrowser();
 }
 
 //==============================================================================

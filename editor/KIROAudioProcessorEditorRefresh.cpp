@@ -381,20 +381,3 @@ void KIROAudioProcessorEditor::refreshModeButtonText()
         modeButton.setButtonText (index >= 0 && index < 4 ? modeTexts[index] : "ERR");
     }
 }
-
-void KIROAudioProcessorEditor::updatePresetNameDisplay()
-{
-    const auto active = processor.isStateA.load() ? 0 : 1;
-    auto key = slotPresetKeys[(size_t) active].trim();
-    if (key.isEmpty())
-        key = "Factory/Default";
-
-    auto name = key.fromLastOccurrenceOf ("/", false, false);
-    if (name.isEmpty())
-        name = key;
-    if (dirtyMirror[(size_t) active].load())
-        name << " *";
-
-    presetBar.getProperties().set ("presetName", name);
-    presetBar.setButtonText (" " + name + " ");
-}

@@ -153,13 +153,14 @@ TEST_F (CommandsTest, SlotButtonsSwitchAndAClickOnTheActiveSlotOnlyRereadsIt)
     EXPECT_TRUE (b.isHighlighted());
     EXPECT_NE (flashOver ("clickFlash", b), nullptr);
 
-    processor.setSlotPresetPath (1, "User/Warm");
+    // A key of the preset list: the bar shows only listed presets.
+    processor.setSlotPresetPath (1, "Factory/Smooth");
     GestureCounter gestures (parameter (ids::threshold));
     b.triggerClick();
     kiro::test::pumpMessages (20);
     EXPECT_FALSE (aActive());
     EXPECT_EQ (gestures.changes, 0);
-    EXPECT_TRUE (child<juce::Button> ("presetBar").getButtonText().contains ("Warm"));
+    EXPECT_TRUE (child<juce::Button> ("presetBar").getButtonText().contains ("Smooth"));
 
     a.triggerClick();
     kiro::test::pumpMessages (20);
