@@ -1,5 +1,6 @@
 #include "core/parameters/ParameterIds.h"
 #include "editor/KIROAudioProcessorEditor.h"
+#include "editor/presets/PresetSaveMessages.h"
 #include "ui/dialog/ConfirmContent.h"
 #include "ui/dialog/PresetNameContent.h"
 #include "ui/dialog/ShowDialog.h"
@@ -8,8 +9,6 @@ namespace
 {
 const juce::String defaultPresetKey { "Factory/Default" };
 const juce::String retryLoadMessage { "We couldn't load this preset. Please try again." };
-const juce::String invalidNameMessage { "This preset name can't be used. Please choose another name." };
-const juce::String retrySaveMessage { "We couldn't save your preset. Please try again." };
 
 /** Clears a flag however the scope is left. */
 struct ScopedFlag
@@ -220,7 +219,8 @@ void KIROAudioProcessorEditor::checkPresetNameAndSave (WeakEditor editor, int re
     juce::String name, error;
     if (! PresetLibrary::sanitisePresetName (text, name, error))
     {
-        self->showConfirmDialog ("Invalid Name", invalidNameMessage, "OK", {}, {});
+        // The rules' own error text is not shown: the same message as a refused save.
+        self->showPresetResultMessage (1);
         self->repaint();
         return;
     }
@@ -267,15 +267,8 @@ void KIROAudioProcessorEditor::savePreset (const juce::String& name)
 
 void KIROAudioProcessorEditor::showPresetResultMessage (int code)
 {
-    // The library's diagnostic text is for developers, never shown.
-    if (code == 1)
-        showConfirmDialog ("Invalid Name", invalidNameMessage, "OK", {}, {});
-    else if (code >= 2 && code <= 6)
-        showConfirmDialog ("Preset not saved", retrySaveMessage, "OK", {}, {});
-    else if (code == 7)
-        showConfirmDialog ("Save Failed", retrySaveMessage, "OK", {}, {});
-    else
-        showConfirmDialog ("Save Failed", {}, "OK", {}, {});
+    const auto text = kiro::presetSaveFailureMessage (code);
+    showConfirmDialog (text.title, text.message, "OK", {}, {});
 }
 
 //==============================================================================

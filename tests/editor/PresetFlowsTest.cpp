@@ -60,6 +60,9 @@ protected:
     }
 
     juce::Array<juce::File> userFiles() const { return userFolder().findChildFiles (juce::File::findFiles, false, "*"); }
+
+    /** "Invalid Name" is on top and the User folder holds as many files as before. */
+    void expectInvalidName (int filesBefore);
 };
 
 TEST_F (PresetFlows, SavingANewNameWritesThePresetFileAndMakesItTheCleanCurrentPreset)
@@ -142,6 +145,18 @@ TEST_F (PresetFlows, AReservedNameIsRefusedBeforeAnythingIsWritten)
 {
     const auto before = userFiles().size();
     saveAs ("con");
+    expectInvalidName (before);
+}
+
+TEST_F (PresetFlows, ANameThatPassesTheRulesButIsNoFileEndsAsARefusedSave)
+{
+    const auto before = userFiles().size();
+    saveAs ("a..b");
+    expectInvalidName (before);
+}
+
+void PresetFlows::expectInvalidName (int filesBefore)
+{
 
     auto* dialog = topDialog<TovDialog::ConfirmContent>();
     ASSERT_NE (dialog, nullptr);
@@ -150,7 +165,7 @@ TEST_F (PresetFlows, AReservedNameIsRefusedBeforeAnythingIsWritten)
     EXPECT_EQ (text.message, "This preset name can't be used. Please choose another name.");
     EXPECT_EQ (text.confirm, "OK");
     EXPECT_FALSE (text.hasCancel);
-    EXPECT_EQ (userFiles().size(), before);
+    EXPECT_EQ (userFiles().size(), filesBefore);
 }
 
 TEST_F (PresetFlows, OverwriteAsksFirstAndCancelKeepsTheFilesBytes)
