@@ -3,6 +3,7 @@
 #include "editor/PresetEditorFixture.h"
 #include "editor/presets/PresetCalloutContent.h"
 #include "support/Snapshots.h"
+#include "ui/shortcuts/EditorCommandId.h"
 
 #include <gtest/gtest.h>
 
@@ -144,4 +145,31 @@ TEST_F (PresetBrowser, ALinkBackToThePresetsFolderDoesNotStopTheEditorOpening)
 
     const auto& list = another.getPresetList();
     EXPECT_EQ (std::count_if (list.begin(), list.end(), [] (const auto& e) { return e.key.startsWith ("User/"); }), 1);
+}
+
+TEST_F (PresetBrowser, ThePCommandTogglesTheBrowserWithTheReopenGuard)
+{
+    editor->handleCommandMessage (presetBrowserCommand);
+    EXPECT_NE (editor->getPresetBrowserCallout(), nullptr);
+
+    editor->handleCommandMessage (presetBrowserCommand);
+    EXPECT_EQ (editor->getPresetBrowserCallout(), nullptr);
+
+    // Within 220 ms of closing it, it does not open again.
+    editor->handleCommandMessage (presetBrowserCommand);
+    EXPECT_EQ (editor->getPresetBrowserCallout(), nullptr);
+}
+
+TEST_F (PresetBrowser, TheArrowCommandsStepThroughTheFlatList)
+{
+    const auto list = editor->getPresetList();
+    ASSERT_GE (list.size(), 3u);
+    editor->loadPreset (list[1].key);
+
+    editor->handleCommandMessage (nextPresetCommand);
+    EXPECT_EQ (editor->getSlotPresetKey (activeSlot()), list[2].key);
+
+    editor->handleCommandMessage (previousPresetCommand);
+    editor->handleCommandMessage (previousPresetCommand);
+    EXPECT_EQ (editor->getSlotPresetKey (activeSlot()), list[0].key);
 }
