@@ -15,6 +15,15 @@ namespace
     {
         return (float) std::exp (-1.0 / (seconds * sampleRate));
     }
+
+    /** Stage 1 lasts a share of the base time, at least a floor; stage 3 a
+        multiple of it, at most a cap. */
+    void setStages (ProgrammeTimes& times, float baseMs, float stage1Share, float stage1FloorMs, float stage3Share,
+                    float stage3CapMs) noexcept
+    {
+        times.stage1Ms = std::max (stage1Share * baseMs, stage1FloorMs);
+        times.stage3Ms = std::min (stage3Share * baseMs, stage3CapMs);
+    }
 } // namespace
 
 ProgrammeTimes programmeRuleTimes (int rule, float l, float b, bool holdExtended) noexcept
@@ -29,8 +38,7 @@ ProgrammeTimes programmeRuleTimes (int rule, float l, float b, bool holdExtended
         {
             const auto base = lerp (120.0f + 240.0f * o, 650.0f + 1950.0f * o, g);
             times.holdMs = 10.0f + 14.0f * o;
-            times.stage1Ms = std::max (0.18f * base, 25.0f);
-            times.stage3Ms = std::min (2.6f * base, 5000.0f);
+            setStages (times, base, 0.18f, 25.0f, 2.6f, 5000.0f);
             times.attackMs = 28.0f - 16.0f * l;
             break;
         }
@@ -38,8 +46,7 @@ ProgrammeTimes programmeRuleTimes (int rule, float l, float b, bool holdExtended
         {
             const auto base = lerp (260.0f - 100.0f * l, 520.0f + 880.0f * o, g);
             times.holdMs = 3.0f + 6.0f * l;
-            times.stage1Ms = std::max (0.25f * base, 8.0f);
-            times.stage3Ms = std::min (2.0f * base, 3500.0f);
+            setStages (times, base, 0.25f, 8.0f, 2.0f, 3500.0f);
             times.attackMs = 10.0f - 6.5f * l;
             break;
         }
@@ -47,8 +54,7 @@ ProgrammeTimes programmeRuleTimes (int rule, float l, float b, bool holdExtended
         {
             const auto base = lerp (340.0f - 140.0f * l, 750.0f + 950.0f * o, g) * (1.0f + 0.2f * g);
             times.holdMs = 4.0f + 10.0f * o;
-            times.stage1Ms = std::max (0.25f * base, 10.0f);
-            times.stage3Ms = std::min (2.0f * base, 3500.0f);
+            setStages (times, base, 0.25f, 10.0f, 2.0f, 3500.0f);
             times.attackMs = 22.0f - 16.0f * l;
             break;
         }
@@ -59,8 +65,7 @@ ProgrammeTimes programmeRuleTimes (int rule, float l, float b, bool holdExtended
             const auto depth = clamp01 ((std::clamp (-b, 0.0f, 24.0f) - 8.0f) / 6.0f);
             const auto base = 140.0f + depth * ((1.0f + 0.55f * g) * 900.0f - 140.0f);
             times.holdMs = holdExtended ? hold + 30.0f : hold;
-            times.stage1Ms = std::max (0.25f * base, 10.0f);
-            times.stage3Ms = std::min (2.0f * base, 3500.0f);
+            setStages (times, base, 0.25f, 10.0f, 2.0f, 3500.0f);
             times.attackMs = 16.0f - 8.0f * l;
             break;
         }
