@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "PresetEditorFixture.h"
 
 #include "core/parameters/ParameterIds.h"
 #include "support/MessageLoop.h"
@@ -8,8 +9,6 @@
 #include "ui/shortcuts/InfoKeyListener.h"
 #include "ui/shortcuts/ShortcutPreference.h"
 #include "ui/support/UiClock.h"
-
-#include <cstdlib>
 
 using kiro::test::GestureCounter;
 namespace ids = kiro::ids;
@@ -206,14 +205,6 @@ TEST_F (CommandsTest, DebugCommandTogglesTheDebugPanelAndItsText)
     EXPECT_EQ (label.getText(), "stale") << "the text is only refreshed while the panel shows";
 }
 
-TEST_F (CommandsTest, PresetStepCommandsFlashTheirArrows)
-{
-    send (nextPresetCommand);
-    EXPECT_NE (flashOver ("clickFlash", child<juce::Component> ("nextPresetButton")), nullptr);
-    send (previousPresetCommand);
-    EXPECT_NE (flashOver ("clickFlash", child<juce::Component> ("previousPresetButton")), nullptr);
-}
-
 TEST_F (CommandsTest, CommandsDoNothingWhileADialogIsOpenOrForUnknownIds)
 {
     auto host = std::make_unique<TovDialog::EmbeddedDialogHost> (
@@ -266,12 +257,7 @@ TEST_F (CommandsTest, CommandsDoNothingWhileADialogIsOpenOrForUnknownIds)
 
 TEST_F (CommandsTest, ShortcutsButtonSwitchesTheShortcutsAndStoresTheChoice)
 {
-    const auto folder = juce::File::createTempFile ("kiro-shortcuts");
-    ASSERT_TRUE (folder.createDirectory());
-    const auto* previous = std::getenv ("XDG_CONFIG_HOME");
-    const juce::String previousValue (previous != nullptr ? previous : "");
-    ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
-
+    kiro::test::ScopedConfigHome configHome;
     auto& button = child<juce::Button> ("shortcutsButton");
     const auto wasOn = (processor.uiShortcutsState.load() & 1) != 0;
 
@@ -281,11 +267,24 @@ TEST_F (CommandsTest, ShortcutsButtonSwitchesTheShortcutsAndStoresTheChoice)
     EXPECT_EQ (button.getToggleState(), ! wasOn);
     EXPECT_EQ (tovUiShortcuts::getPreferenceFile ("KIRO").loadFileAsString(), wasOn ? "0\n" : "1\n");
 
-    if (previous != nullptr)
-        ::setenv ("XDG_CONFIG_HOME", previousValue.toRawUTF8(), 1);
-    else
-        ::unsetenv ("XDG_CONFIG_HOME");
-    folder.deleteRecursively();
 }
 
+// With a preset folder of the test's own: the arrows load presets.
+using PresetCommandsTest = kiro::test::PresetEditorTest;
+
+TEST_F (PresetCommandsTest, PresetStepCommandsFlashTheirArrows)
+{
+    editor->setBounds (0, 0, 832, 480);
+    for (const auto& [command, arrow] : { std::pair { nextPresetCommand, "nextPresetButton" },
+                                          std::pair { previousPresetCommand, "previousPresetButton" } })
+    {
+        SCOPED_TRACE (arrow);
+        editor->handleCommandMessage (command);
+        auto& target = kiro::test::childAs<juce::Component> (*editor, arrow);
+        auto* flash = dynamic_cast<EphemeralOverlay*> (kiro::test::findChild (*editor, "clickFlash"));
+        ASSERT_NE (flash, nullptr);
+        EXPECT_TRUE (flash->isVisible());
+        EXPECT_EQ (flash->getBounds(), target.getBounds());
+    }
+}
 } // namespace

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "PresetEditorFixture.h"
 
 #include "core/parameters/ParameterIds.h"
 #include "ui/dialog/ConfirmContent.h"
@@ -202,5 +203,25 @@ TEST_F (DialogStackTest, CloseRequestsFromAnotherThreadAreHarmlessOnceTheEditorI
     editor.reset();
     kiro::test::pumpMessages (20);
     SUCCEED();
+}
+using DialogStackWithPresets = kiro::test::PresetEditorTest;
+
+TEST_F (DialogStackWithPresets, PushingADialogClosesTheBrowserAndTheStateMenu)
+{
+    editor->setBounds (0, 0, 832, 480);
+
+    editor->showPresetBrowser();
+    ASSERT_NE (editor->getPresetBrowserCallout(), nullptr);
+    editor->pushDialogHost (std::make_unique<TovDialog::EmbeddedDialogHost> (
+        std::make_unique<TovDialog::ConfirmContent> ("Title", "Message", "OK", juce::String()), nullptr));
+    EXPECT_EQ (editor->getPresetBrowserCallout(), nullptr);
+    editor->removeDialogHost (editor->getTopDialogHost());
+
+    editor->showStateMenu (0, &kiro::test::childAs<BarButton> (*editor, "slotAButton"));
+    ASSERT_NE (editor->getStateMenuCallout(), nullptr);
+    editor->pushDialogHost (std::make_unique<TovDialog::EmbeddedDialogHost> (
+        std::make_unique<TovDialog::ConfirmContent> ("Title", "Message", "OK", juce::String()), nullptr));
+    EXPECT_EQ (editor->getStateMenuCallout(), nullptr);
+    EXPECT_EQ (editor->getOpenDialogCount(), 1);
 }
 } // namespace
