@@ -19,7 +19,10 @@ inline bool writeSnapshot (const juce::Image& image, const juce::String& relativ
 
     const auto file = snapshotFolder().getChildFile (relativeName + ".png");
 
-    if (! file.getParentDirectory().createDirectory())
+    // Test processes run in parallel and may create the same folder at once:
+    // losing that race is fine as long as the folder exists afterwards.
+    const auto folder = file.getParentDirectory();
+    if (! folder.createDirectory() && ! folder.isDirectory())
         return false;
 
     file.deleteFile();
