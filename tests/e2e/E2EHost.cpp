@@ -116,6 +116,13 @@ namespace input
         pump (60);
     }
 
+    void rightClick (juce::Point<int> p)
+    {
+        moveTo (p);
+        xdotool ("click 3");
+        pump (60);
+    }
+
     void doubleClick (juce::Point<int> p)
     {
         moveTo (p);

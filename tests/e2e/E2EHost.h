@@ -25,6 +25,7 @@ namespace input
 {
     void moveTo (juce::Point<int> screen);
     void click (juce::Point<int> screen);
+    void rightClick (juce::Point<int> screen);
     void doubleClick (juce::Point<int> screen);
     void drag (juce::Point<int> from, juce::Point<int> to);
     /** Key names as xdotool knows them: "b", "shift+Right", "Return" ... */

@@ -1,0 +1,173 @@
+#include "E2EFixture.h"
+
+namespace kiro::e2e
+{
+namespace
+{
+    // The preset browser drops down under the header: rows of 28 pixels from
+    // y 59 across the width of the preset bar with its two step buttons.
+    juce::Point<int> browserRow (int index) { return { 384, 55 + 4 + 28 * index + 14 }; }
+
+    // The state menu opens under the slot button: a title row, then copy,
+    // paste and reset, 32 pixels each.
+    juce::Point<int> stateMenuRow (const char* slotButton, int index)
+    {
+        return { designPointOf (slotButton).x, 37 + 32 * index + 16 };
+    }
+
+    class PresetFlows : public PluginInWindow
+    {
+    protected:
+        void SetUp() override
+        {
+            PluginInWindow::SetUp();
+            openWindow();
+            window->clickAt ({ 300, 440 });
+            window->focusKeyboard();
+        }
+
+        /** Waits until at least a tenth of an area of the window looks different. */
+        bool waitForChangeIn (juce::Rectangle<int> area, const juce::Image& before, int timeoutMs = 3000)
+        {
+            const auto pixels = area.getWidth() * area.getHeight();
+            return waitUntil ([&]
+            {
+                return countDifferentPixels (window->capture().getClippedImage (area), before.getClippedImage (area)) > pixels / 10;
+            }, timeoutMs);
+        }
+
+        /** Opens the browser from the preset bar and waits until it shows. */
+        void openBrowser()
+        {
+            const auto before = window->capture();
+            window->click ("presetBar");
+            ASSERT_TRUE (waitForChangeIn ({ 172, 59, 424, 112 }, before)) << "no preset browser";
+            pump (350);
+        }
+
+        void openStateMenu (const char* slotButton)
+        {
+            const auto before = window->capture();
+            input::rightClick (window->toScreen (designPointOf (slotButton)));
+            const auto x = designPointOf (slotButton).x;
+            ASSERT_TRUE (waitForChangeIn ({ x - 80, 37, 160, 128 }, before)) << "no state menu";
+            pump (350);
+        }
+
+        std::vector<float> allValues() const
+        {
+            std::vector<float> values;
+            for (auto* p : plugin.get().getParameters())
+                values.push_back (p->getValue());
+            return values;
+        }
+
+        juce::Array<juce::File> userPresets() const
+        {
+            return config.makerFolder().getChildFile ("KIRO/Presets/User").findChildFiles (juce::File::findFiles, true);
+        }
+
+        void dragThresholdBy (int pixelsUp)
+        {
+            const auto knob = designPointOf ("thresholdKnob");
+            input::drag (window->toScreen (knob), window->toScreen (knob - juce::Point<int> { 0, pixelsUp }));
+        }
+    };
+} // namespace
+
+TEST_F (PresetFlows, SaveOverwriteAndDeleteThroughTheBrowserWithTheFilesOnDisk)
+{
+    openBrowser();
+    screen::save (window->capture(), "preset-browser");
+
+    // Fold the factory folder: the two actions follow its header.
+    window->clickAt (browserRow (0));
+    pump (400);
+    window->clickAt (browserRow (2)); // Save Preset
+    pump (500);
+    screen::save (window->capture(), "save-dialog");
+
+    // Typing into the name field changes no parameter, though b and m are shortcuts.
+    const auto values = allValues();
+    input::key ("ctrl+a");
+    input::type ("Bass b m");
+    pump (300);
+    EXPECT_EQ (allValues(), values);
+
+    input::key ("Return");
+    ASSERT_TRUE (waitUntil ([&] { return userPresets().size() == 1; })) << userPresets().size();
+    const auto file = userPresets().getFirst();
+    EXPECT_TRUE (file.getFileNameWithoutExtension() == "Bass b m") << file.getFullPathName();
+    const auto saved = file.loadFileAsString();
+
+    // Overwrite: the same name again after a change, confirmed.
+    // The name dialog fades out first: drag again until the knob answers.
+    auto moved = false;
+    for (int attempt = 0; attempt < 4 && ! moved; ++attempt)
+    {
+        dragThresholdBy (50);
+        moved = waitUntil ([&] { return allValues() != values; }, 1000);
+    }
+    ASSERT_TRUE (moved);
+    openBrowser();
+    window->clickAt (browserRow (4)); // FACTORY, USER, Bass b m, separator, Save Preset
+    pump (500);
+    input::key ("Return");           // the offered name is the current preset's
+    pump (500);
+    screen::save (window->capture(), "overwrite-question");
+    input::key ("Return");           // OVERWRITE
+    ASSERT_TRUE (waitUntil ([&] { return file.loadFileAsString() != saved; }));
+    EXPECT_EQ (userPresets().size(), 1);
+
+    // Delete the current preset, confirmed.
+    openBrowser();
+    window->clickAt (browserRow (5)); // Delete Current Preset
+    pump (500);
+    screen::save (window->capture(), "delete-question");
+    input::key ("Return");
+    ASSERT_TRUE (waitUntil ([&] { return ! file.exists(); }));
+    EXPECT_TRUE (userPresets().isEmpty());
+}
+
+TEST_F (PresetFlows, ShiftArrowsStepThroughThePresetsAndPlainArrowsDoNot)
+{
+    const auto atDefault = allValues();
+
+    input::key ("shift+Right");
+    ASSERT_TRUE (waitUntil ([&] { return allValues() != atDefault; }));
+    const auto atNext = allValues();
+
+    input::key ("Right Left");
+    pump (300);
+    EXPECT_EQ (allValues(), atNext);
+
+    // Back and forth: the next preset's values come back exactly.
+    input::key ("shift+Left");
+    ASSERT_TRUE (waitUntil ([&] { return allValues() != atNext; }));
+    input::key ("shift+Right");
+    EXPECT_TRUE (waitUntil ([&] { return allValues() == atNext; }));
+}
+
+TEST_F (PresetFlows, TheStateMenuCopiesPastesAndResetsASlot)
+{
+    const auto defaults = allValues();
+    dragThresholdBy (60);
+    const auto changed = allValues();
+    ASSERT_NE (changed, defaults);
+
+    openStateMenu ("slotAButton");
+    screen::save (window->capture(), "state-menu");
+    window->clickAt (stateMenuRow ("slotAButton", 1)); // Copy state
+    pump (400);
+
+    window->click ("slotBButton");
+    pump (300);
+    openStateMenu ("slotBButton");
+    window->clickAt (stateMenuRow ("slotBButton", 2)); // Paste state
+    ASSERT_TRUE (waitUntil ([&] { return allValues() == changed; }));
+
+    openStateMenu ("slotBButton");
+    window->clickAt (stateMenuRow ("slotBButton", 3)); // Reset to default
+    EXPECT_TRUE (waitUntil ([&] { return allValues() == defaults; }));
+}
+} // namespace kiro::e2e
