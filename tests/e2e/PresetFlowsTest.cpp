@@ -39,9 +39,15 @@ namespace
         /** Opens the browser from the preset bar and waits until it shows. */
         void openBrowser()
         {
+            // A click right after the browser closed is ignored for a moment: try again.
             const auto before = window->capture();
-            window->click ("presetBar");
-            ASSERT_TRUE (waitForChangeIn ({ 172, 59, 424, 112 }, before)) << "no preset browser";
+            auto shown = false;
+            for (int attempt = 0; attempt < 4 && ! shown; ++attempt)
+            {
+                window->click ("presetBar");
+                shown = waitForChangeIn ({ 172, 59, 424, 112 }, before, 1500);
+            }
+            ASSERT_TRUE (shown) << "no preset browser";
             pump (350);
         }
 
@@ -52,6 +58,28 @@ namespace
             const auto x = designPointOf (slotButton).x;
             ASSERT_TRUE (waitForChangeIn ({ x - 80, 37, 160, 128 }, before)) << "no state menu";
             pump (350);
+        }
+
+        /** Clicks a browser row that opens a dialog and waits until the dialog shows. */
+        void clickRowForDialog (int row)
+        {
+            const auto before = window->capture();
+            window->clickAt (browserRow (row));
+            ASSERT_TRUE (waitForChangeIn ({ 100, 130, 632, 190 }, before)) << "no dialog";
+            pump (300);
+        }
+
+        /** Presses Return until the condition holds: a Return that comes
+            before the next dialog is ignored by the editor. */
+        static bool confirmUntil (const std::function<bool()>& condition)
+        {
+            for (int attempt = 0; attempt < 6; ++attempt)
+            {
+                input::key ("Return");
+                if (waitUntil (condition, 800))
+                    return true;
+            }
+            return false;
         }
 
         std::vector<float> allValues() const
@@ -81,10 +109,10 @@ TEST_F (PresetFlows, SaveOverwriteAndDeleteThroughTheBrowserWithTheFilesOnDisk)
     screen::save (window->capture(), "preset-browser");
 
     // Fold the factory folder: the two actions follow its header.
+    const auto unfolded = window->capture();
     window->clickAt (browserRow (0));
-    pump (400);
-    window->clickAt (browserRow (2)); // Save Preset
-    pump (500);
+    ASSERT_TRUE (waitForChangeIn ({ 172, 87, 424, 56 }, unfolded));
+    clickRowForDialog (2); // Save Preset
     screen::save (window->capture(), "save-dialog");
 
     // Typing into the name field changes no parameter, though b and m are shortcuts.
@@ -110,22 +138,16 @@ TEST_F (PresetFlows, SaveOverwriteAndDeleteThroughTheBrowserWithTheFilesOnDisk)
     }
     ASSERT_TRUE (moved);
     openBrowser();
-    window->clickAt (browserRow (4)); // FACTORY, USER, Bass b m, separator, Save Preset
-    pump (500);
-    input::key ("Return");           // the offered name is the current preset's
-    pump (500);
-    screen::save (window->capture(), "overwrite-question");
-    input::key ("Return");           // OVERWRITE
-    ASSERT_TRUE (waitUntil ([&] { return file.loadFileAsString() != saved; }));
+    clickRowForDialog (4); // FACTORY, USER, Bass b m, separator, Save Preset
+    // The offered name is the current preset's; then OVERWRITE.
+    ASSERT_TRUE (confirmUntil ([&] { return file.loadFileAsString() != saved; }));
     EXPECT_EQ (userPresets().size(), 1);
 
     // Delete the current preset, confirmed.
     openBrowser();
-    window->clickAt (browserRow (5)); // Delete Current Preset
-    pump (500);
+    clickRowForDialog (5); // Delete Current Preset
     screen::save (window->capture(), "delete-question");
-    input::key ("Return");
-    ASSERT_TRUE (waitUntil ([&] { return ! file.exists(); }));
+    ASSERT_TRUE (confirmUntil ([&] { return ! file.exists(); }));
     EXPECT_TRUE (userPresets().isEmpty());
 }
 
