@@ -59,6 +59,7 @@ TEST_F (Scale, FirstOpenWritesNothingAChosenStepIsStoredOnceShownAndComesBack)
     screen::save (window->capture(), "editor-100");
 
     openMenu (4);
+    pump (300); // the end of the fade
     screen::save (window->capture(), "scale-menu");
 
     window->clickAt (menuRow (2, 4));
@@ -134,6 +135,7 @@ TEST_F (SmallScreen, TheMenuListsOnlyTheStepsThatFitAndAStoredLargerStepOpensSma
     EXPECT_EQ (config.settingsFile().loadFileAsString(), before);
 
     openMenu (3);
+    pump (300);
     screen::save (window->capture(), "scale-menu-small-screen");
 
     window->clickAt (menuRow (1, 3));
