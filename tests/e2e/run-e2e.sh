@@ -17,6 +17,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap "exit 1" INT TERM
 
 # Xvfb picks a free display itself and writes its number once it accepts clients.
 exec 3>"$work/display"
