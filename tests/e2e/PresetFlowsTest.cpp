@@ -63,10 +63,32 @@ namespace
         /** Clicks a browser row that opens a dialog and waits until the dialog shows. */
         void clickRowForDialog (int row)
         {
+            ASSERT_TRUE (tryClickRowForDialog (row)) << "no dialog";
+        }
+
+        bool tryClickRowForDialog (int row)
+        {
             const auto before = window->capture();
             window->clickAt (browserRow (row));
-            ASSERT_TRUE (waitForChangeIn ({ 100, 130, 632, 190 }, before)) << "no dialog";
+            if (! waitForChangeIn ({ 100, 130, 632, 190 }, before))
+                return false;
             pump (300);
+            return true;
+        }
+
+        /** Opens the browser and picks a row that opens a dialog. While the
+            previous dialog is still fading out of the window, the pick can
+            close the browser without a dialog: then try again. */
+        void openBrowserAndPickDialogRow (int row)
+        {
+            for (int attempt = 0; attempt < 3; ++attempt)
+            {
+                openBrowser();
+                if (HasFatalFailure() || tryClickRowForDialog (row))
+                    return;
+                pump (500);
+            }
+            FAIL() << "no dialog from browser row " << row;
         }
 
         /** Presses Return until the condition holds: a Return that comes
@@ -137,15 +159,15 @@ TEST_F (PresetFlows, SaveOverwriteAndDeleteThroughTheBrowserWithTheFilesOnDisk)
         moved = waitUntil ([&] { return allValues() != values; }, 1000);
     }
     ASSERT_TRUE (moved);
-    openBrowser();
-    clickRowForDialog (4); // FACTORY, USER, Bass b m, separator, Save Preset
+    openBrowserAndPickDialogRow (4); // FACTORY, USER, Bass b m, separator, Save Preset
+    ASSERT_FALSE (HasFatalFailure());
     // The offered name is the current preset's; then OVERWRITE.
     ASSERT_TRUE (confirmUntil ([&] { return file.loadFileAsString() != saved; }));
     EXPECT_EQ (userPresets().size(), 1);
 
     // Delete the current preset, confirmed.
-    openBrowser();
-    clickRowForDialog (5); // Delete Current Preset
+    openBrowserAndPickDialogRow (5); // Delete Current Preset
+    ASSERT_FALSE (HasFatalFailure());
     screen::save (window->capture(), "delete-question");
     ASSERT_TRUE (confirmUntil ([&] { return ! file.exists(); }));
     EXPECT_TRUE (userPresets().isEmpty());

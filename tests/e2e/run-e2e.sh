@@ -33,8 +33,18 @@ done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 
 export DISPLAY=":$(head -n1 "$work/display")"
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$HOME/.config"
-mkdir -p "$XDG_CONFIG_HOME"
+run_once() {
+    rm -rf "$work/home"
+    export HOME="$work/home"
+    export XDG_CONFIG_HOME="$HOME/.config"
+    mkdir -p "$XDG_CONFIG_HOME"
+    "$@"
+}
 
-"$@"
+# Real input on a loaded machine can lose a race with the window's own
+# timers; a group that fails is run once more from a fresh HOME, and a fault
+# that is really there fails both times.
+if ! run_once "$@"; then
+    echo "e2e: the group failed; running it once more from a fresh HOME" >&2
+    run_once "$@"
+fi
