@@ -153,8 +153,8 @@ TEST_F (GalleryFixture, BarButtonRoles)
 TEST_F (GalleryFixture, BarButtonHeaderRow)
 {
     // The header as the editor builds it: animated fill, no outline.
-    struct Spec { const char* text; juce::Rectangle<int> bounds; std::array<float, 4> radii; float fontHeight; bool white; };
-    const Spec specs[] = {
+    struct ButtonCase { const char* text; juce::Rectangle<int> bounds; std::array<float, 4> radii; float fontHeight; bool white; };
+    const ButtonCase cases[] = {
         { "<", { 172, 15, 34, 34 }, { 12, 0, 0, 12 }, 18.0f, true },
         { " Default ", { 206, 15, 356, 34 }, { 0, 0, 0, 0 }, 17.0f, true },
         { ">", { 562, 15, 34, 34 }, { 0, 12, 12, 0 }, 18.0f, true },
@@ -169,15 +169,15 @@ TEST_F (GalleryFixture, BarButtonHeaderRow)
     header.setVisible (true);
     std::vector<std::unique_ptr<BarButton>> buttons;
 
-    for (const auto& spec : specs)
+    for (const auto& buttonCase : cases)
     {
-        auto button = std::make_unique<BarButton> (spec.text, getMontserratFont (spec.fontHeight));
-        button->setWhiteText (spec.white);
+        auto button = std::make_unique<BarButton> (buttonCase.text, getMontserratFont (buttonCase.fontHeight));
+        button->setWhiteText (buttonCase.white);
         button->setAnimatedFill (true);
         button->setHoverOutline (false);
-        const auto [tl, tr, br, bl] = spec.radii;
+        const auto [tl, tr, br, bl] = buttonCase.radii;
         button->setCornerRadii (tl, tr, br, bl);
-        button->setBounds (spec.bounds - row.getPosition());
+        button->setBounds (buttonCase.bounds - row.getPosition());
         header.addAndMakeVisible (*button);
         buttons.push_back (std::move (button));
     }
