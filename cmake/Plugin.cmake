@@ -21,9 +21,20 @@ juce_add_plugin(KIRO
 
 file(GLOB_RECURSE KIRO_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/core/*.cpp"
-    "${CMAKE_CURRENT_SOURCE_DIR}/engine/*.cpp"
-    "${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp"
-    "${CMAKE_CURRENT_SOURCE_DIR}/editor/*.cpp")
+    "${CMAKE_CURRENT_SOURCE_DIR}/engine/*.cpp")
+
+# The sanitizer builds exercise the core and the engine (threads, host state,
+# preset files) and are never opened in a window: they skip compiling the
+# toolkit and the editor a third and fourth time and get the framework's
+# generic editor instead.
+if(KIRO_TSAN OR KIRO_FUZZ)
+    list(APPEND KIRO_SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/GenericEditorFactory.cpp")
+else()
+    file(GLOB_RECURSE KIRO_WINDOW_SOURCES CONFIGURE_DEPENDS
+        "${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp"
+        "${CMAKE_CURRENT_SOURCE_DIR}/editor/*.cpp")
+    list(APPEND KIRO_SOURCES ${KIRO_WINDOW_SOURCES})
+endif()
 
 target_sources(KIRO PRIVATE ${KIRO_SOURCES})
 kiro_enable_warnings(${KIRO_SOURCES})

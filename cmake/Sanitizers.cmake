@@ -1,7 +1,6 @@
 # ThreadSanitizer build (scripts/run-tsan.sh). The shared-code target carries
-# JUCE's modules and all our sources, so instrumenting it and its consumers
+# JUCE's modules, the core and the engine, so instrumenting it and its consumers
 # covers every thread the tests start, the framework's own included.
-option(KIRO_TSAN "Build the shared code and the tests with ThreadSanitizer" OFF)
 
 if(KIRO_TSAN)
     if(KIRO_FUZZ)
