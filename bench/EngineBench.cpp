@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <cstdlib>
+
 using namespace kiro::bench;
 
 namespace
@@ -73,10 +75,23 @@ void frameworkCompressor (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (engineDefault)->Arg (32)->Arg (64)->Arg (512)->Arg (2048);
+namespace
+{
+/** KIRO_BENCH_BLOCKS=n runs every case for exactly n blocks: under callgrind,
+    instructions per frame are then the collected count / (n x block size). */
+void withBlockSizes (benchmark::internal::Benchmark* b)
+{
+    b->Arg (32)->Arg (64)->Arg (512)->Arg (2048);
+
+    if (const auto* blocks = std::getenv ("KIRO_BENCH_BLOCKS"); blocks != nullptr && std::atoi (blocks) > 0)
+        b->Iterations (std::atoi (blocks));
+}
+} // namespace
+
+BENCHMARK (engineDefault)->Apply (withBlockSizes);
 // Automatic release and auto-gain on, everything else at its default.
-BENCHMARK (engineAutomatic)->Arg (32)->Arg (64)->Arg (512)->Arg (2048);
+BENCHMARK (engineAutomatic)->Apply (withBlockSizes);
 // Dual mono, automatic release, type "two", RMS, soft knee, drive 100 %, detail 10,
 // tone and filters on, auto-gain, limiter "Aggro", automation every block.
-BENCHMARK (engineWorstCase)->Arg (32)->Arg (64)->Arg (512)->Arg (2048);
-BENCHMARK (frameworkCompressor)->Arg (32)->Arg (64)->Arg (512)->Arg (2048);
+BENCHMARK (engineWorstCase)->Apply (withBlockSizes);
+BENCHMARK (frameworkCompressor)->Apply (withBlockSizes);
