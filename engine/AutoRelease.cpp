@@ -21,6 +21,7 @@ void AutoRelease::prepare (double newSampleRate) noexcept
     coefficientSmoothing = perSampleCoefficient (sampleRate, 0.010);
     slowCoefficient = perSampleCoefficient (sampleRate, 0.040);
     fastCoefficient = perSampleCoefficient (sampleRate, 0.008);
+    shortestSecondHoldCap = nearestInt (4.0 * sampleRate / 1000.0);
     reset();
 }
 

@@ -61,6 +61,10 @@ public:
     /** One sample of the envelopes. */
     void process (EnvelopeState& envelopes, const Input& in, ChannelLinking linking) noexcept;
 
+    /** One sample, for a linking fixed at compile time. */
+    template <ChannelLinking linking>
+    void process (EnvelopeState& envelopes, const Input& in) noexcept;
+
     bool isFinite() const noexcept;
 
     /** States back to their prepared values (after a non-finite value). */
@@ -111,6 +115,7 @@ private:
     CoefficientSmoother smoothers[3];
     float coefficientSmoothing = 0.0f; // 10 ms per sample
     ConversionCache floorCache; // the release floor, on the release time
+    int shortestSecondHoldCap = 0;
 
     float slowEnvelope[2] {};
     float fastEnvelope[2] {};
@@ -137,6 +142,7 @@ inline float AutoRelease::step (int detector, ReleaseStages& stages, float level
     c.floor = floor;
     c.transientRatio = ratio;
     c.holdSamples = result.holdSamples;
+    c.shortestSecondHoldCap = shortestSecondHoldCap;
 
     return automaticReleaseStep (level, envelope, stages, c, sampleRate, releaseMs);
 }
@@ -152,7 +158,8 @@ forcedinline void AutoRelease::runChannel (EnvelopeState& envelopes, int channel
     envelopes.envelope[channel] = step (channel, stages, level, envelopes.envelope[channel], spikiness, ratio, floor, releaseMs);
 }
 
-inline void AutoRelease::process (EnvelopeState& envelopes, const Input& in, ChannelLinking linking) noexcept
+template <ChannelLinking linking>
+forcedinline void AutoRelease::process (EnvelopeState& envelopes, const Input& in) noexcept
 {
     const auto magnitudeL = std::abs (in.sidechainL);
     const auto magnitudeR = std::abs (in.sidechainR);
@@ -165,7 +172,7 @@ inline void AutoRelease::process (EnvelopeState& envelopes, const Input& in, Cha
                                        [this] (float ms) { return exp60Coefficient (sampleRate, (double) ms); });
     auto& stagesL = envelopes.stages[left];
 
-    if (linking == ChannelLinking::linked)
+    if constexpr (linking == ChannelLinking::linked)
     {
         const auto crest = std::max (crestFactor (magnitudeL, in.rmsL), crestFactor (magnitudeR, in.rmsR));
         const auto spikiness = (crest - 1.0f) / 3.0f;
@@ -181,14 +188,25 @@ inline void AutoRelease::process (EnvelopeState& envelopes, const Input& in, Cha
                                     transientRatio (slow, rise), floor, in.releaseMs);
         envelopes.linkedEnvelope = envelope;
         envelopes.envelope[left] = envelopes.envelope[right] = envelope;
-        return;
     }
-
-    runChannel (envelopes, left, in.levelL, magnitudeL, in.rmsL, floor, in.releaseMs);
-
-    if (linking == ChannelLinking::dualMono)
-        runChannel (envelopes, right, in.levelR, magnitudeR, in.rmsR, floor, in.releaseMs);
     else
-        envelopes.envelope[right] = envelopes.envelope[left];
+    {
+        runChannel (envelopes, left, in.levelL, magnitudeL, in.rmsL, floor, in.releaseMs);
+
+        if constexpr (linking == ChannelLinking::dualMono)
+            runChannel (envelopes, right, in.levelR, magnitudeR, in.rmsR, floor, in.releaseMs);
+        else
+            envelopes.envelope[right] = envelopes.envelope[left];
+    }
+}
+
+inline void AutoRelease::process (EnvelopeState& envelopes, const Input& in, ChannelLinking linking) noexcept
+{
+    switch (linking)
+    {
+        case ChannelLinking::linked: process<ChannelLinking::linked> (envelopes, in); break;
+        case ChannelLinking::dualMono: process<ChannelLinking::dualMono> (envelopes, in); break;
+        case ChannelLinking::mono: process<ChannelLinking::mono> (envelopes, in); break;
+    }
 }
 } // namespace kiro::engine

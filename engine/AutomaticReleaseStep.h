@@ -17,6 +17,7 @@ struct AutomaticReleaseCoefficients
     float floor = 0.0f;          // the slowest release allowed: 60 dB in the release time
     float transientRatio = 1.0f; // r: near 1 steady or falling, 0.5 or below on a rise
     int holdSamples = 0;
+    int shortestSecondHoldCap = 0; // the cap at r = 0, when known: no longer cap applies below it
 };
 
 /** One sample of the automatic envelope: attack, hold, second hold, then
@@ -30,12 +31,22 @@ inline float automaticReleaseStep (float level, float envelope, ReleaseStages& s
 {
     if (level > envelope)
     {
-        const auto r = std::clamp (c.transientRatio, 0.0f, 1.0f);
-        const auto cap = nearestInt ((4.0 + 4.0 * (double) r) * sampleRate / 1000.0);
         const auto eighth = c.holdSamples / 8;
+        auto secondHold = eighth;
+
+        // The cap grows with r, so it cannot bind while the hold is within the smallest one.
+        if (eighth < 1)
+        {
+            secondHold = 1;
+        }
+        else if (eighth > c.shortestSecondHoldCap)
+        {
+            const auto r = std::clamp (c.transientRatio, 0.0f, 1.0f);
+            secondHold = std::min (nearestInt ((4.0 + 4.0 * (double) r) * sampleRate / 1000.0), eighth);
+        }
 
         stages.holdCounter = c.holdSamples;
-        stages.secondHoldCounter = eighth >= 1 ? std::min (cap, eighth) : 1;
+        stages.secondHoldCounter = secondHold;
         stages.setIdle();
         return manualAttackStep (envelope, level, c.attack);
     }

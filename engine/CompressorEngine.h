@@ -140,8 +140,6 @@ private:
     kiro::engine::DriveValues driveValuesAt (float driveAmount, const CompressorPathValues& values) const noexcept;
     LinkingSwitch runEnvelopeStage (const float* left, const float* right, int numSamples,
                                     const CompressorPathValues& values) noexcept;
-    float nextReleaseTimeMs() noexcept;
-    float manualAttackCoefficient (int type, float peakBlendNow) noexcept;
     BlockStatistics runGainStage (float* left, float* right, int numSamples, const BlockFlags& flags,
                                   const CompressorPathValues& values, const LinkingSwitch& linkingSwitch) noexcept;
     void computeDetailLevels (int numSamples, bool separateRight) noexcept;

@@ -8,26 +8,43 @@
 
 using namespace kiro::engine;
 
+// The envelopes run one sample at a time, so their loop is instantiated for
+// each release mode, linking and side-chain source: with nothing left to
+// decide per sample, the states stay in registers. A change of linking
+// splits the block into two runs at the switch sample.
+
 namespace
 {
-/** The side-chain values that the input pass kept for the envelope pass. */
-struct KeptSidechain
+/** The side-chain values that the input pass kept for the envelope pass. A
+    mono block reads its left lanes for both channels. */
+class KeptSidechain
 {
+public:
+    KeptSidechain (BlockScratch& scratch, bool stereo) noexcept
+        : sidechainL (scratch[BlockScratch::sidechainL]),
+          sidechainR (stereo ? scratch[BlockScratch::sidechainR] : sidechainL),
+          levelsL (scratch[BlockScratch::levelL]),
+          levelsR (stereo ? scratch[BlockScratch::levelR] : levelsL),
+          rmsL (scratch[BlockScratch::rmsL]),
+          rmsR (stereo ? scratch[BlockScratch::rmsR] : rmsL)
+    {
+    }
+
+    /** Sample n's values; the RMS lanes hold values only under the automatic release, the only reader. */
+    AutoRelease::Input at (int n, float, float, float releaseMs) const noexcept
+    {
+        return { levelsL[n], levelsR[n], sidechainL[n], sidechainR[n], rmsL[n], rmsR[n], releaseMs };
+    }
+
+    void followEnvelopes (int, Stereo) const noexcept {}
+
+private:
     const float* sidechainL;
     const float* sidechainR;
     const float* levelsL;
     const float* levelsR;
     const float* rmsL;
     const float* rmsR;
-
-    /** Sample n's values; the RMS values only under the automatic release. */
-    AutoRelease::Input at (int n, bool stereo, bool withRms, float releaseMs) const noexcept
-    {
-        const auto rmsNowL = withRms ? rmsL[n] : 0.0f;
-        return { levelsL[n], stereo ? levelsR[n] : levelsL[n],
-                 sidechainL[n], stereo ? sidechainR[n] : sidechainL[n],
-                 rmsNowL, withRms ? (stereo ? rmsR[n] : rmsNowL) : 0.0f, releaseMs };
-    }
 };
 
 /** The feedback type's side-chain: it hears the input through the gain of
@@ -36,37 +53,56 @@ struct KeptSidechain
 class FeedbackSidechain
 {
 public:
-    FeedbackSidechain (SidechainFilters& filters, LevelDetector& detector, Stereo drift, Stereo envelopes) noexcept
-        : sidechain (filters), detectors (detector), sidechainDrift (drift), levelDb (gainComputerLevelDb (envelopes))
+    struct Block
+    {
+        const float* left;
+        const float* right;
+        BlockRamp hardBlend, highPassOn;
+        bool followFast;
+        int type;
+        bool stereo;
+    };
+
+    FeedbackSidechain (SidechainFilters& filters, LevelDetector& detector, Stereo drift, Stereo envelopes,
+                       const Block& blockValues, BlockScratch& scratch) noexcept
+        : sidechain (filters), detectors (detector), sidechainDrift (drift), levelDb (gainComputerLevelDb (envelopes)),
+          block (blockValues),
+          levelsL (scratch[BlockScratch::levelL]), levelsR (scratch[BlockScratch::levelR]),
+          levelsDbL (scratch[BlockScratch::levelDbL]), levelsDbR (scratch[BlockScratch::levelDbR])
     {
     }
 
-    AutoRelease::Input process (Stereo input, float thresholdDb, float hardBlend, float highPassOn, float peakBlend,
-                                bool followFast, int type, bool stereo, float releaseMs) noexcept
+    /** Sample n through the gain the last envelopes gave; keeps the levels for the later passes. */
+    AutoRelease::Input at (int n, float thresholdDb, float peakBlend, float releaseMs) noexcept
     {
-        const auto gain = gainComputerResult (levelDb, Stereo::all (thresholdDb), Stereo::all (hardBlend), type).gain;
-        const auto d = sidechain.process (input * gain, highPassOn) * sidechainDrift;
+        const auto stereo = block.stereo;
+        const auto input = Stereo::of (block.left[n], stereo ? block.right[n] : block.left[n]);
+        const auto gain = gainComputerResult (levelDb, Stereo::all (thresholdDb), Stereo::all (block.hardBlend[n]), block.type).gain;
+        const auto d = sidechain.process (input * gain, block.highPassOn[n]) * sidechainDrift;
         Stereo rms;
-        const auto level = detectors.process (d, peakBlend, followFast, rms);
+        const auto level = detectors.process (d, peakBlend, block.followFast, rms);
         probe = probe + d * 0.0f;
 
         const auto right = [stereo] (Stereo x) { return stereo ? x.right() : x.left(); };
+        levelsL[n] = level.left();
+        levelsR[n] = right (level);
         return { level.left(), right (level), d.left(), right (d), rms.left(), right (rms), releaseMs };
     }
 
     /** The gain computer's levels of the envelopes the stage made; the gain stage takes them too. */
-    Stereo followEnvelopes (Stereo envelopes) noexcept
+    void followEnvelopes (int n, Stereo envelopes) noexcept
     {
         levelDb = gainComputerLevelDb (envelopes);
-        return levelDb;
+        levelsDbL[n] = levelDb.left();
+        levelsDbR[n] = levelDb.right();
     }
 
     /** Writes the states back; returns the non-finite probe. */
-    float finish (bool stereo) noexcept
+    float finish() noexcept
     {
-        sidechain.finish (stereo);
-        detectors.finish (stereo);
-        return probe.left() + (stereo ? probe.right() : 0.0f);
+        sidechain.finish (block.stereo);
+        detectors.finish (block.stereo);
+        return probe.left() + (block.stereo ? probe.right() : 0.0f);
     }
 
 private:
@@ -75,7 +111,104 @@ private:
     Stereo sidechainDrift;
     Stereo levelDb;
     Stereo probe = Stereo::all (0.0f);
+    Block block;
+    float* levelsL;
+    float* levelsR;
+    float* levelsDbL;
+    float* levelsDbR;
 };
+
+/** The per-sample settings of the envelopes: threshold, smoothed release
+    time and the manual attack coefficient. */
+class EnvelopeSettings
+{
+public:
+    struct Block
+    {
+        BlockRamp thresholdDb, peakBlend;
+        float thresholdOffsetDb, typeOffsetDb;
+        float releaseDrift, releaseSmoothing;
+        float attackCoefficient; // the block's, unless computed per sample
+        bool attackPerSample;
+        int type;
+        double sampleRate;
+    };
+
+    EnvelopeSettings (const Block& blockValues, LinearSmoother& releaseTarget, float smoothedRelease,
+                      ConversionCache& sampleAttack) noexcept
+        : block (blockValues), releaseMs (releaseTarget), releaseRamps (releaseTarget.isRamping()),
+          steadyReleaseMs (releaseTarget.target()), smoothedReleaseMs (smoothedRelease), sampleAttackCache (sampleAttack)
+    {
+    }
+
+    float thresholdDb (int n) const noexcept { return block.thresholdDb[n] + block.thresholdOffsetDb + block.typeOffsetDb; }
+    float peakBlend (int n) const noexcept { return block.peakBlend[n]; }
+
+    /** The release time, one-pole smoothed per sample, drift included. */
+    float nextReleaseMs() noexcept
+    {
+        smoothedReleaseMs = onePole (smoothedReleaseMs, releaseRamps ? releaseMs.next() : steadyReleaseMs, block.releaseSmoothing);
+        return smoothedReleaseMs * block.releaseDrift;
+    }
+
+    float smoothedRelease() const noexcept { return smoothedReleaseMs; }
+
+    float attackCoefficient (float peakBlendNow) noexcept
+    {
+        if (! block.attackPerSample)
+            return block.attackCoefficient;
+
+        return sampleAttackCache.get (attackTimeMs (block.type, peakBlendNow),
+                                      [fs = block.sampleRate] (float timeMs) { return expCoefficient (fs, (double) timeMs); });
+    }
+
+private:
+    Block block;
+    LinearSmoother& releaseMs;
+    bool releaseRamps;
+    float steadyReleaseMs;
+    float smoothedReleaseMs;
+    ConversionCache& sampleAttackCache;
+};
+
+/** Samples [begin, end) of the envelopes into their lanes. */
+template <bool automaticRelease, ChannelLinking linking, typename Sidechain>
+void runEnvelopes (EnvelopeStage& stage, Sidechain& sidechain, EnvelopeSettings& settings, float* envelopesL,
+                   float* envelopesR, int begin, int end) noexcept
+{
+    for (int n = begin; n < end; ++n)
+    {
+        EnvelopeStage::Input in;
+        in.thresholdDb = settings.thresholdDb (n);
+        const auto releaseMs = settings.nextReleaseMs();
+        const auto peakBlend = settings.peakBlend (n);
+        in.detector = sidechain.at (n, in.thresholdDb, peakBlend, releaseMs);
+        in.attackCoefficient = automaticRelease ? 0.0f : settings.attackCoefficient (peakBlend);
+
+        const auto envelopes = stage.process<automaticRelease, linking> (in);
+        envelopesL[n] = envelopes.left();
+        envelopesR[n] = envelopes.right();
+        sidechain.followEnvelopes (n, envelopes);
+    }
+}
+
+template <bool automaticRelease, typename Sidechain>
+void runEnvelopes (EnvelopeStage& stage, Sidechain& sidechain, EnvelopeSettings& settings, ChannelLinking linking,
+                   float* envelopesL, float* envelopesR, int begin, int end) noexcept
+{
+    switch (linking)
+    {
+        case ChannelLinking::linked:
+            runEnvelopes<automaticRelease, ChannelLinking::linked> (stage, sidechain, settings, envelopesL, envelopesR, begin, end);
+            break;
+        case ChannelLinking::dualMono:
+            runEnvelopes<automaticRelease, ChannelLinking::dualMono> (stage, sidechain, settings, envelopesL, envelopesR, begin, end);
+            break;
+        case ChannelLinking::mono:
+            runEnvelopes<automaticRelease, ChannelLinking::mono> (stage, sidechain, settings, envelopesL, envelopesR, begin, end);
+            break;
+    }
+}
 } // namespace
 
 //==============================================================================
@@ -83,82 +216,57 @@ CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float*
                                                                    const CompressorPathValues& values) noexcept
 {
     const auto stereo = values.stereo;
-    const auto feedback = ! values.sidechainBeforeEnvelope;
-    const auto typeOffsetDb = typeThresholdOffsetDb (values.type);
-    const KeptSidechain kept { scratch[BlockScratch::sidechainL], scratch[BlockScratch::sidechainR],
-                               scratch[BlockScratch::levelL], scratch[BlockScratch::levelR],
-                               scratch[BlockScratch::rmsL], scratch[BlockScratch::rmsR] };
-    std::optional<FeedbackSidechain> feedbackSidechain;
-    if (feedback)
-        feedbackSidechain.emplace (sidechainFilters, detector, Stereo::of (drift.sidechainDriftL, drift.sidechainDriftR),
-                                   envelopeStage.current());
-    auto* levelsL = scratch[BlockScratch::levelL];
-    auto* levelsR = scratch[BlockScratch::levelR];
-    auto* envelopesL = scratch[BlockScratch::envelopeL];
-    auto* envelopesR = scratch[BlockScratch::envelopeR];
-    auto* levelsDbL = scratch[BlockScratch::levelDbL];
-    auto* levelsDbR = scratch[BlockScratch::levelDbR];
+    EnvelopeSettings settings ({ values.thresholdDb, values.peakBlend, drift.thresholdOffsetDb,
+                                 typeThresholdOffsetDb (values.type), drift.releaseDrift, releaseSmoothing,
+                                 blockAttackCoefficient, attackPerSample, values.type, sampleRate },
+                               releaseMs, smoothedReleaseMs, sampleAttackCache);
+
+    // The linking switch is due at one sample of the block at most.
     LinkingSwitch linkingSwitch;
+    const auto switchSample = dualMonoSwitch.advance (numSamples);
 
-    for (int n = 0; n < numSamples; ++n)
+    const auto runBlock = [&] (auto& sidechain)
     {
-        EnvelopeStage::Input in;
-        in.thresholdDb = values.thresholdDb[n] + drift.thresholdOffsetDb + typeOffsetDb;
-        const auto releaseTimeMs = nextReleaseTimeMs();
-        const auto peakBlendNow = values.peakBlend[n];
-
-        // Linking switch, at a sample boundary
-        if (dualMonoSwitch.step())
+        const auto run = [&] (int begin, int end)
         {
-            linkingSwitch = { n, dualMonoSwitch.getPendingTarget() };
-            envelopeStage.switchLinking (linkingSwitch.toDualMono, stereo);
-            dualMonoSwitch.commit();
+            const auto linking = channelLinking (stereo, ! dualMonoSwitch.isDualMono());
+            auto* envelopesL = scratch[BlockScratch::envelopeL];
+            auto* envelopesR = scratch[BlockScratch::envelopeR];
+
+            if (autoReleaseOn)
+                runEnvelopes<true> (envelopeStage, sidechain, settings, linking, envelopesL, envelopesR, begin, end);
+            else
+                runEnvelopes<false> (envelopeStage, sidechain, settings, linking, envelopesL, envelopesR, begin, end);
+        };
+
+        if (switchSample < 0)
+        {
+            run (0, numSamples);
+            return;
         }
 
-        if (feedback)
-        {
-            in.detector = feedbackSidechain->process (Stereo::of (left[n], stereo ? right[n] : left[n]), in.thresholdDb,
-                                                     values.hardBlend[n], values.sidechainHpfOn[n], peakBlendNow,
-                                                     values.followFast, values.type, stereo, releaseTimeMs);
-            levelsL[n] = in.detector.levelL;
-            levelsR[n] = in.detector.levelR;
-        }
-        else
-        {
-            in.detector = kept.at (n, stereo, autoReleaseOn, releaseTimeMs);
-        }
+        run (0, switchSample);
+        linkingSwitch = { switchSample, dualMonoSwitch.getPendingTarget() };
+        envelopeStage.switchLinking (linkingSwitch.toDualMono, stereo);
+        dualMonoSwitch.commit();
+        run (switchSample, numSamples);
+    };
 
-        in.attackCoefficient = autoReleaseOn ? 0.0f : manualAttackCoefficient (values.type, peakBlendNow);
-        const auto linking = channelLinking (stereo, ! dualMonoSwitch.isDualMono());
-        const auto envelopes = envelopeStage.process (in, linking, autoReleaseOn);
-        envelopesL[n] = envelopes.left();
-        envelopesR[n] = envelopes.right();
-
-        if (feedback)
-        {
-            const auto levelDb = feedbackSidechain->followEnvelopes (envelopes);
-            levelsDbL[n] = levelDb.left();
-            levelsDbR[n] = levelDb.right();
-        }
+    if (values.sidechainBeforeEnvelope)
+    {
+        KeptSidechain kept (scratch, stereo);
+        runBlock (kept);
+    }
+    else
+    {
+        FeedbackSidechain feedback (sidechainFilters, detector, Stereo::of (drift.sidechainDriftL, drift.sidechainDriftR),
+                                    envelopeStage.current(),
+                                    { left, right, values.hardBlend, values.sidechainHpfOn, values.followFast, values.type, stereo },
+                                    scratch);
+        runBlock (feedback);
+        nonFiniteProbe += feedback.finish();
     }
 
-    if (feedback)
-        nonFiniteProbe += feedbackSidechain->finish (stereo);
-
+    smoothedReleaseMs = settings.smoothedRelease();
     return linkingSwitch;
-}
-
-float CompressorEngine::nextReleaseTimeMs() noexcept
-{
-    smoothedReleaseMs = onePole (smoothedReleaseMs, releaseMs.next(), releaseSmoothing);
-    return smoothedReleaseMs * drift.releaseDrift;
-}
-
-float CompressorEngine::manualAttackCoefficient (int type, float peakBlendNow) noexcept
-{
-    if (! attackPerSample)
-        return blockAttackCoefficient;
-
-    return sampleAttackCache.get (attackTimeMs (type, peakBlendNow),
-                                  [fs = sampleRate] (float timeMs) { return expCoefficient (fs, (double) timeMs); });
 }

@@ -31,6 +31,23 @@ public:
         return pending && (pendingDualMono ? value >= 0.999f : value <= 0.001f);
     }
 
+    /** A block's steps at once; returns the sample at which the pending
+        switch is due, or -1. A ramp at rest gives the same answer for every
+        sample, so it is asked once. */
+    int advance (int numSamples) noexcept
+    {
+        if (! ramp.isRamping())
+            return numSamples > 0 && step() ? 0 : -1;
+
+        auto due = -1;
+
+        for (int n = 0; n < numSamples; ++n)
+            if (step() && due < 0)
+                due = n;
+
+        return due;
+    }
+
     void commit() noexcept
     {
         activeDualMono = pendingDualMono;

@@ -36,14 +36,25 @@ public:
     /** One sample; returns the envelopes of both channels. */
     Stereo process (const Input& in, ChannelLinking linking, bool automaticRelease) noexcept
     {
+        if (automaticRelease)
+            return processWith<true> (in, linking);
+
+        return processWith<false> (in, linking);
+    }
+
+    /** One sample, with the release mode and the linking fixed at compile
+        time: a loop over a block keeps its states in registers. */
+    template <bool automaticRelease, ChannelLinking linking>
+    forcedinline Stereo process (const Input& in) noexcept
+    {
         auto& envelope = envelopes.envelope;
 
-        if (automaticRelease)
-            autoRelease.process (envelopes, in.detector, linking);
-        else if (linking == ChannelLinking::linked)
+        if constexpr (automaticRelease)
+            autoRelease.process<linking> (envelopes, in.detector);
+        else if constexpr (linking == ChannelLinking::linked)
             stepManualLinked (in);
         else
-            stepManualPerChannel (in, linking);
+            stepManualPerChannel<linking> (in);
 
         envelope[0] = std::max (envelope[0], envelopeFloor);
         envelope[1] = std::max (envelope[1], envelopeFloor);
@@ -83,11 +94,25 @@ private:
         envelopes.envelope[1] = envelope;
     }
 
-    void stepManualPerChannel (const Input& in, ChannelLinking linking) noexcept
+    template <bool automaticRelease>
+    Stereo processWith (const Input& in, ChannelLinking linking) noexcept
+    {
+        switch (linking)
+        {
+            case ChannelLinking::linked: return process<automaticRelease, ChannelLinking::linked> (in);
+            case ChannelLinking::dualMono: return process<automaticRelease, ChannelLinking::dualMono> (in);
+            case ChannelLinking::mono: break;
+        }
+
+        return process<automaticRelease, ChannelLinking::mono> (in);
+    }
+
+    template <ChannelLinking linking>
+    void stepManualPerChannel (const Input& in) noexcept
     {
         stepManualChannel (0, in.detector.levelL, in, true);
 
-        if (linking == ChannelLinking::dualMono)
+        if constexpr (linking == ChannelLinking::dualMono)
             stepManualChannel (1, in.detector.levelR, in, false);
         else
             envelopes.envelope[1] = envelopes.envelope[0];
