@@ -41,21 +41,30 @@ TEST (AutomaticReleaseStep, AnAttackArmsTheHoldAndTheCappedSecondHold)
         { "long hold, steady: capped at 8 ms", 8000, 1.0f, 384 },
         { "long hold, rising: capped at 4 ms", 8000, 0.0f, 192 },
         { "long hold, ratio beyond 1 counts as 1", 8000, 3.0f, 384 },
+        { "an eighth at the shortest cap, rising", 1536, 0.0f, 192 },
+        { "an eighth just above the shortest cap, rising", 1544, 0.0f, 192 },
+        { "an eighth just above the shortest cap, steady", 1544, 1.0f, 193 },
     };
 
-    for (const auto& c : cases)
+    // With the shortest cap known (192 samples at 48 kHz) or not, the same holds.
+    for (const auto shortestCap : { 0, 192 })
     {
-        SCOPED_TRACE (c.name);
-        ReleaseStages stages;
-        stages.stage = 3;
-        stages.stageCounter = 7;
-        const auto envelope = automaticReleaseStep (0.5f, 0.1f, stages, coefficients (c.hold, c.ratio), fs, 100.0f);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            ReleaseStages stages;
+            stages.stage = 3;
+            stages.stageCounter = 7;
+            auto k = coefficients (c.hold, c.ratio);
+            k.shortestSecondHoldCap = shortestCap;
+            const auto envelope = automaticReleaseStep (0.5f, 0.1f, stages, k, fs, 100.0f);
 
-        EXPECT_GT (envelope, 0.1f);
-        EXPECT_EQ (stages.holdCounter, c.hold);
-        EXPECT_EQ (stages.secondHoldCounter, c.secondHold);
-        EXPECT_EQ (stages.stage, 0);
-        EXPECT_EQ (stages.stageCounter, 0);
+            EXPECT_GT (envelope, 0.1f);
+            EXPECT_EQ (stages.holdCounter, c.hold);
+            EXPECT_EQ (stages.secondHoldCounter, c.secondHold);
+            EXPECT_EQ (stages.stage, 0);
+            EXPECT_EQ (stages.stageCounter, 0);
+        }
     }
 }
 
