@@ -84,10 +84,17 @@ private:
 
     static constexpr int left = 0, right = 1, linked = 2;
 
+    /** Computed whole and then chosen: on noise a branch here would be a coin toss. */
     static float crestFactor (float magnitude, float rms) noexcept
     {
-        return rms > 1.0e-9f ? std::clamp (magnitude / rms, 1.0f, 4.0f) : 1.0f;
+        const auto crest = std::min (std::max (magnitude / rms, 1.0f), 4.0f);
+        return rms > 1.0e-9f ? crest : 1.0f;
     }
+
+    static float spikinessOf (float crest) noexcept { return (crest - 1.0f) * (1.0f / 3.0f); }
+
+    /** clamp01 without a branch; NaN gives 0. */
+    static float unitRange (float x) noexcept { return std::min (std::max (0.0f, x), 1.0f); }
 
     static void setFractions (ReleaseStages& stages, float spikiness) noexcept
     {
@@ -126,8 +133,9 @@ private:
 inline float AutoRelease::step (int detector, ReleaseStages& stages, float level, float envelope, float spikiness,
                                 float ratio, float floor, float releaseMs) noexcept
 {
-    const auto kSlow = ratio > 0.6f ? std::clamp ((ratio - 0.6f) / 0.4f, 0.0f, 1.0f) * (0.35f * 0.88f) : 0.0f;
-    const auto kFast = ratio < 0.4f ? 0.2f * std::clamp ((0.4f - ratio) / 0.4f, 0.0f, 1.0f) : 0.0f;
+    // Both are 0 inside 0.4..0.6 and grow towards 1 and 0.
+    const auto kSlow = unitRange ((ratio - 0.6f) * 2.5f) * (0.35f * 0.88f);
+    const auto kFast = 0.2f * unitRange ((0.4f - ratio) * 2.5f);
 
     const auto& result = results[detector];
     auto& smoother = smoothers[detector];
@@ -151,7 +159,7 @@ forcedinline void AutoRelease::runChannel (EnvelopeState& envelopes, int channel
                                            float floor, float releaseMs) noexcept
 {
     auto& stages = envelopes.stages[channel];
-    const auto spikiness = (crestFactor (magnitude, rms) - 1.0f) / 3.0f;
+    const auto spikiness = spikinessOf (crestFactor (magnitude, rms));
     setFractions (stages, spikiness);
 
     const auto ratio = transientRatio (slowEnvelope[channel], fastEnvelope[channel] - slowEnvelope[channel]);
@@ -175,7 +183,7 @@ forcedinline void AutoRelease::process (EnvelopeState& envelopes, const Input& i
     if constexpr (linking == ChannelLinking::linked)
     {
         const auto crest = std::max (crestFactor (magnitudeL, in.rmsL), crestFactor (magnitudeR, in.rmsR));
-        const auto spikiness = (crest - 1.0f) / 3.0f;
+        const auto spikiness = spikinessOf (crest);
         setFractions (stagesL, spikiness);
         envelopes.stages[right].fraction1 = stagesL.fraction1;
         envelopes.stages[right].fraction2 = stagesL.fraction2;
