@@ -73,7 +73,7 @@ public:
     }
 
     /** Sample n through the gain the last envelopes gave; keeps the levels for the later passes. */
-    AutoRelease::Input at (int n, float thresholdDb, float peakBlend, float releaseMs) noexcept
+    forcedinline AutoRelease::Input at (int n, float thresholdDb, float peakBlend, float releaseMs) noexcept
     {
         const auto stereo = block.stereo;
         const auto input = Stereo::of (block.left[n], stereo ? block.right[n] : block.left[n]);
