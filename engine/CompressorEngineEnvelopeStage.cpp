@@ -136,8 +136,8 @@ public:
 
     EnvelopeSettings (const Block& blockValues, LinearSmoother& releaseTarget, float smoothedRelease,
                       ConversionCache& sampleAttack) noexcept
-        : block (blockValues), releaseMs (releaseTarget), releaseRamps (releaseTarget.isRamping()),
-          steadyReleaseMs (releaseTarget.target()), smoothedReleaseMs (smoothedRelease), sampleAttackCache (sampleAttack)
+        : block (blockValues), releaseMs (&releaseTarget), releaseRamps (releaseTarget.isRamping()),
+          steadyReleaseMs (releaseTarget.target()), smoothedReleaseMs (smoothedRelease), sampleAttackCache (&sampleAttack)
     {
     }
 
@@ -147,7 +147,7 @@ public:
     /** The release time, one-pole smoothed per sample, drift included. */
     float nextReleaseMs() noexcept
     {
-        smoothedReleaseMs = onePole (smoothedReleaseMs, releaseRamps ? releaseMs.next() : steadyReleaseMs, block.releaseSmoothing);
+        smoothedReleaseMs = onePole (smoothedReleaseMs, releaseRamps ? releaseMs->next() : steadyReleaseMs, block.releaseSmoothing);
         return smoothedReleaseMs * block.releaseDrift;
     }
 
@@ -158,24 +158,26 @@ public:
         if (! block.attackPerSample)
             return block.attackCoefficient;
 
-        return sampleAttackCache.get (attackTimeMs (block.type, peakBlendNow),
+        return sampleAttackCache->get (attackTimeMs (block.type, peakBlendNow),
                                       [fs = block.sampleRate] (float timeMs) { return expCoefficient (fs, (double) timeMs); });
     }
 
 private:
     Block block;
-    LinearSmoother& releaseMs;
+    LinearSmoother* releaseMs;
     bool releaseRamps;
     float steadyReleaseMs;
     float smoothedReleaseMs;
-    ConversionCache& sampleAttackCache;
+    ConversionCache* sampleAttackCache;
 };
 
-/** Samples [begin, end) of the envelopes into their lanes. */
+/** Samples [begin, end) of the envelopes into their lanes. The lanes alias
+    no state, so the states can stay in registers across the stores. */
 template <bool automaticRelease, ChannelLinking linking, typename Sidechain>
-void runEnvelopes (EnvelopeStage& stage, Sidechain& sidechain, EnvelopeSettings& settings, float* envelopesL,
-                   float* envelopesR, int begin, int end) noexcept
+void runEnvelopes (EnvelopeStage& stage, Sidechain& sidechain, EnvelopeSettings& sharedSettings, float* __restrict envelopesL,
+                   float* __restrict envelopesR, int begin, int end) noexcept
 {
+    auto settings = sharedSettings; // a local copy: its values need no reloading after each store
     for (int n = begin; n < end; ++n)
     {
         EnvelopeStage::Input in;
@@ -190,6 +192,8 @@ void runEnvelopes (EnvelopeStage& stage, Sidechain& sidechain, EnvelopeSettings&
         envelopesR[n] = envelopes.right();
         sidechain.followEnvelopes (n, envelopes);
     }
+
+    sharedSettings = settings;
 }
 
 template <bool automaticRelease, typename Sidechain>
