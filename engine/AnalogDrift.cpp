@@ -2,9 +2,12 @@
 
 #include <cmath>
 
-AnalogDrift::AnalogDrift() = default;
+AnalogDrift::AnalogDrift()
+{
+    updateGlides();
+}
 
-void AnalogDrift::Modulator::advance (juce::Random& generator, int blockSizeSamples, double rate) noexcept
+void AnalogDrift::Modulator::advance (juce::Random& generator, float glide) noexcept
 {
     if (holdBlocks > 0)
     {
@@ -16,12 +19,16 @@ void AnalogDrift::Modulator::advance (juce::Random& generator, int blockSizeSamp
         holdBlocks = generator.nextInt (3);
     }
 
-    const auto a = (float) std::exp (-(double) blockSizeSamples / std::max ((double) timeMs * 0.001 * rate, 1.0));
-    value = value + (1.0f - a) * (target - value);
+    value = value + (1.0f - glide) * (target - value);
 
     const auto lowest = 1.0f - 5.0f * depth;
     const auto highest = 1.0f + 5.0f * depth;
     value = value < lowest ? lowest : std::min (value, highest);
+}
+
+float AnalogDrift::glideCoefficient (float timeMs, int blockSizeSamples, double rate) noexcept
+{
+    return (float) std::exp (-(double) blockSizeSamples / std::max ((double) timeMs * 0.001 * rate, 1.0));
 }
 
 void AnalogDrift::prepare (double newSampleRate, int samplesPerBlock) noexcept
@@ -42,6 +49,14 @@ void AnalogDrift::prepare (double newSampleRate, int samplesPerBlock) noexcept
         modulator.value = modulator.target = 1.0f;
         modulator.holdBlocks = 0;
     }
+
+    updateGlides();
+}
+
+void AnalogDrift::updateGlides() noexcept
+{
+    for (size_t i = 0; i < modulators.size(); ++i)
+        glides[i] = glideCoefficient (modulators[i].timeMs, blockSize, sampleRate);
 }
 
 void AnalogDrift::nextBlock (DriftValues& out, bool dualMono, float drive) noexcept
@@ -55,11 +70,11 @@ void AnalogDrift::nextBlock (DriftValues& out, bool dualMono, float drive) noexc
         modulators[i].depth = std::max (d * depthScale[i], 0.0f);
 
     for (auto index : { 0, 3, 4, 5 })
-        modulators[(size_t) index].advance (random, blockSize, sampleRate);
+        modulators[(size_t) index].advance (random, glides[(size_t) index]);
 
     if (dualMono)
         for (auto index : { 1, 2 })
-            modulators[(size_t) index].advance (random, blockSize, sampleRate);
+            modulators[(size_t) index].advance (random, glides[(size_t) index]);
 
     const auto left = modulators[dualMono ? 1 : 0].value;
     const auto right = modulators[dualMono ? 2 : 0].value;
@@ -67,11 +82,19 @@ void AnalogDrift::nextBlock (DriftValues& out, bool dualMono, float drive) noexc
     out.inputDriftL = out.driveDriftL = out.sidechainDriftL = out.transformerDriftL = left;
     out.inputDriftR = out.driveDriftR = out.sidechainDriftR = out.transformerDriftR = right;
     out.outputDrift = modulators[3].value;
-    out.releaseDrift = std::pow (modulators[5].value, 0.3f);
+    out.releaseDrift = converted (releaseDrift, modulators[5].value, [] (float x) { return std::pow (x, 0.3f); });
 
     const auto mirroredUnlessDrawn = [this] (float value) { return random.nextBool() ? value : 2.0f - value; };
-    out.spareOffsetDb = toDecibelOffset (mirroredUnlessDrawn (modulators[4].value));
-    out.thresholdOffsetDb = toDecibelOffset (mirroredUnlessDrawn (modulators[3].value));
+    out.spareOffsetDb = converted (spareOffset, mirroredUnlessDrawn (modulators[4].value), toDecibelOffset);
+    out.thresholdOffsetDb = converted (thresholdOffset, mirroredUnlessDrawn (modulators[3].value), toDecibelOffset);
+}
+
+float AnalogDrift::converted (LastConversion& last, float argument, float (*conversion) (float)) noexcept
+{
+    if (! (argument == last.argument))
+        last = { argument, conversion (argument) };
+
+    return last.result;
 }
 
 float AnalogDrift::toDecibelOffset (float x) noexcept

@@ -19,10 +19,14 @@ public:
         float depth = 0.0003f;  // +/- range of new targets around 1
         int holdBlocks = 0;     // blocks until the next target
 
-        /** One block: maybe a new target, then a glide toward it, then the
-            value held within 1 +/- 5 depth. */
-        void advance (juce::Random& generator, int blockSize, double sampleRate) noexcept;
+        /** One block: maybe a new target, then a glide toward it (the
+            coefficient a of glideCoefficient), then the value held within
+            1 +/- 5 depth. */
+        void advance (juce::Random& generator, float glide) noexcept;
     };
+
+    /** exp(-blockSize / max(timeMs x 0.001 x fs, 1)): a glide's coefficient per block. */
+    static float glideCoefficient (float timeMs, int blockSize, double sampleRate) noexcept;
 
     AnalogDrift();
 
@@ -39,10 +43,23 @@ public:
     const Modulator& getModulator (int index) const noexcept { return modulators[(size_t) index]; }
 
 private:
+    /** A remembered conversion of a modulator value: at drive 0 the values
+        sit at 1 block after block. */
+    struct LastConversion
+    {
+        float argument = 1.0f;
+        float result = 0.0f;
+    };
+
+    void updateGlides() noexcept;
+    static float converted (LastConversion& last, float argument, float (*conversion) (float)) noexcept;
+
     juce::Random random { (juce::int64) 0xFEED5EEDLL };
     double sampleRate = 44100.0;
     int blockSize = 64;
     std::array<Modulator, 6> modulators;
+    std::array<float, 6> glides {}; // the modulators' glide coefficients for the block size
+    LastConversion releaseDrift { 1.0f, 1.0f }, spareOffset, thresholdOffset;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalogDrift)
 };

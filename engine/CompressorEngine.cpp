@@ -30,6 +30,7 @@ CompressorEngine::CompressorEngine (juce::AudioProcessorValueTreeState& tree)
 void CompressorEngine::prepare (double newSampleRate, int samplesPerBlock)
 {
     sampleRate = newSampleRate;
+    lastIntakeValid = false;
     attackCache.invalidate();
     sampleAttackCache.invalidate();
 
@@ -88,6 +89,7 @@ void CompressorEngine::reset() noexcept
         return;
 
     const auto raw = parameters.read();
+    lastIntakeValid = false;
 
     modeCrossfade.end();
     snapSmoothersToParameters (raw);
@@ -140,6 +142,22 @@ void CompressorEngine::designPerTypeFilters (int type) noexcept
 //==============================================================================
 void CompressorEngine::applyParameterIntake (const RawParameterValues& raw) noexcept
 {
+    colourOn = v3Enabled;
+
+    // Targets and switches follow from the raw values alone, so values that
+    // read as in the last intake would set only what is set already. Only a
+    // tone move that waited for the tone crossfade still needs its check.
+    if (lastIntakeValid && raw.isIdenticalTo (lastIntake))
+    {
+        if (toneBanks.isPending())
+            toneBanks.check ({ raw.tiltDb, raw.clarityDb, raw.depthDb });
+
+        return;
+    }
+
+    lastIntake = raw;
+    lastIntakeValid = true;
+
     const auto bypassed = isOn (raw.bypassOn);
     if (bypassed != rememberedBypass)
     {
@@ -180,7 +198,6 @@ void CompressorEngine::applyParameterIntake (const RawParameterValues& raw) noex
     const auto type = compressorTypeFromParameter (raw.mode);
     autoReleaseOn = isOn (raw.autoRelease);
     autoGainOn = isOn (raw.autoGainOn);
-    colourOn = v3Enabled;
 
     if (autoReleaseOn != rememberedAutoRelease)
     {

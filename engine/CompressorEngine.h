@@ -216,6 +216,8 @@ private:
     float blockAttackCoefficient = 0.0f;
     bool attackPerSample = false;
     float nonFiniteProbe = 0.0f; // NaN once anything non-finite passed a state
+    kiro::engine::RawParameterValues lastIntake;
+    bool lastIntakeValid = false; // prepare and reset forget the last intake
 
     kiro::engine::BlockScratch scratch;
     std::vector<float> outputGainRamp;

@@ -206,7 +206,7 @@ inline float peakToMeterDb (float peak) noexcept
     if (! (peak > 0.0f))
         return -100.0f;
 
-    const auto decibels = 20.0f * std::log10 (peak);
+    const auto decibels = decibelsPerNeper * fastLn (peak);
     return decibels > -100.0f ? decibels : -100.0f;
 }
 

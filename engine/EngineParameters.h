@@ -4,12 +4,14 @@
 
 #include <array>
 #include <atomic>
+#include <cstring>
 
 namespace kiro::engine
 {
 /** The raw (denormalised) values of the 22 parameters, read once per
-    internal block. Each field starts at the default the engine uses when the
-    parameter tree has no parameter of that id. */
+    internal block, in the order of the parameter ids. Each field starts at
+    the default the engine uses when the parameter tree has no parameter of
+    that id. */
 struct RawParameterValues
 {
     float bypassOn = 0.0f;
@@ -34,7 +36,15 @@ struct RawParameterValues
     float drive = 0.0f;
     float detail = 0.0f;
     float trafoOn = 1.0f;
+
+    /** The same bits in every field: the block reads what the last one read. */
+    bool isIdenticalTo (const RawParameterValues& other) const noexcept
+    {
+        return std::memcmp (this, &other, sizeof (RawParameterValues)) == 0;
+    }
 };
+
+static_assert (sizeof (RawParameterValues) == 22 * sizeof (float), "no padding between the values");
 
 /** Cached pointers to the framework's atomic raw parameter values, taken once
     at construction so the audio thread never looks a parameter up by id. */
@@ -44,10 +54,20 @@ public:
     explicit EngineParameters (juce::AudioProcessorValueTreeState& tree);
 
     /** Lock-free relaxed loads; a missing parameter reads as its default. */
-    RawParameterValues read() const noexcept;
+    RawParameterValues read() const noexcept
+    {
+        const auto at = [this] (size_t index) { return sources[index]->load (std::memory_order_relaxed); };
+
+        return { at (0),  at (1),  at (2),  at (3),  at (4),  at (5),  at (6),  at (7),
+                 at (8),  at (9),  at (10), at (11), at (12), at (13), at (14), at (15),
+                 at (16), at (17), at (18), at (19), at (20), at (21) };
+    }
 
 private:
-    std::array<std::atomic<float>*, 22> pointers {};
+    // A missing parameter's source is its stand-in holding the default, so
+    // that a read never branches.
+    std::array<std::atomic<float>, 22> standIns;
+    std::array<const std::atomic<float>*, 22> sources {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EngineParameters)
 };

@@ -19,7 +19,9 @@ public:
 
     void setTarget (float newTarget) noexcept
     {
-        if (! isApproximatelyEqual (newTarget, value.getTargetValue()))
+        const auto held = value.getTargetValue();
+
+        if (! (newTarget == held) && ! isApproximatelyEqual (newTarget, held))
             value.setTargetValue (newTarget);
     }
 

@@ -119,6 +119,28 @@ TEST (CompressorEngine, GainsAndMixOnSteadyInput)
     }
 }
 
+TEST (CompressorEngine, ASettingMovedBackAfterAResetIsFollowedAgain)
+{
+    // The intake skips values that read as in the last block; a reset in
+    // between snaps the smoothers elsewhere, so the next block must not skip.
+    EngineHarness harness;
+    switchCharacterOff (harness);
+    harness.set (ids::threshold, 0.0f);
+    harness.prepare (fs);
+
+    auto first = makeDc (2, 4800, 0.1f, 0.1f);
+    harness.process (first);
+
+    harness.set (ids::outputGain, -12.0f);
+    harness.engine.reset();
+    harness.set (ids::outputGain, 0.0f);
+
+    auto second = makeDc (2, 4800, 0.1f, 0.1f);
+    harness.process (second);
+    EXPECT_LT (second.getSample (0, 0), 0.05f);
+    EXPECT_NEAR (second.getSample (0, 4799), 0.1f, 1.0e-5);
+}
+
 TEST (CompressorEngine, BypassIsBitExactDryOnceTheFadeIsOver)
 {
     EngineHarness harness;
