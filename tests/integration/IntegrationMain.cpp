@@ -1,3 +1,5 @@
+#include "HostBenchmark.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_events/juce_events.h>
@@ -25,6 +27,11 @@ int main (int argc, char** argv)
 
     juce::JUCEApplicationBase::createInstance = &createNoApplication;
     const juce::ScopedJuceInitialiser_GUI juce;
+
+    // By hand only: the processBlock timings, in place of the tests.
+    if (argc > 1 && juce::String (argv[1]) == "--host-benchmark")
+        return kiro::integration::runHostBenchmark();
+
     ::testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();
 }
