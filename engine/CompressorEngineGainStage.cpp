@@ -5,7 +5,41 @@
 #include "engine/DetailStage.h"
 #include "engine/GainStage.h"
 
+#include <algorithm>
+#include <limits>
+
 using namespace kiro::engine;
+
+namespace
+{
+/** Whether the two envelopes differ anywhere in the block. */
+bool envelopesDiffer (const float* envelopesL, const float* envelopesR, int numSamples) noexcept
+{
+    const auto quads = numSamples & ~3;
+
+    for (int n = 0; n < quads; n += 4)
+        if (! FloatLanes::allOf (FloatLanes::equal (FloatLanes::load (envelopesL + n), FloatLanes::load (envelopesR + n))))
+            return true;
+
+    for (int n = quads; n < numSamples; ++n)
+        if (envelopesR[n] != envelopesL[n])
+            return true;
+
+    return false;
+}
+
+/** Where the envelopes agree the right channel's change is the left one's, as
+    if the gain computer had run once for both. In place, padding included. */
+void takeLeftWhereEnvelopesAgree (const float* envelopesL, const float* envelopesR, const float* changesDbL,
+                                  float* changesDbR, int numSamples) noexcept
+{
+    for (int n = 0; n < numSamples; n += 4)
+    {
+        const auto agree = FloatLanes::equal (FloatLanes::load (envelopesR + n), FloatLanes::load (envelopesL + n));
+        FloatLanes::select (agree, FloatLanes::load (changesDbL + n), FloatLanes::load (changesDbR + n)).store (changesDbR + n);
+    }
+}
+} // namespace
 
 //==============================================================================
 CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, float* right, int numSamples,
@@ -14,30 +48,42 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, f
 {
     const auto stereo = values.stereo;
     const auto typeOffsetDb = typeThresholdOffsetDb (values.type);
-    auto* thresholdsDb = scratch[BlockScratch::thresholdNowDb];
-    auto* hardBlends = scratch[BlockScratch::hardBlendNow];
     const auto* envelopesL = scratch[BlockScratch::envelopeL];
     const auto* envelopesR = scratch[BlockScratch::envelopeR];
 
-    for (int n = 0; n < numSamples; ++n)
-    {
-        thresholdsDb[n] = values.thresholdDb[n] + drift.thresholdOffsetDb + typeOffsetDb;
-        hardBlends[n] = values.hardBlend[n];
-    }
+    // Per-sample thresholds and hard blends only where they ramp (the detail
+    // stage reads the thresholds per sample).
+    auto* thresholdsDb = values.thresholdDb.ramp != nullptr || flags.detailActive ? scratch[BlockScratch::thresholdNowDb] : nullptr;
+    auto* hardBlends = values.hardBlend.ramp != nullptr ? scratch[BlockScratch::hardBlendNow] : nullptr;
+
+    if (thresholdsDb != nullptr)
+        for (int n = 0; n < numSamples; ++n)
+            thresholdsDb[n] = values.thresholdDb[n] + drift.thresholdOffsetDb + typeOffsetDb;
+
+    if (hardBlends != nullptr)
+        std::copy (values.hardBlend.ramp, values.hardBlend.ramp + numSamples, hardBlends);
 
     // The gain computer first, for the whole block. The right channel's only
     // where the envelopes differ somewhere.
-    auto separateRight = false;
-    for (int n = 0; stereo && n < numSamples && ! separateRight; ++n)
-        separateRight = envelopesR[n] != envelopesL[n];
-
+    const auto separateRight = stereo && envelopesDiffer (envelopesL, envelopesR, numSamples);
     const auto levelsKnown = ! values.sidechainBeforeEnvelope; // the feedback type's envelope pass had them
-    BlockGainComputer { scratch[BlockScratch::envelopeL], scratch[BlockScratch::levelDbL], levelsKnown, thresholdsDb, hardBlends }
+    const auto steadyThresholdDb = values.thresholdDb.value + drift.thresholdOffsetDb + typeOffsetDb;
+    const auto computer = [&] (BlockScratch::Lane envelopes, BlockScratch::Lane levelsDb)
+    {
+        return BlockGainComputer { scratch[envelopes], scratch[levelsDb], levelsKnown, thresholdsDb, hardBlends,
+                                   steadyThresholdDb, values.hardBlend.value };
+    };
+
+    computer (BlockScratch::envelopeL, BlockScratch::levelDbL)
         .process (numSamples, values.type, scratch[BlockScratch::gainL], scratch[BlockScratch::changeDbL]);
 
     if (separateRight)
-        BlockGainComputer { scratch[BlockScratch::envelopeR], scratch[BlockScratch::levelDbR], levelsKnown, thresholdsDb, hardBlends }
+    {
+        computer (BlockScratch::envelopeR, BlockScratch::levelDbR)
             .process (numSamples, values.type, scratch[BlockScratch::gainR], scratch[BlockScratch::changeDbR]);
+        takeLeftWhereEnvelopesAgree (envelopesL, envelopesR, scratch[BlockScratch::changeDbL], scratch[BlockScratch::changeDbR],
+                                     numSamples);
+    }
 
     if (flags.detailActive)
         computeDetailLevels (numSamples, separateRight);
@@ -73,68 +119,185 @@ void CompressorEngine::computeDetailLevels (int numSamples, bool separateRight) 
     }
 }
 
+namespace
+{
+/** Per channel the deepest gain change, and the sums of the reductions and of
+    the larger of the two, over a block; four samples at a time (a sum's order
+    differs from one sample at a time, well within a float's rounding). */
+struct ReductionTotals
+{
+    float deepestL, deepestR, sumL, sumR, sumMax;
+};
+
+float sumOfLanes (FloatLanes lanes) noexcept
+{
+    float x[4];
+    lanes.store (x);
+    return (x[0] + x[1]) + (x[2] + x[3]);
+}
+
+float smallestOfLanes (FloatLanes lanes) noexcept
+{
+    float x[4];
+    lanes.store (x);
+    return std::min (std::min (x[0], x[1]), std::min (x[2], x[3]));
+}
+
+float largestOfLanes (FloatLanes lanes) noexcept
+{
+    float x[4];
+    lanes.store (x);
+    return std::max (std::max (x[0], x[1]), std::max (x[2], x[3]));
+}
+
+ReductionTotals reductionTotals (const float* changesDbL, const float* changesDbR, int numSamples) noexcept
+{
+    using Lanes = FloatLanes;
+    const auto zero = Lanes::all (0.0f);
+    auto deepestL = zero, deepestR = zero, sumL = zero, sumR = zero, sumMax = zero;
+    const auto quads = numSamples & ~3;
+
+    // The new value first in min and max: a NaN leaves the running value, as std::min and std::max do.
+    for (int n = 0; n < quads; n += 4)
+    {
+        const auto changeL = Lanes::load (changesDbL + n);
+        const auto changeR = Lanes::load (changesDbR + n);
+        deepestL = Lanes::min (changeL, deepestL);
+        deepestR = Lanes::min (changeR, deepestR);
+        const auto reductionL = Lanes::max (zero, Lanes::negate (changeL));
+        const auto reductionR = Lanes::max (zero, Lanes::negate (changeR));
+        sumL = sumL + reductionL;
+        sumR = sumR + reductionR;
+        sumMax = sumMax + Lanes::max (reductionR, reductionL);
+    }
+
+    ReductionTotals totals { smallestOfLanes (deepestL), smallestOfLanes (deepestR), sumOfLanes (sumL), sumOfLanes (sumR),
+                             sumOfLanes (sumMax) };
+
+    for (int n = quads; n < numSamples; ++n)
+    {
+        totals.deepestL = std::min (totals.deepestL, changesDbL[n]);
+        totals.deepestR = std::min (totals.deepestR, changesDbR[n]);
+        totals.sumL += std::max (-changesDbL[n], 0.0f);
+        totals.sumR += std::max (-changesDbR[n], 0.0f);
+        totals.sumMax += std::max (std::max (-changesDbL[n], -changesDbR[n]), 0.0f);
+    }
+
+    return totals;
+}
+
+/** The automatic release's statistics of samples [begin, end): the largest
+    detector levels and the deepest changes, per channel. Taken whole, they
+    are what its per-sample accumulation of the same samples gives. */
+struct ProgrammeExtremes
+{
+    float levelL, levelR, changeDbL, changeDbR;
+};
+
+ProgrammeExtremes programmeExtremes (const float* levelsL, const float* levelsR, const float* changesDbL,
+                                     const float* changesDbR, int begin, int end) noexcept
+{
+    using Lanes = FloatLanes;
+    const auto lowest = Lanes::all (-std::numeric_limits<float>::infinity());
+    const auto highest = Lanes::all (std::numeric_limits<float>::infinity());
+    auto levelL = lowest, levelR = lowest, changeL = highest, changeR = highest;
+    auto n = begin;
+
+    for (; n + 4 <= end; n += 4)
+    {
+        levelL = Lanes::max (Lanes::load (levelsL + n), levelL);
+        levelR = Lanes::max (Lanes::load (levelsR + n), levelR);
+        changeL = Lanes::min (Lanes::load (changesDbL + n), changeL);
+        changeR = Lanes::min (Lanes::load (changesDbR + n), changeR);
+    }
+
+    ProgrammeExtremes extremes { largestOfLanes (levelL), largestOfLanes (levelR), smallestOfLanes (changeL),
+                                 smallestOfLanes (changeR) };
+
+    for (; n < end; ++n)
+    {
+        extremes.levelL = std::max (extremes.levelL, levelsL[n]);
+        extremes.levelR = std::max (extremes.levelR, levelsR[n]);
+        extremes.changeDbL = std::min (extremes.changeDbL, changesDbL[n]);
+        extremes.changeDbR = std::min (extremes.changeDbR, changesDbR[n]);
+    }
+
+    return extremes;
+}
+} // namespace
+
 //==============================================================================
 CompressorEngine::BlockStatistics CompressorEngine::runDetailAndStatistics (int numSamples, const BlockFlags& flags,
                                                                            const CompressorPathValues& values,
                                                                            const LinkingSwitch& linkingSwitch,
                                                                            bool separateRight) noexcept
 {
-    BlockStatistics statistics;
     const auto stereo = values.stereo;
-    const auto* levelsL = scratch[BlockScratch::levelL];
-    const auto* levelsR = scratch[BlockScratch::levelR];
-    const auto* envelopesL = scratch[BlockScratch::envelopeL];
-    const auto* envelopesR = scratch[BlockScratch::envelopeR];
-    const auto* thresholdsDb = scratch[BlockScratch::thresholdNowDb];
     const auto* changesDbL = scratch[BlockScratch::changeDbL];
-    const auto* changesDbR = scratch[BlockScratch::changeDbR];
-    const auto* detailLevelsDbL = scratch[BlockScratch::detailLevelDbL];
-    const auto* detailLevelsDbR = separateRight ? scratch[BlockScratch::detailLevelDbR] : detailLevelsDbL;
-    auto* detailValuesDbL = scratch[BlockScratch::detailValueDbL];
-    auto* detailValuesDbR = scratch[BlockScratch::detailValueDbR];
+    // The right changes: the left ones where the envelopes agree (or mono).
+    const auto* changesDbR = separateRight ? scratch[BlockScratch::changeDbR] : changesDbL;
+    const auto switchesInBlock = linkingSwitch.sample >= 0 && linkingSwitch.sample < numSamples;
+
+    if (flags.detailActive)
+        runDetailValues (numSamples, stereo, linkingSwitch, changesDbL, changesDbR, separateRight);
+    else if (stereo && switchesInBlock)
+        detailStage.carryOverLinking (linkingSwitch.toDualMono);
+
+    const auto totals = reductionTotals (changesDbL, changesDbR, numSamples);
+    BlockStatistics statistics;
+    statistics.minGainReductionDbL = totals.deepestL;
+    statistics.minGainReductionDbR = totals.deepestR;
+    statistics.reductionSumL = totals.sumL;
+    statistics.reductionSumR = totals.sumR;
+    statistics.reductionSumMax = totals.sumMax;
+
+    if (! stereo)
+        statistics.copyLeftToRight();
+
+    // A switch of linking restarts the automatic release's statistics there.
     auto& autoRelease = envelopeStage.automaticRelease();
+    const auto programmeStart = switchesInBlock ? linkingSwitch.sample : 0;
+    autoRelease.beginBlock();
+
+    if (autoReleaseOn && programmeStart < numSamples)
+    {
+        const auto* levelsL = scratch[BlockScratch::levelL];
+        const auto* levelsR = stereo ? scratch[BlockScratch::levelR] : levelsL;
+        const auto extremes = programmeExtremes (levelsL, levelsR, changesDbL, changesDbR, programmeStart, numSamples);
+        autoRelease.accumulate (extremes.levelL, extremes.levelR, extremes.changeDbL, extremes.changeDbR);
+    }
+
+    autoRelease.endBlock (autoReleaseOn);
+    return statistics;
+}
+
+void CompressorEngine::runDetailValues (int numSamples, bool stereo, const LinkingSwitch& linkingSwitch,
+                                        const float* changesDbL, const float* changesDbR, bool separateRight) noexcept
+{
+    const auto* thresholdsDb = scratch[BlockScratch::thresholdNowDb];
+    const auto* levelsDbL = scratch[BlockScratch::detailLevelDbL];
+    const auto* levelsDbR = separateRight ? scratch[BlockScratch::detailLevelDbR] : levelsDbL;
+    auto* valuesDbL = scratch[BlockScratch::detailValueDbL];
+    auto* valuesDbR = scratch[BlockScratch::detailValueDbR];
 
     // The linking as it was before a switch in this block.
     auto linked = stereo && (linkingSwitch.sample >= 0 ? linkingSwitch.toDualMono : ! dualMonoSwitch.isDualMono());
-    autoRelease.beginBlock();
 
     for (int n = 0; n < numSamples; ++n)
     {
         if (n == linkingSwitch.sample)
         {
-            // What the switch did to the detail state and the statistics, at the same sample.
+            // What the switch did to the detail state, at the same sample.
             linked = stereo && ! linkingSwitch.toDualMono;
             if (stereo)
                 detailStage.carryOverLinking (linkingSwitch.toDualMono);
-            autoRelease.beginBlock();
         }
 
-        // The gain reduction in dB is the computer's own change: the same
-        // value as the dB of the gain, without converting back.
-        const auto shared = ! stereo || envelopesR[n] == envelopesL[n];
-        const auto reductionDbL = changesDbL[n];
-        const auto reductionDbR = shared ? reductionDbL : changesDbR[n];
-
-        // Detail values; their gains follow with the gain stage.
-        if (flags.detailActive)
-        {
-            const float reductionsDb[2] { reductionDbL, reductionDbR };
-            const float levelsDb[2] { detailLevelsDbL[n], detailLevelsDbR[n] };
-            detailStage.stepValues (detail.next(), thresholdsDb[n], levelsDb, reductionsDb, shared, channelLinking (stereo, linked));
-            detailValuesDbL[n] = detailStage.getValueDb (0);
-            detailValuesDbR[n] = detailStage.getValueDb (1);
-        }
-
-        statistics.add (reductionDbL, reductionDbR);
-
-        if (autoReleaseOn)
-            autoRelease.accumulate (levelsL[n], stereo ? levelsR[n] : levelsL[n], reductionDbL, reductionDbR);
+        // Values only; their gains follow with the gain stage.
+        const float reductionsDb[2] { changesDbL[n], changesDbR[n] };
+        const float levelsDb[2] { levelsDbL[n], levelsDbR[n] };
+        detailStage.stepValues (detail.next(), thresholdsDb[n], levelsDb, reductionsDb, false, channelLinking (stereo, linked));
+        valuesDbL[n] = detailStage.getValueDb (0);
+        valuesDbR[n] = detailStage.getValueDb (1);
     }
-
-    autoRelease.endBlock (autoReleaseOn);
-
-    if (! stereo)
-        statistics.copyLeftToRight();
-
-    return statistics;
 }

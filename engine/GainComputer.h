@@ -42,27 +42,57 @@ forcedinline FloatLanes kneeWidthDb (FloatLanes thresholdDb, FloatLanes hardBlen
     return (2.5f + 0.35f * FloatLanes::max (FloatLanes::all (0.0f), FloatLanes::negate (thresholdDb))) * (1.0f - hardBlend);
 }
 
-/** Gain change in dB (<= 0) for a detector level in dB: knee, the -48 dB cap
-    and the easing of deep reductions by up to 15 %. */
-forcedinline FloatLanes gainChangeDb (FloatLanes levelDb, FloatLanes thresholdDb, FloatLanes hardBlend, int type) noexcept
+/** What the curve needs of a threshold and hard blend, apart from the level:
+    computed once where both hold for a block. */
+struct KneeLanes
+{
+    FloatLanes thresholdDb;
+    FloatLanes halfKnee;
+    FloatLanes belowLimit;      // over at or under this: no change
+    FloatLanes::Mask softKnee;  // lanes with a knee to round
+    FloatLanes inverseTwiceKnee;
+};
+
+forcedinline KneeLanes kneeLanes (FloatLanes thresholdDb, FloatLanes hardBlend) noexcept
 {
     using Lanes = FloatLanes;
     const auto zero = Lanes::all (0.0f);
-    const auto over = levelDb - thresholdDb;
     const auto knee = kneeWidthDb (thresholdDb, hardBlend);
-    const auto ratio = compressionRatio (type, over);
-
-    const auto hardKnee = Lanes::lessThan (knee, Lanes::all (1.0e-6f));
     const auto halfKnee = 0.5f * knee;
-    const auto below = Lanes::lessOrEqual (over, Lanes::select (hardKnee, zero, zero - halfKnee));
+    const auto hardKnee = Lanes::lessThan (knee, Lanes::all (1.0e-6f));
+    return { thresholdDb, halfKnee, Lanes::select (hardKnee, zero, zero - halfKnee),
+             Lanes::lessOrEqual (Lanes::all (1.0e-6f), knee), Lanes::all (1.0f) / (2.0f * knee) };
+}
+
+/** Gain change in dB (<= 0) for a detector level in dB: knee, the -48 dB cap
+    and the easing of deep reductions by up to 15 %. With mayBeSoft false the
+    knee must be hard in every lane: the rounding is left out. */
+template <bool mayBeSoft = true>
+forcedinline FloatLanes gainChangeDb (FloatLanes levelDb, const KneeLanes& knee, int type) noexcept
+{
+    using Lanes = FloatLanes;
+    const auto zero = Lanes::all (0.0f);
+    const auto over = levelDb - knee.thresholdDb;
+    const auto ratio = compressionRatio (type, over);
+    const auto below = Lanes::lessOrEqual (over, knee.belowLimit);
     const auto slope = Lanes::negate (1.0f - Lanes::all (1.0f) / ratio);
-    const auto inKnee = over + halfKnee;
-    const auto soft = Lanes::both (Lanes::lessOrEqual (Lanes::all (1.0e-6f), knee), Lanes::lessThan (over, halfKnee));
-    auto change = Lanes::select (soft, slope * inKnee * inKnee * (Lanes::all (1.0f) / (2.0f * knee)), slope * over);
+    auto change = slope * over;
+
+    if constexpr (mayBeSoft)
+    {
+        const auto inKnee = over + knee.halfKnee;
+        const auto soft = Lanes::both (knee.softKnee, Lanes::lessThan (over, knee.halfKnee));
+        change = Lanes::select (soft, slope * inKnee * inKnee * knee.inverseTwiceKnee, change);
+    }
 
     change = Lanes::max (Lanes::all (-48.0f), change);
     change = change * Lanes::clampOf (1.0f - 0.01f * Lanes::abs (change), Lanes::all (0.85f), Lanes::all (1.0f));
     return Lanes::select (below, zero, change);
+}
+
+forcedinline FloatLanes gainChangeDb (FloatLanes levelDb, FloatLanes thresholdDb, FloatLanes hardBlend, int type) noexcept
+{
+    return gainChangeDb (levelDb, kneeLanes (thresholdDb, hardBlend), type);
 }
 
 /** The gain computer's level in dB of a linear envelope, floored at -100 dB. */
@@ -79,13 +109,18 @@ struct GainComputerLanes
     FloatLanes changeDb;
 };
 
-forcedinline GainComputerLanes gainComputerResult (FloatLanes levelDb, FloatLanes thresholdDb, FloatLanes hardBlend, int type) noexcept
+/** The result for a change in dB. */
+forcedinline GainComputerLanes gainComputerResult (FloatLanes change) noexcept
 {
     const auto zero = FloatLanes::all (0.0f);
-    const auto change = gainChangeDb (levelDb, thresholdDb, hardBlend, type);
     const auto none = FloatLanes::equal (change, zero);
     // The cap keeps change above -100 dB.
     return { FloatLanes::select (none, FloatLanes::all (1.0f), fastExp (nepersPerDecibel * change)), FloatLanes::select (none, zero, change) };
+}
+
+forcedinline GainComputerLanes gainComputerResult (FloatLanes levelDb, FloatLanes thresholdDb, FloatLanes hardBlend, int type) noexcept
+{
+    return gainComputerResult (gainChangeDb (levelDb, thresholdDb, hardBlend, type));
 }
 
 //==============================================================================
