@@ -17,53 +17,160 @@ namespace
         return (float) (1.0 - std::exp (-1.0 / (seconds * sampleRate)));
     }
 
-    /** One step of a glide. A float step shrinks below half a unit of the
+    /** The four glides side by side, in lanes: the make-up gains left and
+        right, then the compensations left and right (linked, the right lanes
+        repeat the left ones). A float step shrinks below half a unit of the
         last place long before the value arrives (near 1 at a 300 ms glide,
         some 0.0075 dB short), so a step that no longer moves lands on the
         target instead of stalling beside it for good. */
-    template <typename Sample>
-    Sample glide (Sample value, Sample target, float fall, float rise) noexcept
+    struct Glides
     {
-        const auto coefficient = selectGreater (value, target, broadcast<Sample> (fall), broadcast<Sample> (rise));
-        const auto next = value + coefficient * (target - value);
-        return selectEqual (next, value, target, next);
-    }
+        FloatLanes value, target, coefficient;
 
-    /** The dB-to-gain of the compensation, recomputed only when it moved. */
-    struct CompensationGain
-    {
-        float decibels = 0.0f;
-        float gain = 1.0f;
-
-        float operator() (float newDecibels) noexcept
+        FloatLanes step() noexcept
         {
-            if (newDecibels != decibels)
-            {
-                decibels = newDecibels;
-                gain = fastExp (newDecibels * nepersPerDecibel);
-            }
-            return gain;
+            const auto next = value + coefficient * (target - value);
+            value = selectEqual (next, value, target, next);
+            return value;
+        }
+
+        bool arrived() const noexcept { return FloatLanes::allOf (FloatLanes::equal (value, target)); }
+
+        float lane (int index) const noexcept
+        {
+            float lanes[4];
+            value.store (lanes);
+            return lanes[index];
         }
     };
 
-    /** The gain and compensation glides of one channel (float) or of two side
-        by side (Stereo) for one sample, and the total gain they give. */
-    template <typename Sample, typename DecibelsToGain>
-    Sample nextTotalGain (Sample& gain, Sample& compensationDb, Sample target, Sample compensationTargetDb,
-                          const AutoGain::GlideSettings& settings, DecibelsToGain&& toGain) noexcept
+    constexpr int gainL = 0, gainR = 1, compensationDbL = 2, compensationDbR = 3;
+
+    FloatLanes lanesOf (float gainLeft, float gainRight, float compensationLeft, float compensationRight) noexcept
+    {
+        const float lanes[4] { gainLeft, gainRight, compensationLeft, compensationRight };
+        return FloatLanes::load (lanes);
+    }
+
+    template <typename Sample>
+    Sample compensationGain (Sample compensationDb) noexcept
+    {
+        return fastExp (clampOf (compensationDb, broadcast<Sample> (-18.0f), broadcast<Sample> (18.0f)) * nepersPerDecibel);
+    }
+
+    /** The total gain of one sample (float) or four (FloatLanes) from the
+        make-up's glide value and the compensation as a gain. */
+    template <typename Sample>
+    Sample totalGain (Sample gain, Sample compensation, const AutoGain::GlideSettings& settings) noexcept
     {
         const auto all = [] (float x) { return broadcast<Sample> (x); };
-
-        gain = glide (gain, target, settings.fall, settings.rise);
-        compensationDb = glide (compensationDb, compensationTargetDb, settings.compensationFall, settings.compensationRise);
 
         auto makeUp = clampOf (gain, all (settings.lowestGain), all (settings.highestGain));
         if (settings.on)
             makeUp = clampOf (settings.lift * makeUp, all (settings.lowestGain), all (settings.ceiling));
 
-        const auto compensation = toGain (clampOf (compensationDb, all (-18.0f), all (18.0f)));
         return clampOf (makeUp * compensation, all (AutoGain::lowestTotalGain), all (AutoGain::highestTotalGain));
     }
+
+    void multiplyFour (float* samples, FloatLanes gains) noexcept { (FloatLanes::load (samples) * gains).store (samples); }
+
+    /** The glides applied to a block: four samples at a time while they move
+        (the four steps' lanes turned into four samples of each glide), one
+        at a time for the last few, and held totals once all have arrived.
+        The compensations take their exp only where they move. */
+    class GlidePass
+    {
+    public:
+        GlidePass (Glides& blockGlides, const AutoGain::GlideSettings& blockSettings, bool perChannel) noexcept
+            : glides (blockGlides), settings (blockSettings), separate (perChannel),
+              compensationsHeld (glides.lane (compensationDbL) == targetLane (compensationDbL)
+                                 && glides.lane (compensationDbR) == targetLane (compensationDbR)),
+              heldCompensationL (compensationGain (glides.lane (compensationDbL))),
+              heldCompensationR (compensationGain (glides.lane (compensationDbR)))
+        {
+        }
+
+        /** Up to where the glides arrived (or the block's end). */
+        int applyWhileMoving (float* left, float* right, int numSamples) noexcept
+        {
+            auto n = 0;
+
+            for (; n + 4 <= numSamples && ! glides.arrived(); n += 4)
+            {
+                auto gainsL = glides.step(), gainsR = glides.step(), compensationsL = glides.step(), compensationsR = glides.step();
+                FloatLanes::transpose (gainsL, gainsR, compensationsL, compensationsR);
+
+                const auto totalsL = totalGain (gainsL, compensations (compensationsL, heldCompensationL), settings);
+                multiplyFour (left + n, totalsL);
+
+                if (right != nullptr)
+                    multiplyFour (right + n, separate ? totalGain (gainsR, compensations (compensationsR, heldCompensationR), settings)
+                                                      : totalsL);
+            }
+
+            for (; n < numSamples && ! glides.arrived(); ++n)
+            {
+                glides.step();
+                applyToSample (left, right, n);
+            }
+
+            return n;
+        }
+
+        void applyHeld (float* left, float* right, int begin, int numSamples) const noexcept
+        {
+            const auto totalL = total (gainL, compensationDbL);
+            const auto totalR = separate ? total (gainR, compensationDbR) : totalL;
+            auto n = begin;
+
+            for (; n + 4 <= numSamples; n += 4)
+            {
+                multiplyFour (left + n, FloatLanes::all (totalL));
+                if (right != nullptr)
+                    multiplyFour (right + n, FloatLanes::all (totalR));
+            }
+
+            for (; n < numSamples; ++n)
+            {
+                left[n] *= totalL;
+                if (right != nullptr)
+                    right[n] *= totalR;
+            }
+        }
+
+    private:
+        FloatLanes compensations (FloatLanes decibels, float held) const noexcept
+        {
+            return compensationsHeld ? FloatLanes::all (held) : compensationGain (decibels);
+        }
+
+        float targetLane (int index) const noexcept
+        {
+            float lanes[4];
+            glides.target.store (lanes);
+            return lanes[index];
+        }
+
+        float total (int gainLane, int compensationLane) const noexcept
+        {
+            return totalGain (glides.lane (gainLane), compensationGain (glides.lane (compensationLane)), settings);
+        }
+
+        void applyToSample (float* left, float* right, int n) const noexcept
+        {
+            const auto totalL = total (gainL, compensationDbL);
+            left[n] *= totalL;
+
+            if (right != nullptr)
+                right[n] *= separate ? total (gainR, compensationDbR) : totalL;
+        }
+
+        Glides& glides;
+        const AutoGain::GlideSettings& settings;
+        bool separate;
+        bool compensationsHeld;
+        float heldCompensationL, heldCompensationR;
+    };
 } // namespace
 
 void AutoGain::prepare (double newSampleRate, bool autoGainOn) noexcept
@@ -145,45 +252,29 @@ void AutoGain::process (float* left, float* right, int numSamples) noexcept
     const GlideSettings settings { fast ? fastGainFall : gainFall, fast ? fastGainRise : gainRise,
                                    compensationFall, compensationRise, lowestGain, highestGain,
                                    lift * highestGain, lift, on };
+    const auto separate = perChannel && right != nullptr;
+    const auto rightOr = [separate] (float valueR, float valueL) { return separate ? valueR : valueL; };
 
-    if (perChannel && right != nullptr)
-    {
-        auto gain = Stereo::of (state.gainL, state.gainR);
-        auto compensationDb = Stereo::of (state.compensationDbL, state.compensationDbR);
-        const auto target = Stereo::of (state.targetL, state.targetR);
-        const auto compensationTarget = Stereo::of (state.compensationTargetDbL, state.compensationTargetDbR);
-        const auto toGain = [] (Stereo decibels) { return fastExp (decibels * nepersPerDecibel); };
+    // A step lands between the value and its target (the coefficient is far
+    // below 1/2), so a glide never passes its target, and the coefficient
+    // chosen by the side it starts on holds for the block.
+    Glides glides;
+    glides.value = lanesOf (state.gainL, rightOr (state.gainR, state.gainL), state.compensationDbL,
+                            rightOr (state.compensationDbR, state.compensationDbL));
+    glides.target = lanesOf (state.targetL, rightOr (state.targetR, state.targetL), state.compensationTargetDbL,
+                             rightOr (state.compensationTargetDbR, state.compensationTargetDbL));
+    glides.coefficient = selectGreater (glides.value, glides.target,
+                                        lanesOf (settings.fall, settings.fall, settings.compensationFall, settings.compensationFall),
+                                        lanesOf (settings.rise, settings.rise, settings.compensationRise, settings.compensationRise));
 
-        for (int n = 0; n < numSamples; ++n)
-        {
-            const auto out = Stereo::of (left[n], right[n])
-                           * nextTotalGain (gain, compensationDb, target, compensationTarget, settings, toGain);
-            left[n] = out.left();
-            right[n] = out.right();
-        }
+    GlidePass pass { glides, settings, separate };
+    const auto moved = pass.applyWhileMoving (left, right, numSamples);
+    pass.applyHeld (left, right, moved, numSamples);
 
-        state.gainL = gain.left();
-        state.gainR = gain.right();
-        state.compensationDbL = compensationDb.left();
-        state.compensationDbR = compensationDb.right();
-        return;
-    }
-
-    // Linked or mono: one glide for both channels.
-    CompensationGain compensationGain;
-
-    for (int n = 0; n < numSamples; ++n)
-    {
-        const auto total = nextTotalGain (state.gainL, state.compensationDbL, state.targetL, state.compensationTargetDbL,
-                                          settings, compensationGain);
-        left[n] *= total;
-
-        if (right != nullptr)
-            right[n] *= total;
-    }
-
-    state.gainR = state.gainL;
-    state.compensationDbR = state.compensationDbL;
+    state.gainL = glides.lane (gainL);
+    state.gainR = glides.lane (separate ? gainR : gainL);
+    state.compensationDbL = glides.lane (compensationDbL);
+    state.compensationDbR = glides.lane (separate ? compensationDbR : compensationDbL);
 }
 
 void AutoGain::endBlock (int numSamples) noexcept

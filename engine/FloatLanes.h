@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 // SSE2 wherever the target has it; elsewhere (or with KIRO_FLOAT_LANES_SSE
 // defined as 0) plain loops over four floats, with the same results.
@@ -71,6 +72,12 @@ struct FloatLanes
         return { _mm_or_ps (_mm_and_ps (mask.m, ifTrue.v), _mm_andnot_ps (mask.m, ifFalse.v)) };
     }
 
+    /** Rows to columns: lane i of row j becomes lane j of row i. */
+    static void transpose (FloatLanes& a, FloatLanes& b, FloatLanes& c, FloatLanes& d) noexcept
+    {
+        _MM_TRANSPOSE4_PS (a.v, b.v, c.v, d.v);
+    }
+
     /** The framework filter's snapping of outputs within 1e-8 of zero to zero. */
     static FloatLanes snapToZero (FloatLanes a) noexcept
     {
@@ -128,6 +135,14 @@ struct FloatLanes
         for (int i = 0; i < 4; ++i)
             result.x[i] = mask.m[i] ? ifTrue.x[i] : ifFalse.x[i];
         return result;
+    }
+
+    static void transpose (FloatLanes& a, FloatLanes& b, FloatLanes& c, FloatLanes& d) noexcept
+    {
+        FloatLanes* rows[4] { &a, &b, &c, &d };
+        for (int i = 0; i < 4; ++i)
+            for (int j = i + 1; j < 4; ++j)
+                std::swap (rows[i]->x[j], rows[j]->x[i]);
     }
 
     static FloatLanes snapToZero (FloatLanes a) noexcept
