@@ -5,6 +5,7 @@
 #include "engine/ConversionCache.h"
 #include "engine/EngineMath.h"
 #include "engine/EnvelopeState.h"
+#include "engine/FloatLanes.h"
 #include "engine/ProgrammeDetector.h"
 
 #include <juce_core/juce_core.h>
@@ -84,11 +85,12 @@ private:
 
     static constexpr int left = 0, right = 1, linked = 2;
 
-    /** Computed whole and then chosen: on noise a branch here would be a coin toss. */
-    static float crestFactor (float magnitude, float rms) noexcept
+    /** Both channels' crest factors at once, computed whole and then chosen
+        by lane: on noise a branch here would be a coin toss. */
+    static Stereo crestFactors (Stereo magnitudes, Stereo rms) noexcept
     {
-        const auto crest = std::min (std::max (magnitude / rms, 1.0f), 4.0f);
-        return rms > 1.0e-9f ? crest : 1.0f;
+        const auto crest = Stereo::clampOf (magnitudes / rms, Stereo::all (1.0f), Stereo::all (4.0f));
+        return Stereo::select (Stereo::greaterThan (rms, Stereo::all (1.0e-9f)), crest, Stereo::all (1.0f));
     }
 
     static float spikinessOf (float crest) noexcept { return (crest - 1.0f) * (1.0f / 3.0f); }
@@ -112,7 +114,7 @@ private:
                 float ratio, float floor, float releaseMs) noexcept;
 
     /** One channel of the per-channel (dual mono or mono) envelopes. */
-    void runChannel (EnvelopeState& envelopes, int channel, float level, float magnitude, float rms, float floor,
+    void runChannel (EnvelopeState& envelopes, int channel, float level, float crest, float floor,
                      float releaseMs) noexcept;
 
     double sampleRate = 44100.0;
@@ -155,11 +157,11 @@ inline float AutoRelease::step (int detector, ReleaseStages& stages, float level
     return automaticReleaseStep (level, envelope, stages, c, sampleRate, releaseMs);
 }
 
-forcedinline void AutoRelease::runChannel (EnvelopeState& envelopes, int channel, float level, float magnitude, float rms,
+forcedinline void AutoRelease::runChannel (EnvelopeState& envelopes, int channel, float level, float crest,
                                            float floor, float releaseMs) noexcept
 {
     auto& stages = envelopes.stages[channel];
-    const auto spikiness = spikinessOf (crestFactor (magnitude, rms));
+    const auto spikiness = spikinessOf (crest);
     setFractions (stages, spikiness);
 
     const auto ratio = transientRatio (slowEnvelope[channel], fastEnvelope[channel] - slowEnvelope[channel]);
@@ -175,6 +177,7 @@ forcedinline void AutoRelease::process (EnvelopeState& envelopes, const Input& i
     fastEnvelope[left] = onePole (fastEnvelope[left], magnitudeL, fastCoefficient);
     slowEnvelope[right] = onePole (slowEnvelope[right], magnitudeR, slowCoefficient);
     fastEnvelope[right] = onePole (fastEnvelope[right], magnitudeR, fastCoefficient);
+    const auto crests = crestFactors (Stereo::of (magnitudeL, magnitudeR), Stereo::of (in.rmsL, in.rmsR));
 
     const auto floor = floorCache.get (clampReleaseMs (in.releaseMs),
                                        [this] (float ms) { return exp60Coefficient (sampleRate, (double) ms); });
@@ -182,7 +185,7 @@ forcedinline void AutoRelease::process (EnvelopeState& envelopes, const Input& i
 
     if constexpr (linking == ChannelLinking::linked)
     {
-        const auto crest = std::max (crestFactor (magnitudeL, in.rmsL), crestFactor (magnitudeR, in.rmsR));
+        const auto crest = std::max (crests.left(), crests.right());
         const auto spikiness = spikinessOf (crest);
         setFractions (stagesL, spikiness);
         envelopes.stages[right].fraction1 = stagesL.fraction1;
@@ -199,10 +202,10 @@ forcedinline void AutoRelease::process (EnvelopeState& envelopes, const Input& i
     }
     else
     {
-        runChannel (envelopes, left, in.levelL, magnitudeL, in.rmsL, floor, in.releaseMs);
+        runChannel (envelopes, left, in.levelL, crests.left(), floor, in.releaseMs);
 
         if constexpr (linking == ChannelLinking::dualMono)
-            runChannel (envelopes, right, in.levelR, magnitudeR, in.rmsR, floor, in.releaseMs);
+            runChannel (envelopes, right, in.levelR, crests.right(), floor, in.releaseMs);
         else
             envelopes.envelope[right] = envelopes.envelope[left];
     }
