@@ -184,6 +184,7 @@ void AutoGain::prepare (double newSampleRate, bool autoGainOn) noexcept
     compensationRise = stepCoefficient (sampleRate, 0.18);
     lowestGain = decibelsToGain (-3.0f);
     highestGain = decibelsToGain (18.0f);
+    halfDecibelLift = decibelsToGain (0.5f);
     reset (autoGainOn);
 }
 
@@ -191,6 +192,7 @@ void AutoGain::reset (bool autoGainOn) noexcept
 {
     state.reset();
     fingerprint = std::numeric_limits<double>::quiet_NaN();
+    makeUpKnown = false;
     rememberedSwitch = autoGainOn;
 }
 
@@ -199,20 +201,28 @@ void AutoGain::updateBlock (bool autoGainOn, const BlockValues& values) noexcept
     on = autoGainOn;
     perChannel = values.perChannel;
     const auto g = values.inputGainDb;
-    lift = autoGainOn && std::abs (g) < 0.01f ? decibelsToGain (0.5f) : 1.0f;
+    lift = autoGainOn && std::abs (g) < 0.01f ? halfDecibelLift : 1.0f;
 
     if (autoGainOn)
     {
-        const auto factor = characterFactor (values.character);
-        const auto thresholdDb = values.character.thresholdDb;
-        const auto target = std::clamp (decibelsToGain (makeUpDb (thresholdDb, factor)), lowestGain, highestGain);
-        const auto curveAtFullScale = makeUpCurveDb (0.0f, thresholdDb, factor);
+        // The make-up follows the character alone: kept while it holds.
+        if (! (makeUpKnown && values.character == makeUpCharacter))
+        {
+            const auto factor = characterFactor (values.character);
+            const auto thresholdDb = values.character.thresholdDb;
+            makeUpTarget = std::clamp (decibelsToGain (makeUpDb (thresholdDb, factor)), lowestGain, highestGain);
+            makeUpCurveAtFullScaleDb = makeUpCurveDb (0.0f, thresholdDb, factor);
+            makeUpCharacter = values.character;
+            makeUpKnown = true;
+        }
+
+        const auto curveAtFullScale = makeUpCurveAtFullScaleDb;
         const auto compensationFor = [&] (float averageReductionDb)
         {
             return std::clamp (inputCompensationDb (averageReductionDb, g, curveAtFullScale), -18.0f, 18.0f);
         };
 
-        state.targetL = state.targetR = target;
+        state.targetL = state.targetR = makeUpTarget;
         state.compensationTargetDbL = compensationFor (perChannel ? values.averageReductionDbL : values.averageReductionDbMax);
         state.compensationTargetDbR = perChannel ? compensationFor (values.averageReductionDbR) : state.compensationTargetDbL;
     }
@@ -222,9 +232,16 @@ void AutoGain::updateBlock (bool autoGainOn, const BlockValues& values) noexcept
         state.compensationTargetDbL = state.compensationTargetDbR = 0.0f;
     }
 
-    const auto newFingerprint = settingsFingerprint (values.fingerprint);
-    const auto fingerprintChanged = ! std::isfinite (fingerprint) || std::abs (newFingerprint - fingerprint) > 1.0e-6;
-    fingerprint = newFingerprint;
+    // The same settings give the same fingerprint: only new ones are weighed.
+    auto fingerprintChanged = false;
+
+    if (! (std::isfinite (fingerprint) && values.fingerprint == fingerprintSettings))
+    {
+        const auto newFingerprint = settingsFingerprint (values.fingerprint);
+        fingerprintChanged = ! std::isfinite (fingerprint) || std::abs (newFingerprint - fingerprint) > 1.0e-6;
+        fingerprint = newFingerprint;
+        fingerprintSettings = values.fingerprint;
+    }
 
     // Toggling and moving a setting glide fast for a moment (35 and 25 ms).
     if (autoGainOn != rememberedSwitch)

@@ -69,11 +69,19 @@ private:
     float highestGain = 8.0f;
     double sampleRate = 44100.0;
     double fingerprint = std::numeric_limits<double>::quiet_NaN();
+    FingerprintSettings fingerprintSettings; // what the fingerprint was weighed from
     bool rememberedSwitch = false;
+
+    // The make-up of the last character the auto-gain was on for
+    CharacterSettings makeUpCharacter;
+    float makeUpTarget = 1.0f;
+    float makeUpCurveAtFullScaleDb = 0.0f;
+    bool makeUpKnown = false;
 
     // Block settings for process
     bool on = false;
     bool perChannel = false;
     float lift = 1.0f; // +0.5 dB while the input gain sits at 0 dB
+    float halfDecibelLift = 1.0f;
 };
 } // namespace kiro::engine

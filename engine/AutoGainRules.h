@@ -17,6 +17,9 @@ struct CharacterSettings
     float detail = 0.0f; // 0..10
 };
 
+/** Field by field; a NaN equals nothing. */
+bool operator== (const CharacterSettings& a, const CharacterSettings& b) noexcept;
+
 /** A factor of 0.7..1.25 on the make-up: harder, peak-detected, slower and
     more coloured settings squash more, so they get more back. */
 float characterFactor (const CharacterSettings& settings) noexcept;
@@ -52,6 +55,9 @@ struct FingerprintSettings
     bool automaticRelease = false;
     bool dualMono = false;
 };
+
+/** Field by field; a NaN equals nothing. */
+bool operator== (const FingerprintSettings& a, const FingerprintSettings& b) noexcept;
 
 /** A weighted sum of the settings, each on a coarse grid, so that small
     wobbles (a threshold within 0.05 dB) leave it unchanged. */

@@ -280,3 +280,33 @@ TEST (AutoGain, LinkedChannelsShareOneGainAndDualMonoCompensatesEachChannel)
         EXPECT_NEAR (20.0f * std::log10 (left[479] / right[479]), perChannel ? 6.5f : 0.0f, 1.0e-3);
     }
 }
+
+TEST (AutoGain, TargetsFollowTheCharacterFromBlockToBlockAndAcrossAReset)
+{
+    // Each block's target must be what a fresh auto-gain makes of the same
+    // character, whatever the blocks before it held.
+    const auto targetAfter = [] (AutoGain& autoGain, const AutoGain::BlockValues& values)
+    {
+        autoGain.updateBlock (true, values);
+        return autoGain.getState().targetL;
+    };
+    const auto freshTarget = [&] (const AutoGain::BlockValues& values)
+    {
+        AutoGain fresh;
+        fresh.prepare (fs, true);
+        return targetAfter (fresh, values);
+    };
+
+    AutoGain autoGain;
+    autoGain.prepare (fs, true);
+    auto soft = blockValues (-30.0f);
+    soft.character.hardBlend = 0.0f;
+
+    for (const auto& values : { blockValues (-18.0f), blockValues (-18.0f), blockValues (-30.0f), soft, blockValues (-18.0f) })
+        EXPECT_EQ (targetAfter (autoGain, values), freshTarget (values));
+
+    EXPECT_NE (freshTarget (blockValues (-18.0f)), freshTarget (blockValues (-30.0f)));
+
+    autoGain.reset (true);
+    EXPECT_EQ (targetAfter (autoGain, blockValues (-30.0f)), freshTarget (blockValues (-30.0f)));
+}
