@@ -137,7 +137,6 @@ private:
     void updateBlockCoefficients (int numSamples) noexcept;
     BlockStatistics runCompressorLoop (float* left, float* right, int numSamples, const BlockFlags& flags) noexcept;
     void runInputStages (float* left, float* right, int numSamples, const CompressorPathValues& values) noexcept;
-    kiro::engine::DriveValues driveValuesAt (float driveAmount, const CompressorPathValues& values) const noexcept;
     LinkingSwitch runEnvelopeStage (const float* left, const float* right, int numSamples,
                                     const CompressorPathValues& values) noexcept;
     BlockStatistics runGainStage (float* left, float* right, int numSamples, const BlockFlags& flags,

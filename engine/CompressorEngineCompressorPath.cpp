@@ -50,95 +50,244 @@ CompressorEngine::BlockStatistics CompressorEngine::runCompressorLoop (float* le
 }
 
 //==============================================================================
-void CompressorEngine::runInputStages (float* left, float* right, int numSamples, const CompressorPathValues& values) noexcept
+namespace
 {
-    // Both channels at once; a mono block runs its one channel in both lanes
-    // and writes back only the left states.
-    const auto stereo = values.stereo;
-    const auto& scales = *values.scales;
-    const auto keepRms = autoReleaseOn;
-    const auto withSidechain = values.sidechainBeforeEnvelope;
-    const auto audioPathFlat = audioPathFilter.isFlat();
-    const auto inputDrift = Stereo::of (drift.inputDriftL, drift.inputDriftR);
-    const auto transformerDrift = Stereo::of (drift.transformerDriftL, drift.transformerDriftR);
-    const auto sidechainDrift = Stereo::of (drift.sidechainDriftL, drift.sidechainDriftR);
-    auto* sidechainL = scratch[BlockScratch::sidechainL];
-    auto* sidechainR = scratch[BlockScratch::sidechainR];
-    auto* levelL = scratch[BlockScratch::levelL];
-    auto* levelR = scratch[BlockScratch::levelR];
-    auto* rmsL = scratch[BlockScratch::rmsL];
-    auto* rmsR = scratch[BlockScratch::rmsR];
+/** The controls of the audio path's stages at one sample. */
+struct InputControls
+{
+    float inputGain, driveAmount, transformerAmount;
+};
 
-    auto audioPath = audioPathFilter.stereo();
-    DriveStage::StereoPass driveFilters (driveStage);
-    SidechainFilters::StereoPass sidechain (sidechainFilters);
-    LevelDetector::StereoPass detectors (detector);
+/** The side-chain's controls at one sample. */
+struct SidechainControls
+{
+    float peakBlend, highPassOn;
+};
+
+/** Controls read from their ramps sample by sample, in a block where one of them moves. */
+struct MovingControls
+{
+    static constexpr bool steady = false;
+
+    const BlockRamp &inputGain, &driveAmount, &transformerAmount, &peakBlend, &highPassOn;
+
+    InputControls input (int n) const noexcept { return { inputGain[n], driveAmount[n], transformerAmount[n] }; }
+    SidechainControls sidechain (int n) const noexcept { return { peakBlend[n], highPassOn[n] }; }
+};
+
+/** Controls that hold still for the whole block: read once, kept in registers. */
+struct SteadyControls
+{
+    static constexpr bool steady = true;
+
+    InputControls inputs;
+    SidechainControls sidechains;
+
+    InputControls input (int) const noexcept { return inputs; }
+    SidechainControls sidechain (int) const noexcept { return sidechains; }
+};
+
+/** The audio path's stages for one block, their states in registers. */
+struct AudioPathPass
+{
+    StereoBiquad peakFilter;
+    DriveStage::StereoPass drive;
+    Stereo inputDrift, transformerDrift;
+    float transformerBlendScale, liftBlendScale;
+
+    // In a steady block the transformer's and the drive's values are the block's.
+    TransformerPreStage<Stereo> steadyTransformer;
+    DriveStage::StereoPass::Lanes steadyDrive;
+
+    // While the drive ramps the drive values follow it sample by sample.
+    bool driveRampedAtStart;
+    float driveDriftL, driveDriftR, driveBlendScale;
+    DriveValues blockDriveValues;
+
+    DriveValues driveValuesAt (float driveAmount) const noexcept
+    {
+        if (driveRampedAtStart)
+            return DriveStage::valuesFor (driveAmount, driveDriftL, driveDriftR, driveBlendScale);
+
+        return blockDriveValues;
+    }
+
+    float liftBlendAt (float driveAmount) const noexcept { return std::clamp (liftBlendScale * driveAmount, 0.0f, 1.0f); }
+};
+
+/** The side-chain filters and detectors for one block, their states in registers. */
+struct SidechainPass
+{
+    SidechainFilters::StereoPass filters;
+    LevelDetector::StereoPass detectors;
+    Stereo drift;
+    float* sidechainL;
+    float* sidechainR;
+    float* levelL;
+    float* levelR;
+    float* rmsL;
+    float* rmsR;
+};
+
+/** Input gain, the type's peak filter, transformer pre-stage and drive, each
+    compiled in only where active. In a mono block outR points to a scratch
+    lane, or to outL written second. */
+template <bool peakFilterOn, bool transformerOn, bool driveOn, typename Controls>
+void runAudioPath (const float* inL, const float* inR, float* outL, float* outR, int numSamples,
+                   const Controls& controls, AudioPathPass& pass) noexcept
+{
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const auto c = controls.input (n);
+        const auto driving = driveOn && (Controls::steady || c.driveAmount > amountActivityFloor);
+        auto v = Stereo::of (inL[n], inR[n]) * c.inputGain;
+
+        if (driving)
+            v = v * pass.inputDrift;
+
+        if constexpr (peakFilterOn)
+            v = pass.peakFilter.process (v);
+
+        if constexpr (transformerOn && Controls::steady)
+            v = pass.steadyTransformer.process (v);
+        else if (transformerOn && c.transformerAmount > amountActivityFloor)
+            v = transformerPreStage (v, pass.transformerDrift, c.driveAmount, pass.transformerBlendScale * c.transformerAmount);
+
+        if constexpr (driveOn && Controls::steady)
+            v = pass.drive.process (v, pass.steadyDrive);
+        else if (driving)
+            v = pass.drive.process (v, pass.driveValuesAt (c.driveAmount), pass.liftBlendAt (c.driveAmount));
+
+        outR[n] = v.right();
+        outL[n] = v.left();
+    }
+}
+
+template <typename Controls>
+void runAudioPathFor (bool peakFilterOn, bool transformerOn, bool driveOn, const float* inL, const float* inR, float* outL,
+                      float* outR, int numSamples, const Controls& controls, AudioPathPass& pass) noexcept
+{
+    using Loop = void (*) (const float*, const float*, float*, float*, int, const Controls&, AudioPathPass&) noexcept;
+    static constexpr Loop loops[] {
+        runAudioPath<false, false, false, Controls>, runAudioPath<false, false, true, Controls>,
+        runAudioPath<false, true, false, Controls>,  runAudioPath<false, true, true, Controls>,
+        runAudioPath<true, false, false, Controls>,  runAudioPath<true, false, true, Controls>,
+        runAudioPath<true, true, false, Controls>,   runAudioPath<true, true, true, Controls>,
+    };
+    const auto index = (peakFilterOn ? 4 : 0) + (transformerOn ? 2 : 0) + (driveOn ? 1 : 0);
+    loops[index](inL, inR, outL, outR, numSamples, controls, pass);
+}
+
+/** The side-chain filters, its drift and the detectors, from the audio path's output. */
+template <bool keepRms, bool followFast, typename Controls>
+Stereo runSidechain (const float* inL, const float* inR, int numSamples, const Controls& controls, SidechainPass& pass) noexcept
+{
     auto probe = Stereo::all (0.0f);
 
     for (int n = 0; n < numSamples; ++n)
     {
-        // Input
-        const auto driveAmount = values.driveAmount[n];
-        auto v = Stereo::of (left[n], stereo ? right[n] : left[n]) * values.inputGain[n];
-
-        if (driveAmount > amountActivityFloor)
-            v = v * inputDrift;
-
-        // Audio-path peak filter, transformer pre-stage, drive
-        if (! audioPathFlat)
-            v = audioPath.process (v);
-
-        const auto trafo = values.transformerAmount[n];
-        if (trafo > amountActivityFloor)
-            v = transformerPreStage (v, transformerDrift, driveAmount, scales.transformerPreBlend * trafo);
-
-        if (driveAmount > amountActivityFloor)
-            v = driveFilters.process (v, driveValuesAt (driveAmount, values), std::clamp (scales.liftBlend * driveAmount, 0.0f, 1.0f));
-
-        left[n] = v.left();
-        if (stereo)
-            right[n] = v.right();
-
-        if (! withSidechain)
-            continue;
-
-        // Side-chain and detectors
-        const auto d = sidechain.process (v, values.sidechainHpfOn[n]) * sidechainDrift;
+        const auto c = controls.sidechain (n);
+        const auto d = pass.filters.process (Stereo::of (inL[n], inR[n]), c.highPassOn) * pass.drift;
         Stereo rms;
-        const auto level = detectors.process (d, values.peakBlend[n], values.followFast, rms);
+        const auto level = pass.detectors.process<followFast> (d, c.peakBlend, rms);
         probe = probe + d * 0.0f;
 
-        sidechainL[n] = d.left();
-        levelL[n] = level.left();
-        sidechainR[n] = d.right();
-        levelR[n] = level.right();
+        pass.sidechainL[n] = d.left();
+        pass.levelL[n] = level.left();
+        pass.sidechainR[n] = d.right();
+        pass.levelR[n] = level.right();
 
-        if (keepRms)
+        if constexpr (keepRms)
         {
-            rmsL[n] = rms.left();
-            rmsR[n] = rms.right();
+            pass.rmsL[n] = rms.left();
+            pass.rmsR[n] = rms.right();
         }
     }
 
-    if (! audioPathFlat)
-        audioPathFilter.store (audioPath, stereo);
-    driveFilters.finish (stereo);
-
-    if (withSidechain)
-    {
-        sidechain.finish (stereo);
-        detectors.finish (stereo);
-        nonFiniteProbe += probe.left() + (stereo ? probe.right() : 0.0f);
-    }
+    return probe;
 }
 
-DriveValues CompressorEngine::driveValuesAt (float driveAmount, const CompressorPathValues& values) const noexcept
+template <typename Controls>
+Stereo runSidechainFor (bool keepRms, bool followFast, const float* inL, const float* inR, int numSamples,
+                       const Controls& controls, SidechainPass& pass) noexcept
 {
-    // While the drive ramps, per sample; otherwise the block's.
-    if (values.driveRampedAtStart)
-        return DriveStage::valuesFor (driveAmount, drift.driveDriftL, drift.driveDriftR, values.scales->driveBlend);
+    if (keepRms)
+        return followFast ? runSidechain<true, true> (inL, inR, numSamples, controls, pass)
+                          : runSidechain<true, false> (inL, inR, numSamples, controls, pass);
 
-    return driveStage.getBlockValues();
+    return followFast ? runSidechain<false, true> (inL, inR, numSamples, controls, pass)
+                      : runSidechain<false, false> (inL, inR, numSamples, controls, pass);
+}
+} // namespace
+
+void CompressorEngine::runInputStages (float* left, float* right, int numSamples, const CompressorPathValues& values) noexcept
+{
+    // Both channels at once in two passes, each with few enough values to
+    // keep them in registers. A mono block runs its one channel in both lanes
+    // and writes back only the left states; the right lane's audio waits in
+    // the side-chain's right scratch lane for the second pass.
+    const auto stereo = values.stereo;
+    auto* sidechainR = scratch[BlockScratch::sidechainR];
+    const float* audioInR = stereo ? right : left;
+    float* audioOutR = stereo ? right : sidechainR;
+
+    const auto& scales = *values.scales;
+    const auto steady = values.inputGain.ramp == nullptr && values.driveAmount.ramp == nullptr
+                     && values.transformerAmount.ramp == nullptr && values.peakBlend.ramp == nullptr
+                     && values.sidechainHpfOn.ramp == nullptr;
+    const SteadyControls steadyControls { { values.inputGain.value, values.driveAmount.value, values.transformerAmount.value },
+                                          { values.peakBlend.value, values.sidechainHpfOn.value } };
+    const MovingControls movingControls { values.inputGain, values.driveAmount, values.transformerAmount, values.peakBlend,
+                                          values.sidechainHpfOn };
+
+    const auto steadyDrive = values.driveAmount.value;
+    AudioPathPass audio { audioPathFilter.stereo(),
+                          DriveStage::StereoPass (driveStage),
+                          Stereo::of (drift.inputDriftL, drift.inputDriftR),
+                          Stereo::of (drift.transformerDriftL, drift.transformerDriftR),
+                          scales.transformerPreBlend,
+                          scales.liftBlend,
+                          { Stereo::of (drift.transformerDriftL, drift.transformerDriftR), steadyDrive,
+                            scales.transformerPreBlend * values.transformerAmount.value },
+                          DriveStage::StereoPass::Lanes::of (driveStage.getBlockValues(),
+                                                             std::clamp (scales.liftBlend * steadyDrive, 0.0f, 1.0f)),
+                          values.driveRampedAtStart,
+                          drift.driveDriftL,
+                          drift.driveDriftR,
+                          scales.driveBlend,
+                          driveStage.getBlockValues() };
+
+    const auto peakFilterOn = ! audioPathFilter.isFlat();
+    const auto isOn = [] (const BlockRamp& amount) { return amount.ramp != nullptr || amount.value > amountActivityFloor; };
+    const auto transformerOn = isOn (values.transformerAmount);
+    const auto driveOn = isOn (values.driveAmount);
+
+    if (steady)
+        runAudioPathFor (peakFilterOn, transformerOn, driveOn, left, audioInR, left, audioOutR, numSamples, steadyControls, audio);
+    else
+        runAudioPathFor (peakFilterOn, transformerOn, driveOn, left, audioInR, left, audioOutR, numSamples, movingControls, audio);
+
+    if (peakFilterOn)
+        audioPathFilter.store (audio.peakFilter, stereo);
+    audio.drive.finish (stereo);
+
+    if (! values.sidechainBeforeEnvelope)
+        return;
+
+    SidechainPass sidechain { SidechainFilters::StereoPass (sidechainFilters),
+                              LevelDetector::StereoPass (detector),
+                              Stereo::of (drift.sidechainDriftL, drift.sidechainDriftR),
+                              scratch[BlockScratch::sidechainL], sidechainR,
+                              scratch[BlockScratch::levelL], scratch[BlockScratch::levelR],
+                              scratch[BlockScratch::rmsL], scratch[BlockScratch::rmsR] };
+
+    const auto keepRms = autoReleaseOn;
+    const auto probe = steady ? runSidechainFor (keepRms, values.followFast, left, audioOutR, numSamples, steadyControls, sidechain)
+                              : runSidechainFor (keepRms, values.followFast, left, audioOutR, numSamples, movingControls, sidechain);
+
+    sidechain.filters.finish (stereo);
+    sidechain.detectors.finish (stereo);
+    nonFiniteProbe += probe.left() + (stereo ? probe.right() : 0.0f);
 }
 
 //==============================================================================

@@ -84,11 +84,26 @@ public:
         /** One frame; liftBlend is clamp(s3 x drive, 0, 1). */
         Stereo process (Stereo v, const DriveValues& values, float liftBlend) noexcept
         {
-            const auto w = Stereo::of (values.gain[0], values.gain[1]) * v;
-            const auto inverse = Stereo::of (values.inverse[0], values.inverse[1]);
-            const auto shaped = values.makeUp * (v + values.blend * (inverse * driveCurve (w) - v));
+            return process (v, Lanes::of (values, liftBlend));
+        }
+
+        /** The values as lanes, made once for a block in which the drive holds still. */
+        struct Lanes
+        {
+            Stereo gain, inverse, blend, makeUp, liftBlend;
+
+            static Lanes of (const DriveValues& values, float liftBlend) noexcept
+            {
+                return { Stereo::of (values.gain[0], values.gain[1]), Stereo::of (values.inverse[0], values.inverse[1]),
+                         Stereo::all (values.blend), Stereo::all (values.makeUp), Stereo::all (liftBlend) };
+            }
+        };
+
+        Stereo process (Stereo v, const Lanes& lanes) noexcept
+        {
+            const auto shaped = lanes.makeUp * (v + lanes.blend * (lanes.inverse * driveCurve (lanes.gain * v) - v));
             const auto lifted = liftFilter.process (shaped);
-            return shaped + liftBlend * (lifted - shaped);
+            return shaped + lanes.liftBlend * (lifted - shaped);
         }
 
         void finish (bool stereoBlock) noexcept { liftFilter.store (stage.liftState[0], stage.liftState[1], stereoBlock); }

@@ -81,7 +81,8 @@ struct FloatLanes
     /** The framework filter's snapping of outputs within 1e-8 of zero to zero. */
     static FloatLanes snapToZero (FloatLanes a) noexcept
     {
-        const auto outside = _mm_or_ps (_mm_cmplt_ps (a.v, _mm_set1_ps (-1.0e-8f)), _mm_cmpgt_ps (a.v, _mm_set1_ps (1.0e-8f)));
+        // |a| > 1e-8 is false for NaN, as both comparisons with +-1e-8 are.
+        const auto outside = _mm_cmplt_ps (_mm_set1_ps (1.0e-8f), _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v));
         return { _mm_and_ps (a.v, outside) };
     }
 #else

@@ -49,6 +49,13 @@ public:
             RMS share follows the fast follower. */
         Stereo process (Stereo sidechain, float peakBlend, bool followFast, Stereo& rms) noexcept
         {
+            return followFast ? process<true> (sidechain, peakBlend, rms) : process<false> (sidechain, peakBlend, rms);
+        }
+
+        /** The same with the follower's use fixed for a whole block. */
+        template <bool followFast>
+        Stereo process (Stereo sidechain, float peakBlend, Stereo& rms) noexcept
+        {
             const auto squared = sidechain * sidechain;
             rmsFirst = squared + (rmsFirst - squared) * rmsCoefficient;
             rmsSecond = rmsFirst + (rmsSecond - rmsFirst) * rmsCoefficient + 1.0e-20f;
@@ -59,7 +66,7 @@ public:
 
             auto level = clampLevel (rms * (1.0f - peakBlend) + peak * peakBlend);
 
-            if (followFast)
+            if constexpr (followFast)
             {
                 follower = magnitude + (follower - magnitude) * followerCoefficient;
                 level = clampLevel (follower + peakBlend * (level - follower));

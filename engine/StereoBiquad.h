@@ -6,38 +6,68 @@
 namespace kiro::engine
 {
 /** A biquad of both channels, its states held in registers for one pass over
-    a block. The framework's transposed direct form II, with the same
-    arithmetic in the same order and the same snapping of tiny outputs to
-    zero, but inline and without the framework filter's lock. */
+    a block. The framework's transposed direct form II with the same snapping
+    of tiny outputs to zero, but inline and without the framework filter's
+    lock. The two states share one vector (v1 left, right, v2 left, right) and
+    so do the coefficient pairs, which leaves four registers per filter. */
 class StereoBiquad
 {
 public:
     StereoBiquad() noexcept : StereoBiquad ({}, {}, {}) {}
 
     StereoBiquad (const BiquadCoefficients& c, const BiquadState& left, const BiquadState& right) noexcept
-        : b0 (Stereo::all (c.b0)), b1 (Stereo::all (c.b1)), b2 (Stereo::all (c.b2)),
-          a1 (Stereo::all (c.a1)), a2 (Stereo::all (c.a2)),
-          v1 (Stereo::of (left.v1, right.v1)), v2 (Stereo::of (left.v2, right.v2))
+        : b0 (Stereo::all (c.b0)), b1b2 (pairs (c.b1, c.b2)), a1a2 (pairs (c.a1, c.a2)),
+          v1v2 (pairs (left.v1, right.v1, left.v2, right.v2))
     {
     }
 
     Stereo process (Stereo in) noexcept
     {
-        const auto out = Stereo::snapToZero (b0 * in + v1);
-        v1 = b1 * in - a1 * out + v2;
-        v2 = b2 * in - a2 * out;
+        const auto out = Stereo::snapToZero (b0 * in + lowPairTwice (v1v2));
+        // v1 = b1 in + v2 - a1 out, v2 = b2 in - a2 out: out's chain is one multiply and one subtraction.
+        v1v2 = (b1b2 * in - a1a2 * out) + highPairDown (v1v2);
         return out;
     }
 
     /** Writes the states back; a mono pass leaves the right channel's alone. */
     void store (BiquadState& left, BiquadState& right, bool stereo) const noexcept
     {
-        left = { v1.left(), v2.left() };
+        float lanes[4];
+        v1v2.store (lanes);
+        left = { lanes[0], lanes[2] };
         if (stereo)
-            right = { v1.right(), v2.right() };
+            right = { lanes[1], lanes[3] };
     }
 
 private:
-    Stereo b0, b1, b2, a1, a2, v1, v2;
+    static Stereo pairs (float low, float high) noexcept { return pairs (low, low, high, high); }
+
+    static Stereo pairs (float a, float b, float c, float d) noexcept
+    {
+        const float lanes[4] { a, b, c, d };
+        return Stereo::load (lanes);
+    }
+
+    /** Lanes 0, 1, 0, 1. */
+    static Stereo lowPairTwice (Stereo x) noexcept
+    {
+#if KIRO_FLOAT_LANES_SSE
+        return { _mm_movelh_ps (x.v, x.v) };
+#else
+        return { { x.x[0], x.x[1], x.x[0], x.x[1] } };
+#endif
+    }
+
+    /** Lanes 2, 3, then zeros. */
+    static Stereo highPairDown (Stereo x) noexcept
+    {
+#if KIRO_FLOAT_LANES_SSE
+        return { _mm_castsi128_ps (_mm_srli_si128 (_mm_castps_si128 (x.v), 8)) };
+#else
+        return { { x.x[2], x.x[3], 0.0f, 0.0f } };
+#endif
+    }
+
+    Stereo b0, b1b2, a1a2, v1v2;
 };
 } // namespace kiro::engine
