@@ -69,7 +69,7 @@ struct MovingControls
 {
     static constexpr bool steady = false;
 
-    const BlockRamp &inputGain, &driveAmount, &transformerAmount, &peakBlend, &highPassOn;
+    BlockRamp inputGain, driveAmount, transformerAmount, peakBlend, highPassOn;
 
     InputControls input (int n) const noexcept { return { inputGain[n], driveAmount[n], transformerAmount[n] }; }
     SidechainControls sidechain (int n) const noexcept { return { peakBlend[n], highPassOn[n] }; }
@@ -127,14 +127,17 @@ struct SidechainPass
     float* levelR;
     float* rmsL;
     float* rmsR;
+    Stereo probe; // stays zero while every side-chain value is finite
 };
 
 /** Input gain, the type's peak filter, transformer pre-stage and drive, each
     compiled in only where active. In a mono block outR points to a scratch
-    lane, or to outL written second. */
+    lane, or to outL written second. The pass and the controls are copies,
+    which the stores through outL and outR cannot reach: so they stay in
+    registers. */
 template <bool peakFilterOn, bool transformerOn, bool driveOn, typename Controls>
-void runAudioPath (const float* inL, const float* inR, float* outL, float* outR, int numSamples,
-                   const Controls& controls, AudioPathPass& pass) noexcept
+AudioPathPass runAudioPath (const float* inL, const float* inR, float* outL, float* outR, int numSamples,
+                            const Controls controls, AudioPathPass pass) noexcept
 {
     for (int n = 0; n < numSamples; ++n)
     {
@@ -161,13 +164,16 @@ void runAudioPath (const float* inL, const float* inR, float* outL, float* outR,
         outR[n] = v.right();
         outL[n] = v.left();
     }
+
+    return pass;
 }
 
 template <typename Controls>
-void runAudioPathFor (bool peakFilterOn, bool transformerOn, bool driveOn, const float* inL, const float* inR, float* outL,
-                      float* outR, int numSamples, const Controls& controls, AudioPathPass& pass) noexcept
+AudioPathPass runAudioPathFor (bool peakFilterOn, bool transformerOn, bool driveOn, const float* inL, const float* inR,
+                               float* outL, float* outR, int numSamples, const Controls& controls,
+                               const AudioPathPass& pass) noexcept
 {
-    using Loop = void (*) (const float*, const float*, float*, float*, int, const Controls&, AudioPathPass&) noexcept;
+    using Loop = AudioPathPass (*) (const float*, const float*, float*, float*, int, Controls, AudioPathPass) noexcept;
     static constexpr Loop loops[] {
         runAudioPath<false, false, false, Controls>, runAudioPath<false, false, true, Controls>,
         runAudioPath<false, true, false, Controls>,  runAudioPath<false, true, true, Controls>,
@@ -175,14 +181,15 @@ void runAudioPathFor (bool peakFilterOn, bool transformerOn, bool driveOn, const
         runAudioPath<true, true, false, Controls>,   runAudioPath<true, true, true, Controls>,
     };
     const auto index = (peakFilterOn ? 4 : 0) + (transformerOn ? 2 : 0) + (driveOn ? 1 : 0);
-    loops[index](inL, inR, outL, outR, numSamples, controls, pass);
+    return loops[index](inL, inR, outL, outR, numSamples, controls, pass);
 }
 
-/** The side-chain filters, its drift and the detectors, from the audio path's output. */
+/** The side-chain filters, its drift and the detectors, from the audio path's output.
+    As above, copies of the pass and the controls stay in registers. */
 template <bool keepRms, bool followFast, typename Controls>
-Stereo runSidechain (const float* inL, const float* inR, int numSamples, const Controls& controls, SidechainPass& pass) noexcept
+SidechainPass runSidechain (const float* inL, const float* inR, int numSamples, const Controls controls, SidechainPass pass) noexcept
 {
-    auto probe = Stereo::all (0.0f);
+    auto probe = pass.probe;
 
     for (int n = 0; n < numSamples; ++n)
     {
@@ -204,12 +211,13 @@ Stereo runSidechain (const float* inL, const float* inR, int numSamples, const C
         }
     }
 
-    return probe;
+    pass.probe = probe;
+    return pass;
 }
 
 template <typename Controls>
-Stereo runSidechainFor (bool keepRms, bool followFast, const float* inL, const float* inR, int numSamples,
-                       const Controls& controls, SidechainPass& pass) noexcept
+SidechainPass runSidechainFor (bool keepRms, bool followFast, const float* inL, const float* inR, int numSamples,
+                               const Controls& controls, const SidechainPass& pass) noexcept
 {
     if (keepRms)
         return followFast ? runSidechain<true, true> (inL, inR, numSamples, controls, pass)
@@ -262,14 +270,14 @@ void CompressorEngine::runInputStages (float* left, float* right, int numSamples
     const auto transformerOn = isOn (values.transformerAmount);
     const auto driveOn = isOn (values.driveAmount);
 
-    if (steady)
-        runAudioPathFor (peakFilterOn, transformerOn, driveOn, left, audioInR, left, audioOutR, numSamples, steadyControls, audio);
-    else
-        runAudioPathFor (peakFilterOn, transformerOn, driveOn, left, audioInR, left, audioOutR, numSamples, movingControls, audio);
+    auto ran = steady ? runAudioPathFor (peakFilterOn, transformerOn, driveOn, left, audioInR, left, audioOutR, numSamples,
+                                         steadyControls, audio)
+                      : runAudioPathFor (peakFilterOn, transformerOn, driveOn, left, audioInR, left, audioOutR, numSamples,
+                                         movingControls, audio);
 
     if (peakFilterOn)
-        audioPathFilter.store (audio.peakFilter, stereo);
-    audio.drive.finish (stereo);
+        audioPathFilter.store (ran.peakFilter, stereo);
+    ran.drive.finish (stereo);
 
     if (! values.sidechainBeforeEnvelope)
         return;
@@ -279,46 +287,53 @@ void CompressorEngine::runInputStages (float* left, float* right, int numSamples
                               Stereo::of (drift.sidechainDriftL, drift.sidechainDriftR),
                               scratch[BlockScratch::sidechainL], sidechainR,
                               scratch[BlockScratch::levelL], scratch[BlockScratch::levelR],
-                              scratch[BlockScratch::rmsL], scratch[BlockScratch::rmsR] };
+                              scratch[BlockScratch::rmsL], scratch[BlockScratch::rmsR], Stereo::all (0.0f) };
 
     const auto keepRms = autoReleaseOn;
-    const auto probe = steady ? runSidechainFor (keepRms, values.followFast, left, audioOutR, numSamples, steadyControls, sidechain)
-                              : runSidechainFor (keepRms, values.followFast, left, audioOutR, numSamples, movingControls, sidechain);
+    auto done = steady ? runSidechainFor (keepRms, values.followFast, left, audioOutR, numSamples, steadyControls, sidechain)
+                       : runSidechainFor (keepRms, values.followFast, left, audioOutR, numSamples, movingControls, sidechain);
 
-    sidechain.filters.finish (stereo);
-    sidechain.detectors.finish (stereo);
-    nonFiniteProbe += probe.left() + (stereo ? probe.right() : 0.0f);
+    done.filters.finish (stereo);
+    done.detectors.finish (stereo);
+    nonFiniteProbe += done.probe.left() + (stereo ? done.probe.right() : 0.0f);
 }
 
 //==============================================================================
 void CompressorEngine::runPostStages (float* left, float* right, int numSamples, const BlockFlags& flags,
                                       const CompressorPathValues& values) noexcept
 {
-    const auto stereo = values.stereo;
-    const auto depthScale = values.scales->transformerDepth;
-    ToneBanks::StereoPass tone (toneBanks);
+    // The transformer's post-stage has no memory, so it runs over the whole
+    // block before the tone banks do.
+    const auto& amount = values.transformerAmount;
 
-    for (int n = 0; n < numSamples; ++n)
+    if (amount.ramp == nullptr && ! flags.driveOrTransformerRamping)
     {
-        auto y = Stereo::of (left[n], stereo ? right[n] : left[n]);
-
-        // Transformer post-stage, tone banks
-        const auto trafo = values.transformerAmount[n];
-
-        if (trafo > amountActivityFloor)
+        if (amount.value > amountActivityFloor)
         {
-            const auto transformerValues = flags.driveOrTransformerRamping
-                                             ? TransformerStage::valuesFor (values.driveAmount[n], trafo, depthScale)
-                                             : transformerStage.getBlockValues();
-            y = TransformerStage::postStage (y, trafo, transformerValues);
+            TransformerStage::postStage (left, numSamples, amount.value, transformerStage.getBlockValues());
+            if (right != nullptr)
+                TransformerStage::postStage (right, numSamples, amount.value, transformerStage.getBlockValues());
         }
+    }
+    else
+    {
+        const auto depthScale = values.scales->transformerDepth;
 
-        y = tone.process (y, toneBanks.nextStep());
-        left[n] = y.left();
-        if (stereo)
-            right[n] = y.right();
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const auto trafo = amount[n];
+
+            if (trafo > amountActivityFloor)
+            {
+                const auto transformerValues = flags.driveOrTransformerRamping
+                                                 ? TransformerStage::valuesFor (values.driveAmount[n], trafo, depthScale)
+                                                 : transformerStage.getBlockValues();
+                left[n] = TransformerStage::postStage (left[n], trafo, transformerValues);
+                if (right != nullptr)
+                    right[n] = TransformerStage::postStage (right[n], trafo, transformerValues);
+            }
+        }
     }
 
-    tone.finish (stereo);
+    toneBanks.process (left, right, numSamples);
 }
-

@@ -86,6 +86,76 @@ void ToneBanks::check (const ToneSettings& settings) noexcept
     }
 }
 
+void ToneBanks::process (float* left, float* right, int numSamples) noexcept
+{
+    // A crossfade starts only at check(), so a block that starts outside one runs one bank throughout.
+    if (crossfade.isRamping())
+    {
+        processCrossfade (left, right, numSamples);
+        return;
+    }
+
+    const auto bank = nextStep().bank;
+    ToneBand bands[numToneBands];
+    auto numBands = 0;
+
+    for (const auto band : { lowShelf110, lowShelf550, highShelf550, highShelf3000 })
+        if (! flat[bank][band])
+            bands[numBands++] = band;
+
+    switch (numBands)
+    {
+        case 1:  processBands<1> (bank, bands, left, right, numSamples); break;
+        case 2:  processBands<2> (bank, bands, left, right, numSamples); break;
+        case 3:  processBands<3> (bank, bands, left, right, numSamples); break;
+        case 4:  processBands<4> (bank, bands, left, right, numSamples); break;
+        default: break;
+    }
+}
+
+template <int numBands>
+void ToneBanks::processBands (int bank, const ToneBand* bands, float* left, float* right, int numSamples) noexcept
+{
+    // Local copies, which the stores to the channels cannot reach, stay in registers.
+    StereoBiquad filters[numBands];
+
+    for (int i = 0; i < numBands; ++i)
+        filters[i] = { coefficients[bank][bands[i]], states[bank][bands[i]][0], states[bank][bands[i]][1] };
+
+    // A mono block writes its right lane to the left channel first, then the left lane over it.
+    const auto* inRight = right != nullptr ? right : left;
+    auto* outRight = right != nullptr ? right : left;
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        auto x = Stereo::of (left[n], inRight[n]);
+
+        for (auto& filter : filters)
+            x = filter.process (x);
+
+        outRight[n] = x.right();
+        left[n] = x.left();
+    }
+
+    for (int i = 0; i < numBands; ++i)
+        filters[i].store (states[bank][bands[i]][0], states[bank][bands[i]][1], right != nullptr);
+}
+
+void ToneBanks::processCrossfade (float* left, float* right, int numSamples) noexcept
+{
+    StereoPass pass (*this);
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const auto y = pass.process (Stereo::of (left[n], right != nullptr ? right[n] : left[n]), nextStep());
+        left[n] = y.left();
+        if (right != nullptr)
+            right[n] = y.right();
+    }
+
+    pass.finish (right != nullptr);
+}
+
 void ToneBanks::reset() noexcept
 {
     for (auto& bank : states)

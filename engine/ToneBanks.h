@@ -111,6 +111,11 @@ public:
         StereoBiquad filters[2][numToneBands];
     };
 
+    /** One block of both channels (right null for mono), as a StereoPass
+        stepped by nextStep() every sample would run it. Outside a crossfade
+        only the running bank's non-flat bands run, held in registers. */
+    void process (float* left, float* right, int numSamples) noexcept;
+
     /** All filter states cleared; designs and switching carry on. */
     void reset() noexcept;
 
@@ -120,6 +125,11 @@ public:
     const ToneSettings& getLastDesigned() const noexcept { return lastDesigned; }
 
 private:
+    void processCrossfade (float* left, float* right, int numSamples) noexcept;
+
+    template <int numBands>
+    void processBands (int bank, const ToneBand* bands, float* left, float* right, int numSamples) noexcept;
+
     void designIdleBank (const ToneSettings& settings) noexcept;
     void designBank (int bank, const ToneSettings& settings) noexcept;
 

@@ -108,6 +108,20 @@ public:
         return shaped * values.depthMakeUp * values.amountMakeUp;
     }
 
+    /** One channel's block with the same amount and values throughout,
+        four samples at a time. */
+    static void postStage (float* samples, int numSamples, float amount, const TransformerValues& values) noexcept
+    {
+        const auto held = values; // a copy the stores cannot reach stays in registers
+        auto n = 0;
+
+        for (; n + 4 <= numSamples; n += 4)
+            postStage (FloatLanes::load (samples + n), amount, held).store (samples + n);
+
+        for (; n < numSamples; ++n)
+            samples[n] = postStage (samples[n], amount, held);
+    }
+
 private:
     ConversionCache depthCache;
     ConversionCache amountCache;
