@@ -52,10 +52,10 @@ CompressorEngine::BlockStatistics CompressorEngine::runCompressorLoop (float* le
 //==============================================================================
 namespace
 {
-/** The controls of the audio path's stages at one sample. */
-struct InputControls
+/** The drive's and the transformer's amounts at one sample. */
+struct CharacterControls
 {
-    float inputGain, driveAmount, transformerAmount;
+    float driveAmount, transformerAmount;
 };
 
 /** The side-chain's controls at one sample. */
@@ -65,27 +65,48 @@ struct SidechainControls
 };
 
 /** Controls read from their ramps sample by sample, in a block where one of them moves. */
-struct MovingControls
+struct MovingCharacter
 {
     static constexpr bool steady = false;
+    BlockRamp driveAmount, transformerAmount;
 
-    BlockRamp inputGain, driveAmount, transformerAmount, peakBlend, highPassOn;
+    CharacterControls at (int n) const noexcept { return { driveAmount[n], transformerAmount[n] }; }
+};
 
-    InputControls input (int n) const noexcept { return { inputGain[n], driveAmount[n], transformerAmount[n] }; }
-    SidechainControls sidechain (int n) const noexcept { return { peakBlend[n], highPassOn[n] }; }
+struct MovingSidechain
+{
+    static constexpr bool steady = false;
+    BlockRamp peakBlend, highPassOn;
+
+    SidechainControls at (int n) const noexcept { return { peakBlend[n], highPassOn[n] }; }
 };
 
 /** Controls that hold still for the whole block: read once, kept in registers. */
-struct SteadyControls
+template <typename Controls>
+struct Held
 {
     static constexpr bool steady = true;
+    Controls values;
 
-    InputControls inputs;
-    SidechainControls sidechains;
-
-    InputControls input (int) const noexcept { return inputs; }
-    SidechainControls sidechain (int) const noexcept { return sidechains; }
+    Controls at (int) const noexcept { return values; }
 };
+
+/** The input gain of one channel, ahead of the filters: no memory, so the
+    whole block at once. */
+void applyInputGain (float* samples, int numSamples, const BlockRamp& gain) noexcept
+{
+    if (gain.ramp != nullptr)
+    {
+        for (int n = 0; n < numSamples; ++n)
+            samples[n] *= gain.ramp[n];
+    }
+    else if (gain.value != 1.0f)
+    {
+        const auto value = gain.value;
+        for (int n = 0; n < numSamples; ++n)
+            samples[n] *= value;
+    }
+}
 
 /** The audio path's stages for one block, their states in registers. */
 struct AudioPathPass
@@ -130,7 +151,7 @@ struct SidechainPass
     Stereo probe; // stays zero while every side-chain value is finite
 };
 
-/** Input gain, the type's peak filter, transformer pre-stage and drive, each
+/** The type's peak filter, transformer pre-stage and drive, each
     compiled in only where active. In a mono block outR points to a scratch
     lane, or to outL written second. The pass and the controls are copies,
     which the stores through outL and outR cannot reach: so they stay in
@@ -141,9 +162,9 @@ AudioPathPass runAudioPath (const float* inL, const float* inR, float* outL, flo
 {
     for (int n = 0; n < numSamples; ++n)
     {
-        const auto c = controls.input (n);
+        const auto c = controls.at (n);
         const auto driving = driveOn && (Controls::steady || c.driveAmount > amountActivityFloor);
-        auto v = Stereo::of (inL[n], inR[n]) * c.inputGain;
+        auto v = Stereo::of (inL[n], inR[n]);
 
         if (driving)
             v = v * pass.inputDrift;
@@ -193,7 +214,7 @@ SidechainPass runSidechain (const float* inL, const float* inR, int numSamples, 
 
     for (int n = 0; n < numSamples; ++n)
     {
-        const auto c = controls.sidechain (n);
+        const auto c = controls.at (n);
         const auto d = pass.filters.process (Stereo::of (inL[n], inR[n]), c.highPassOn) * pass.drift;
         Stereo rms;
         const auto level = pass.detectors.process<followFast> (d, c.peakBlend, rms);
@@ -239,14 +260,17 @@ void CompressorEngine::runInputStages (float* left, float* right, int numSamples
     const float* audioInR = stereo ? right : left;
     float* audioOutR = stereo ? right : sidechainR;
 
+    applyInputGain (left, numSamples, values.inputGain);
+    if (stereo)
+        applyInputGain (right, numSamples, values.inputGain);
+
     const auto& scales = *values.scales;
-    const auto steady = values.inputGain.ramp == nullptr && values.driveAmount.ramp == nullptr
-                     && values.transformerAmount.ramp == nullptr && values.peakBlend.ramp == nullptr
-                     && values.sidechainHpfOn.ramp == nullptr;
-    const SteadyControls steadyControls { { values.inputGain.value, values.driveAmount.value, values.transformerAmount.value },
-                                          { values.peakBlend.value, values.sidechainHpfOn.value } };
-    const MovingControls movingControls { values.inputGain, values.driveAmount, values.transformerAmount, values.peakBlend,
-                                          values.sidechainHpfOn };
+    const auto steadyCharacter = values.driveAmount.ramp == nullptr && values.transformerAmount.ramp == nullptr;
+    const auto steadySidechain = values.peakBlend.ramp == nullptr && values.sidechainHpfOn.ramp == nullptr;
+    const Held<CharacterControls> heldCharacter { { values.driveAmount.value, values.transformerAmount.value } };
+    const Held<SidechainControls> heldSidechain { { values.peakBlend.value, values.sidechainHpfOn.value } };
+    const MovingCharacter movingCharacter { values.driveAmount, values.transformerAmount };
+    const MovingSidechain movingSidechain { values.peakBlend, values.sidechainHpfOn };
 
     const auto steadyDrive = values.driveAmount.value;
     AudioPathPass audio { audioPathFilter.stereo(),
@@ -270,10 +294,10 @@ void CompressorEngine::runInputStages (float* left, float* right, int numSamples
     const auto transformerOn = isOn (values.transformerAmount);
     const auto driveOn = isOn (values.driveAmount);
 
-    auto ran = steady ? runAudioPathFor (peakFilterOn, transformerOn, driveOn, left, audioInR, left, audioOutR, numSamples,
-                                         steadyControls, audio)
-                      : runAudioPathFor (peakFilterOn, transformerOn, driveOn, left, audioInR, left, audioOutR, numSamples,
-                                         movingControls, audio);
+    auto ran = steadyCharacter ? runAudioPathFor (peakFilterOn, transformerOn, driveOn, left, audioInR, left, audioOutR,
+                                                  numSamples, heldCharacter, audio)
+                               : runAudioPathFor (peakFilterOn, transformerOn, driveOn, left, audioInR, left, audioOutR,
+                                                  numSamples, movingCharacter, audio);
 
     if (peakFilterOn)
         audioPathFilter.store (ran.peakFilter, stereo);
@@ -290,8 +314,9 @@ void CompressorEngine::runInputStages (float* left, float* right, int numSamples
                               scratch[BlockScratch::rmsL], scratch[BlockScratch::rmsR], Stereo::all (0.0f) };
 
     const auto keepRms = autoReleaseOn;
-    auto done = steady ? runSidechainFor (keepRms, values.followFast, left, audioOutR, numSamples, steadyControls, sidechain)
-                       : runSidechainFor (keepRms, values.followFast, left, audioOutR, numSamples, movingControls, sidechain);
+    auto done = steadySidechain
+                  ? runSidechainFor (keepRms, values.followFast, left, audioOutR, numSamples, heldSidechain, sidechain)
+                  : runSidechainFor (keepRms, values.followFast, left, audioOutR, numSamples, movingSidechain, sidechain);
 
     done.filters.finish (stereo);
     done.detectors.finish (stereo);
