@@ -20,7 +20,7 @@ public:
         thresholdNowDb, hardBlendNow, // effective threshold and hard blend per sample
         detailLevelDbL, detailLevelDbR, detailValueDbL, detailValueDbR, // the detail stage's levels and values
         inputGain, driveAmount, transformerAmount, peakBlend, sidechainHpfOn, thresholdDb, hardBlend,
-        mix, processGain, highPassOn, lowPassOn,
+        mix, processGain, highPassOn, lowPassOn, limiterOn, limiterCoefficient,
         numLanes
     };
 

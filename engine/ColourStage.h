@@ -61,6 +61,21 @@ public:
         return colourSaturation (wet, 1.008f + 0.004f * wander, 0.0012f * wander, 0.01f);
     }
 
+    /** A block in place: both channels, or the left alone when right is null. */
+    void process (float* left, float* right, int numSamples) noexcept
+    {
+        const auto stereo = right != nullptr;
+        const auto* rightInput = stereo ? right : left;
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const auto wet = process (Stereo::of (left[n], rightInput[n]), stereo);
+            left[n] = wet.left();
+            if (stereo)
+                right[n] = wet.right();
+        }
+    }
+
     std::uint32_t getPhaseL() const noexcept { return phaseL; }
     std::uint32_t getPhaseR() const noexcept { return phaseR; }
 

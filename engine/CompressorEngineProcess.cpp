@@ -92,82 +92,120 @@ void CompressorEngine::copyDryInput (float* left, float* right, int numSamples) 
 }
 
 //==============================================================================
-void CompressorEngine::runOutputLoop (float* left, float* right, int numSamples, float peaks[2]) noexcept
+namespace
 {
-    const auto stereo = right != nullptr;
-    const auto* dryL = dryBuffer.getReadPointer (0);
-    const auto* dryR = dryBuffer.getReadPointer (1);
+/** The per-sample settings of the output stage after its filters. */
+struct OutputMixSettings
+{
+    BlockRamp wetShares, outputGains, bypassGains, limiterOns, limiterCoefficients;
+};
 
-    const auto outputGainRamps = outputGain.isRamping();
-    auto blockOutputGain = 1.0f;
+struct OutputMixResult
+{
+    Stereo peak, probe;
+};
 
-    if (outputGainRamps)
+/** In place after the output filters: the mix with the dry signal, the output
+    gain, the limiter and the bypass fade, both channels at once (a mono block
+    runs its channel in both lanes). A steady block takes its settings once. */
+template <bool ramps, bool limiting>
+OutputMixResult mixLimitAndBypass (float* left, float* right, const float* dryL, const float* dryR, int numSamples,
+                                   const OutputMixSettings& settings, SafetyLimiter::StereoPass& limiter) noexcept
+{
+    const auto at = [] (const BlockRamp& ramp, int n)
     {
-        for (int n = 0; n < numSamples; ++n)
-            outputGainRamp[(size_t) n] = outputGain.next();
-    }
-    else
-    {
-        outputGain.skip (numSamples);
-        blockOutputGain = outputGain.current();
-    }
+        if constexpr (ramps)
+            return ramp[n];
+        else
+            return ramp.value;
+    };
 
-    const auto sweeping = outputHpfHz.isRamping() || outputLpfHz.isRamping();
-    if (! sweeping)
-        outputFilters.beginSteadyBlock (outputHpfHz.current(), outputLpfHz.current());
-
-    limiter.beginBlock();
-
-    const auto mixAmounts = BlockRamp::take (mix, scratch[BlockScratch::mix], numSamples);
-    const auto bypassGains = BlockRamp::take (processGain, scratch[BlockScratch::processGain], numSamples);
-    const auto highPassOns = BlockRamp::take (outputHpfOn, scratch[BlockScratch::highPassOn], numSamples);
-    const auto lowPassOns = BlockRamp::take (outputLpfOn, scratch[BlockScratch::lowPassOn], numSamples);
-
-    // Both channels at once; a mono block runs its one channel in both lanes
-    // and writes back only the left states.
-    OutputFilters::StereoPass filters (outputFilters);
-    SafetyLimiter::StereoPass limiterGains (limiter);
+    const auto* rightInput = right != nullptr ? right : left;
     auto peak = Stereo::all (0.0f);
     auto probe = Stereo::all (0.0f);
 
     for (int n = 0; n < numSamples; ++n)
     {
-        const auto bypassGain = bypassGains[n];
-        const auto wetShare = modeCrossfade.next() * mixAmounts[n];
-        const auto highPassOn = highPassOns[n];
-        const auto lowPassOn = lowPassOns[n];
+        const auto dry = Stereo::of (dryL[n], dryR[n]);
+        const auto filtered = Stereo::of (left[n], rightInput[n]);
+        const auto mixed = (dry + at (settings.wetShares, n) * (filtered - dry)) * at (settings.outputGains, n);
+        auto limited = mixed;
 
-        if (sweeping)
-            outputFilters.sweep (outputHpfHz.nextIfRamping(), outputLpfHz.nextIfRamping(), n == numSamples - 1);
+        if constexpr (limiting)
+            limited = limiter.process (mixed, at (settings.limiterOns, n), at (settings.limiterCoefficients, n));
 
-        const auto gain = outputGainRamps ? outputGainRamp[(size_t) n] : blockOutputGain;
-        const auto limiterStep = limiter.nextStep();
-
-        auto wet = Stereo::of (left[n], stereo ? right[n] : left[n]);
-
-        if (colourOn)
-            wet = colourStage.process (wet, stereo);
-
-        const auto dry = Stereo::of (dryL[n], stereo ? dryR[n] : dryL[n]);
-        const auto filtered = filters.process (wet, highPassOn, lowPassOn);
-        const auto mixed = (dry + wetShare * (filtered - dry)) * gain;
-        const auto limited = limiterGains.process (mixed, limiterStep);
         probe = probe + limited * 0.0f;
 
         // Exactly dry once bypassed, whatever the wet path holds.
+        const auto bypassGain = at (settings.bypassGains, n);
         const auto out = bypassGain == 0.0f ? dry : dry + bypassGain * (limited - dry);
         peak = Stereo::max (Stereo::abs (out), peak);
 
         left[n] = out.left();
-        if (stereo)
+        if (right != nullptr)
             right[n] = out.right();
     }
 
-    filters.finish (stereo);
+    return { peak, probe };
+}
+} // namespace
+
+void CompressorEngine::runOutputLoop (float* left, float* right, int numSamples, float peaks[2]) noexcept
+{
+    const auto stereo = right != nullptr;
+
+    if (colourOn)
+        colourStage.process (left, right, numSamples);
+
+    const auto highPassOns = BlockRamp::take (outputHpfOn, scratch[BlockScratch::highPassOn], numSamples);
+    const auto lowPassOns = BlockRamp::take (outputLpfOn, scratch[BlockScratch::lowPassOn], numSamples);
+
+    if (outputHpfHz.isRamping() || outputLpfHz.isRamping())
+    {
+        outputFilters.processSweeping (left, right, numSamples, highPassOns, lowPassOns, outputHpfHz, outputLpfHz);
+    }
+    else
+    {
+        outputFilters.beginSteadyBlock (outputHpfHz.current(), outputLpfHz.current());
+        outputFilters.process (left, right, numSamples, highPassOns, lowPassOns);
+    }
+
+    auto outputGains = BlockRamp::steady (1.0f);
+
+    if (outputGain.isRamping())
+    {
+        for (int n = 0; n < numSamples; ++n)
+            outputGainRamp[(size_t) n] = outputGain.next();
+
+        outputGains = { outputGainRamp.data(), 0.0f };
+    }
+    else
+    {
+        outputGain.skip (numSamples);
+        outputGains = BlockRamp::steady (outputGain.current());
+    }
+
+    const auto mixAmounts = BlockRamp::take (mix, scratch[BlockScratch::mix], numSamples);
+    const auto limiterSteps = limiter.takeSteps (scratch[BlockScratch::limiterOn], scratch[BlockScratch::limiterCoefficient], numSamples);
+    const OutputMixSettings settings { modeCrossfade.applyTo (mixAmounts, scratch[BlockScratch::mix], numSamples), outputGains,
+                                       BlockRamp::take (processGain, scratch[BlockScratch::processGain], numSamples),
+                                       limiterSteps.on, limiterSteps.releaseCoefficient };
+
+    const auto ramps = settings.wetShares.ramp != nullptr || settings.outputGains.ramp != nullptr
+                    || settings.bypassGains.ramp != nullptr || settings.limiterOns.ramp != nullptr
+                    || settings.limiterCoefficients.ramp != nullptr;
+
+    const auto* dryL = dryBuffer.getReadPointer (0);
+    const auto* dryR = stereo ? dryBuffer.getReadPointer (1) : dryL;
+    SafetyLimiter::StereoPass limiterGains (limiter);
+    const auto result = ramps ? mixLimitAndBypass<true, true> (left, right, dryL, dryR, numSamples, settings, limiterGains)
+                      : limiterSteps.limiting ? mixLimitAndBypass<false, true> (left, right, dryL, dryR, numSamples, settings, limiterGains)
+                                              : mixLimitAndBypass<false, false> (left, right, dryL, dryR, numSamples, settings, limiterGains);
     limiterGains.finish (stereo);
-    peaks[0] = peak.left();
-    peaks[1] = stereo ? peak.right() : 0.0f;
-    nonFiniteProbe += probe.left() + (stereo ? probe.right() : 0.0f);
+
+    peaks[0] = result.peak.left();
+    peaks[1] = stereo ? result.peak.right() : 0.0f;
+    nonFiniteProbe += result.probe.left() + (stereo ? result.probe.right() : 0.0f);
 }
 
 //==============================================================================

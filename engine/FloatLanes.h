@@ -66,6 +66,19 @@ struct FloatLanes
     static Mask equal (FloatLanes a, FloatLanes b) noexcept { return { _mm_cmpeq_ps (a.v, b.v) }; }
     static Mask both (Mask a, Mask b) noexcept { return { _mm_and_ps (a.m, b.m) }; }
     static bool allOf (Mask mask) noexcept { return _mm_movemask_ps (mask.m) == 0xf; }
+    static bool anyOf (Mask mask) noexcept { return _mm_movemask_ps (mask.m) != 0; }
+
+    /** Lanes 0-1 of low, then lanes 2-3 of high. */
+    static FloatLanes joinHalves (FloatLanes low, FloatLanes high) noexcept
+    {
+        return { _mm_shuffle_ps (low.v, high.v, _MM_SHUFFLE (3, 2, 1, 0)) };
+    }
+
+    /** Lanes 0-1 of a, then lanes 0-1 of b. */
+    static FloatLanes joinLowHalves (FloatLanes a, FloatLanes b) noexcept { return { _mm_movelh_ps (a.v, b.v) }; }
+
+    /** Lanes 2-3 moved down to 0-1 (and kept in 2-3). */
+    FloatLanes highHalf() const noexcept { return { _mm_movehl_ps (v, v) }; }
 
     static FloatLanes select (Mask mask, FloatLanes ifTrue, FloatLanes ifFalse) noexcept
     {
@@ -129,6 +142,11 @@ struct FloatLanes
     static Mask equal (FloatLanes a, FloatLanes b) noexcept { return compare (a, b, [] (float p, float q) { return p == q; }); }
     static Mask both (Mask a, Mask b) noexcept { return { { a.m[0] && b.m[0], a.m[1] && b.m[1], a.m[2] && b.m[2], a.m[3] && b.m[3] } }; }
     static bool allOf (Mask mask) noexcept { return mask.m[0] && mask.m[1] && mask.m[2] && mask.m[3]; }
+    static bool anyOf (Mask mask) noexcept { return mask.m[0] || mask.m[1] || mask.m[2] || mask.m[3]; }
+
+    static FloatLanes joinHalves (FloatLanes low, FloatLanes high) noexcept { return { { low.x[0], low.x[1], high.x[2], high.x[3] } }; }
+    static FloatLanes joinLowHalves (FloatLanes a, FloatLanes b) noexcept { return { { a.x[0], a.x[1], b.x[0], b.x[1] } }; }
+    FloatLanes highHalf() const noexcept { return { { x[2], x[3], x[2], x[3] } }; }
 
     static FloatLanes select (Mask mask, FloatLanes ifTrue, FloatLanes ifFalse) noexcept
     {

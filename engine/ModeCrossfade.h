@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BlockRamp.h"
 #include "engine/EngineSmoother.h"
 
 namespace kiro::engine
@@ -33,6 +34,19 @@ public:
         if (state != State::idle)
             advance (value);
         return value;
+    }
+
+    /** A block's wet shares: each mix amount times the next share. Idle, the
+        share stays 1, so the mix amounts themselves. */
+    BlockRamp applyTo (BlockRamp mixAmounts, float* storage, int numSamples) noexcept
+    {
+        if (state == State::idle)
+            return mixAmounts;
+
+        for (int n = 0; n < numSamples; ++n)
+            storage[n] = next() * mixAmounts[n];
+
+        return { storage, 0.0f };
     }
 
     State getState() const noexcept { return state; }

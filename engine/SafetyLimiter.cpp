@@ -32,6 +32,34 @@ void SafetyLimiter::setMode (int mode) noexcept
     releaseCoefficient.setTarget (coefficientFor (mode));
 }
 
+SafetyLimiter::BlockSteps SafetyLimiter::takeSteps (float* onStorage, float* coefficientStorage, int numSamples) noexcept
+{
+    const auto coefficientRamps = releaseCoefficient.isRamping();
+    const auto coefficientAtStart = releaseCoefficient.current();
+
+    if (! onValue.isRamping() && ! coefficientRamps)
+    {
+        const auto active = isActive();
+        endsFadedOut = ! active;
+        return { BlockRamp::steady (active ? onValue.current() : 0.0f), BlockRamp::steady (coefficientAtStart), active };
+    }
+
+    auto limiting = false;
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        // Whether it takes part is decided before the step, by where the on value was.
+        const auto active = isActive();
+        const auto on = onValue.next();
+        onStorage[n] = active ? on : 0.0f;
+        coefficientStorage[n] = coefficientRamps ? releaseCoefficient.next() : coefficientAtStart;
+        limiting = limiting || active;
+        endsFadedOut = ! active;
+    }
+
+    return { BlockRamp { onStorage, 0.0f }, BlockRamp { coefficientStorage, 0.0f }, limiting };
+}
+
 float SafetyLimiter::coefficientFor (int mode) const noexcept
 {
     return (float) std::exp (-1.0 / (sampleRate * (double) releaseSeconds (mode)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BlockRamp.h"
 #include "engine/EngineConstants.h"
 #include "engine/EngineSmoother.h"
 #include "engine/FloatLanes.h"
@@ -27,38 +28,18 @@ public:
     /** A mode change: the on value and the coefficient glide to the new mode. */
     void setMode (int mode) noexcept;
 
-    /** Call once before each block's output loop. */
-    void beginBlock() noexcept
+    /** A block's on values and release coefficients. The on value is 0 on
+        the samples the limiter sits out, faded out completely: there it
+        passes the signal unchanged and its gains end at 1. */
+    struct BlockSteps
     {
-        coefficientRampedAtStart = releaseCoefficient.isRamping();
-        coefficientAtStart = releaseCoefficient.current();
-    }
-
-    struct Step
-    {
-        bool active;
-        float on;
-        float releaseCoefficient;
+        BlockRamp on;
+        BlockRamp releaseCoefficient;
+        bool limiting; // on any sample
     };
 
-    /** Advances the smoothers by one sample; with the limiter faded out
-        completely it only resets the gains. */
-    Step nextStep() noexcept
-    {
-        if (onValue.current() > amountActivityFloor || onValue.target() > amountActivityFloor)
-        {
-            const auto on = onValue.next();
-            const auto coefficient = coefficientRampedAtStart ? releaseCoefficient.next() : coefficientAtStart;
-            return { true, on, coefficient };
-        }
-
-        onValue.next();
-        if (coefficientRampedAtStart)
-            releaseCoefficient.next();
-
-        gain[0] = gain[1] = 1.0f;
-        return { false, 0.0f, 0.0f };
-    }
+    /** Advances the smoothers over a block; ramps go to the storage. */
+    BlockSteps takeSteps (float* onStorage, float* coefficientStorage, int numSamples) noexcept;
 
     /** Both channels, with their gains in registers for one pass over a block. */
     class StereoPass
@@ -66,20 +47,22 @@ public:
     public:
         explicit StereoPass (SafetyLimiter& owner) noexcept : limiter (owner), gains (Stereo::of (owner.gain[0], owner.gain[1])) {}
 
-        Stereo process (Stereo input, const Step& step) noexcept
+        forcedinline Stereo process (Stereo input, float on, float releaseCoefficient) noexcept
         {
-            if (! step.active)
-            {
-                gains = Stereo::all (1.0f); // as nextStep set them
-                return input;
-            }
-
             const auto magnitude = Stereo::abs (input);
             const auto ceilingValue = Stereo::all (ceiling);
-            const auto wanted = Stereo::selectGreater (magnitude, ceilingValue, ceilingValue / magnitude, Stereo::all (1.0f));
-            gains = Stereo::selectGreater (gains, wanted, wanted, wanted + step.releaseCoefficient * (gains - wanted));
+            const auto over = Stereo::greaterThan (magnitude, ceilingValue);
+            auto wanted = Stereo::all (1.0f);
+
+            if (Stereo::anyOf (over)) // rare: spares the division
+                wanted = Stereo::select (over, ceilingValue / magnitude, wanted);
+
+            // Instant attack, else the release towards wanted. The release step
+            // never passes wanted, so the lower of the two is the right one,
+            // and a NaN gain stays NaN.
+            gains = Stereo::min (wanted, wanted + releaseCoefficient * (gains - wanted));
             const auto limited = Stereo::clampOf (gains * input, Stereo::all (-clipLevel), Stereo::all (clipLevel));
-            return input + step.on * (limited - input);
+            return input + on * (limited - input);
         }
 
         /** Writes the gains back; a mono pass leaves the right channel's alone. */
@@ -88,6 +71,9 @@ public:
             limiter.gain[0] = gains.left();
             if (stereo)
                 limiter.gain[1] = gains.right();
+
+            if (limiter.endsFadedOut)
+                limiter.clearGains();
         }
 
     private:
@@ -100,12 +86,12 @@ public:
 
 private:
     float coefficientFor (int mode) const noexcept;
+    bool isActive() const noexcept { return onValue.current() > amountActivityFloor || onValue.target() > amountActivityFloor; }
 
     double sampleRate = 44100.0;
     float gain[2] { 1.0f, 1.0f };
     LinearSmoother onValue;
     LinearSmoother releaseCoefficient;
-    bool coefficientRampedAtStart = false;
-    float coefficientAtStart = 0.0f;
+    bool endsFadedOut = false;
 };
 } // namespace kiro::engine
