@@ -26,5 +26,17 @@ struct BlockRamp
     }
 
     static BlockRamp steady (float value) noexcept { return { nullptr, value }; }
+
+    /** The same values, as a ramp: a steady value is written to the storage. */
+    BlockRamp asRamp (float* storage, int numSamples) const noexcept
+    {
+        if (ramp != nullptr)
+            return *this;
+
+        for (int n = 0; n < numSamples; ++n)
+            storage[n] = value;
+
+        return { storage, 0.0f };
+    }
 };
 } // namespace kiro::engine

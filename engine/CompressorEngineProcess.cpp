@@ -3,6 +3,7 @@
 #include "engine/EngineMath.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace kiro::engine;
 
@@ -100,54 +101,63 @@ struct OutputMixSettings
     BlockRamp wetShares, outputGains, bypassGains, limiterOns, limiterCoefficients;
 };
 
-struct OutputMixResult
-{
-    Stereo peak, probe;
-};
-
-/** In place after the output filters: the mix with the dry signal, the output
-    gain, the limiter and the bypass fade, both channels at once (a mono block
-    runs its channel in both lanes). A steady block takes its settings once. */
+/** Takes each filtered frame (both channels at once; a mono block runs its
+    channel in both lanes): the mix with the dry signal, the output gain, the
+    limiter and the bypass fade, written back in place. Ramps are read per
+    sample; steady settings (a bypass gain above 0) are taken once. */
 template <bool ramps, bool limiting>
-OutputMixResult mixLimitAndBypass (float* left, float* right, const float* dryL, const float* dryR, int numSamples,
-                                   const OutputMixSettings& settings, SafetyLimiter::StereoPass& limiter) noexcept
+class OutputMix
 {
-    const auto at = [] (const BlockRamp& ramp, int n)
+public:
+    OutputMix (float* leftChannel, float* rightChannel, const float* dryLeft, const float* dryRight,
+               const OutputMixSettings& blockSettings, SafetyLimiter& safetyLimiter) noexcept
+        : limiter (safetyLimiter), left (leftChannel), right (rightChannel), dryL (dryLeft), dryR (dryRight), settings (blockSettings)
     {
-        if constexpr (ramps)
-            return ramp[n];
-        else
-            return ramp.value;
-    };
+    }
 
-    const auto* rightInput = right != nullptr ? right : left;
-    auto peak = Stereo::all (0.0f);
-    auto probe = Stereo::all (0.0f);
-
-    for (int n = 0; n < numSamples; ++n)
+    forcedinline void operator() (int n, Stereo filtered) noexcept
     {
         const auto dry = Stereo::of (dryL[n], dryR[n]);
-        const auto filtered = Stereo::of (left[n], rightInput[n]);
         const auto mixed = (dry + at (settings.wetShares, n) * (filtered - dry)) * at (settings.outputGains, n);
         auto limited = mixed;
 
         if constexpr (limiting)
             limited = limiter.process (mixed, at (settings.limiterOns, n), at (settings.limiterCoefficients, n));
 
-        probe = probe + limited * 0.0f;
+        probe = probe + (limited - limited); // NaN for Inf and NaN only
 
-        // Exactly dry once bypassed, whatever the wet path holds.
         const auto bypassGain = at (settings.bypassGains, n);
-        const auto out = bypassGain == 0.0f ? dry : dry + bypassGain * (limited - dry);
-        peak = Stereo::max (Stereo::abs (out), peak);
+        auto out = dry + bypassGain * (limited - dry);
 
+        if constexpr (ramps)
+            if (bypassGain == 0.0f)
+                out = dry; // exactly dry once bypassed, whatever the wet path holds
+
+        peak = Stereo::max (Stereo::abs (out), peak);
         left[n] = out.left();
         if (right != nullptr)
             right[n] = out.right();
     }
 
-    return { peak, probe };
-}
+    Stereo peak = Stereo::all (0.0f);
+    Stereo probe = Stereo::all (0.0f);
+    SafetyLimiter::StereoPass limiter;
+
+private:
+    static forcedinline float at (const BlockRamp& values, int n) noexcept
+    {
+        if constexpr (ramps)
+            return values.ramp[n];
+        else
+            return values.value;
+    }
+
+    float* left;
+    float* right;
+    const float* dryL;
+    const float* dryR;
+    OutputMixSettings settings;
+};
 } // namespace
 
 void CompressorEngine::runOutputLoop (float* left, float* right, int numSamples, float peaks[2]) noexcept
@@ -156,19 +166,6 @@ void CompressorEngine::runOutputLoop (float* left, float* right, int numSamples,
 
     if (colourOn)
         colourStage.process (left, right, numSamples);
-
-    const auto highPassOns = BlockRamp::take (outputHpfOn, scratch[BlockScratch::highPassOn], numSamples);
-    const auto lowPassOns = BlockRamp::take (outputLpfOn, scratch[BlockScratch::lowPassOn], numSamples);
-
-    if (outputHpfHz.isRamping() || outputLpfHz.isRamping())
-    {
-        outputFilters.processSweeping (left, right, numSamples, highPassOns, lowPassOns, outputHpfHz, outputLpfHz);
-    }
-    else
-    {
-        outputFilters.beginSteadyBlock (outputHpfHz.current(), outputLpfHz.current());
-        outputFilters.process (left, right, numSamples, highPassOns, lowPassOns);
-    }
 
     auto outputGains = BlockRamp::steady (1.0f);
 
@@ -187,32 +184,74 @@ void CompressorEngine::runOutputLoop (float* left, float* right, int numSamples,
 
     const auto mixAmounts = BlockRamp::take (mix, scratch[BlockScratch::mix], numSamples);
     const auto limiterSteps = limiter.takeSteps (scratch[BlockScratch::limiterOn], scratch[BlockScratch::limiterCoefficient], numSamples);
-    const OutputMixSettings settings { modeCrossfade.applyTo (mixAmounts, scratch[BlockScratch::mix], numSamples), outputGains,
-                                       BlockRamp::take (processGain, scratch[BlockScratch::processGain], numSamples),
-                                       limiterSteps.on, limiterSteps.releaseCoefficient };
+    OutputMixSettings settings { modeCrossfade.applyTo (mixAmounts, scratch[BlockScratch::mix], numSamples), outputGains,
+                                 BlockRamp::take (processGain, scratch[BlockScratch::processGain], numSamples),
+                                 limiterSteps.on, limiterSteps.releaseCoefficient };
 
-    const auto ramps = settings.wetShares.ramp != nullptr || settings.outputGains.ramp != nullptr
-                    || settings.bypassGains.ramp != nullptr || settings.limiterOns.ramp != nullptr
-                    || settings.limiterCoefficients.ramp != nullptr;
+    const auto steady = settings.wetShares.ramp == nullptr && settings.outputGains.ramp == nullptr
+                     && settings.bypassGains.ramp == nullptr && settings.limiterOns.ramp == nullptr
+                     && settings.limiterCoefficients.ramp == nullptr && settings.bypassGains.value != 0.0f;
+
+    if (! steady)
+    {
+        settings.wetShares = settings.wetShares.asRamp (scratch[BlockScratch::mix], numSamples);
+        settings.outputGains = settings.outputGains.asRamp (outputGainRamp.data(), numSamples);
+        settings.bypassGains = settings.bypassGains.asRamp (scratch[BlockScratch::processGain], numSamples);
+        settings.limiterOns = settings.limiterOns.asRamp (scratch[BlockScratch::limiterOn], numSamples);
+        settings.limiterCoefficients = settings.limiterCoefficients.asRamp (scratch[BlockScratch::limiterCoefficient], numSamples);
+    }
+
+    const auto highPassOns = BlockRamp::take (outputHpfOn, scratch[BlockScratch::highPassOn], numSamples);
+    const auto lowPassOns = BlockRamp::take (outputLpfOn, scratch[BlockScratch::lowPassOn], numSamples);
+    const auto sweeping = outputHpfHz.isRamping() || outputLpfHz.isRamping();
+
+    if (! sweeping)
+        outputFilters.beginSteadyBlock (outputHpfHz.current(), outputLpfHz.current());
+
+    // The filters hand every frame on to the mix at once, so that its work
+    // overlaps theirs, which waits on their states.
+    const auto filterInto = [&] (auto& sink)
+    {
+        if (sweeping)
+            outputFilters.processSweeping (left, right, numSamples, highPassOns, lowPassOns, outputHpfHz, outputLpfHz, sink);
+        else
+            outputFilters.process (left, right, numSamples, highPassOns, lowPassOns, sink);
+
+        sink.limiter.finish (stereo);
+        return std::pair { sink.peak, sink.probe };
+    };
 
     const auto* dryL = dryBuffer.getReadPointer (0);
     const auto* dryR = stereo ? dryBuffer.getReadPointer (1) : dryL;
-    SafetyLimiter::StereoPass limiterGains (limiter);
-    const auto result = ramps ? mixLimitAndBypass<true, true> (left, right, dryL, dryR, numSamples, settings, limiterGains)
-                      : limiterSteps.limiting ? mixLimitAndBypass<false, true> (left, right, dryL, dryR, numSamples, settings, limiterGains)
-                                              : mixLimitAndBypass<false, false> (left, right, dryL, dryR, numSamples, settings, limiterGains);
-    limiterGains.finish (stereo);
+    std::pair<Stereo, Stereo> result;
 
-    peaks[0] = result.peak.left();
-    peaks[1] = stereo ? result.peak.right() : 0.0f;
-    nonFiniteProbe += result.probe.left() + (stereo ? result.probe.right() : 0.0f);
+    if (! steady)
+    {
+        OutputMix<true, true> sink (left, right, dryL, dryR, settings, limiter);
+        result = filterInto (sink);
+    }
+    else if (limiterSteps.limiting)
+    {
+        OutputMix<false, true> sink (left, right, dryL, dryR, settings, limiter);
+        result = filterInto (sink);
+    }
+    else
+    {
+        OutputMix<false, false> sink (left, right, dryL, dryR, settings, limiter);
+        result = filterInto (sink);
+    }
+
+    const auto [peak, probe] = result;
+    peaks[0] = peak.left();
+    peaks[1] = stereo ? peak.right() : 0.0f;
+    nonFiniteProbe += probe.left() + (stereo ? probe.right() : 0.0f);
 }
 
 //==============================================================================
 void CompressorEngine::recoverFromNonFiniteState (float* left, float* right, int numSamples) noexcept
 {
     // Host input is sanitised, but extreme finite input can still overflow a
-    // state. The probe (x * 0 is NaN only for Inf and NaN) has seen the
+    // state. The probe (x * 0 and x - x are NaN only for Inf and NaN) has seen the
     // side-chain and the wet output of every sample; then the states restart
     // and the block's non-finite samples become silence.
     if (nonFiniteProbe == 0.0f && envelopeStage.isFinite() && detector.isFinite() && limiter.isFinite()

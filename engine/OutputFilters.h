@@ -4,7 +4,9 @@
 #include "engine/EngineSmoother.h"
 #include "engine/FloatLanes.h"
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace kiro::engine
 {
@@ -54,16 +56,53 @@ public:
         sweepCounter = 0;
     }
 
-    /** Filters a block in place at the current cutoffs: both channels, or
-        the left alone when right is null. Each filter is faded in and out by
-        its on values. */
-    void process (float* left, float* right, int numSamples, BlockRamp highPassOns, BlockRamp lowPassOns) noexcept;
+    /** Filters a block at the current cutoffs: both channels, or the left
+        alone when right is null (its states alone then move). Each filter is
+        faded in and out by its on values. Every filtered frame goes to
+        sink (n, frame) in order, and may be written back in place there. */
+    template <typename FrameSink>
+    void process (const float* left, const float* right, int numSamples, BlockRamp highPassOns, BlockRamp lowPassOns,
+                  FrameSink& sink) noexcept
+    {
+        SeriesPass pass (*this, left, right, highPassOns, lowPassOns);
+        pass.run (0, numSamples, sink);
+        pass.finish (numSamples, sink);
+    }
 
     /** The same while a cutoff sweeps: the smoothers advance one step per
         sample, and the cutoffs follow them on every 32nd sample and on the
         last one. */
-    void processSweeping (float* left, float* right, int numSamples, BlockRamp highPassOns, BlockRamp lowPassOns,
-                          LinearSmoother& highPassHz, LinearSmoother& lowPassHz) noexcept;
+    template <typename FrameSink>
+    void processSweeping (const float* left, const float* right, int numSamples, BlockRamp highPassOns, BlockRamp lowPassOns,
+                          LinearSmoother& highPassHz, LinearSmoother& lowPassHz, FrameSink& sink) noexcept
+    {
+        SeriesPass pass (*this, left, right, highPassOns, lowPassOns);
+        auto segmentStart = 0;
+
+        for (int n = 0; n < numSamples;)
+        {
+            const auto update = std::min (n + (32 - sweepCounter) % 32, numSamples - 1);
+            sweepCounter = (sweepCounter + update + 1 - n) % 32;
+
+            for (; n < update; ++n)
+            {
+                highPassHz.nextIfRamping();
+                lowPassHz.nextIfRamping();
+            }
+
+            const auto highPassNowHz = highPassHz.nextIfRamping();
+            const auto lowPassNowHz = lowPassHz.nextIfRamping();
+            ++n;
+
+            pass.run (segmentStart, update, sink);
+            updateCutoffs (highPassNowHz, lowPassNowHz, false);
+            pass.takeCoefficients();
+            segmentStart = update;
+        }
+
+        pass.run (segmentStart, numSamples, sink);
+        pass.finish (numSamples, sink);
+    }
 
     float getHighPassCutoffHz() const noexcept { return highPass[0].coefficients.cutoffHz; }
     float getLowPassCutoffHz() const noexcept { return lowPass[0].coefficients.cutoffHz; }
@@ -75,7 +114,178 @@ private:
         float s1 = 0.0f, s2 = 0.0f;
     };
 
-    class SeriesPass;
+    /** Coefficients per lane; g + r2 is taken once instead of on every sample. */
+    struct CoefficientLanes
+    {
+        Stereo g, gPlusR2, h;
+    };
+
+    /** The framework's TPT step, with the same arithmetic in the same order;
+        returns the high-pass and the low-pass output. */
+    static forcedinline std::pair<Stereo, Stereo> processSample (const CoefficientLanes& c, Stereo& s1, Stereo& s2, Stereo input) noexcept
+    {
+        const auto yHP = c.h * (input - s1 * c.gPlusR2 - s2);
+        const auto yHPg = yHP * c.g;
+        const auto yBP = yHPg + s1;
+        s1 = yHPg + yBP;
+        const auto yBPg = yBP * c.g;
+        const auto yLP = yBPg + s2;
+        s2 = yBPg + yLP;
+        return { yHP, yLP };
+    }
+
+    /** Lanes 0-1 from the high-pass pair, 2-3 from the low-pass pair. */
+    static Stereo lanesOf (float highPassLeft, float highPassRight, float lowPassLeft, float lowPassRight) noexcept
+    {
+        return Stereo::joinLowHalves (Stereo::of (highPassLeft, highPassRight), Stereo::of (lowPassLeft, lowPassRight));
+    }
+
+    /** Both filters of both channels in one vector: lanes 0-1 high-pass frame
+        n while lanes 2-3 low-pass frame n - 1, which left the high-pass one
+        step earlier. Every lane does the arithmetic of the filter it holds, so
+        the output is that of the two filters run one after the other. A mono
+        block runs its channel in both channels' lanes. */
+    class SeriesPass
+    {
+    public:
+        SeriesPass (OutputFilters& owner, const float* leftChannel, const float* rightChannel, BlockRamp highPassOnValues,
+                    BlockRamp lowPassOnValues) noexcept
+            : filters (&owner),
+              left (leftChannel),
+              rightInput (rightChannel != nullptr ? rightChannel : leftChannel),
+              stereo (rightChannel != nullptr),
+              highPassOns (highPassOnValues),
+              lowPassOns (lowPassOnValues),
+              s1 (lanesOf (owner.highPass[0].s1, owner.highPass[1].s1, owner.lowPass[0].s1, owner.lowPass[1].s1)),
+              s2 (lanesOf (owner.highPass[0].s2, owner.highPass[1].s2, owner.lowPass[0].s2, owner.lowPass[1].s2))
+        {
+            takeCoefficients();
+            entering = steady;
+        }
+
+        /** After the cutoffs changed: the high-pass takes the new coefficients
+            from the next frame on, the low-pass one step later with that frame. */
+        void takeCoefficients() noexcept
+        {
+            const auto& hp = filters->highPass;
+            const auto& lp = filters->lowPass;
+            const auto lanes = [&hp, &lp] (float StateVariableCoefficients::*member)
+            {
+                return lanesOf (hp[0].coefficients.*member, hp[1].coefficients.*member, lp[0].coefficients.*member,
+                                lp[1].coefficients.*member);
+            };
+
+            const auto g = lanes (&StateVariableCoefficients::g);
+            const CoefficientLanes updated { g, g + lanes (&StateVariableCoefficients::r2), lanes (&StateVariableCoefficients::h) };
+
+            entering = { Stereo::joinHalves (updated.g, steady.g), Stereo::joinHalves (updated.gPlusR2, steady.gPlusR2),
+                         Stereo::joinHalves (updated.h, steady.h) };
+            steady = updated;
+        }
+
+        /** Feeds frames [start, end) in; the sink gets each one a step later. */
+        template <typename FrameSink>
+        void run (int start, int end, FrameSink& sink) noexcept
+        {
+            if (start >= end)
+                return;
+
+            // Local copies stay in registers: the sink's stores to the
+            // channels cannot touch them.
+            auto pass = *this;
+            auto frames = sink;
+            pass.runFrames (start, end, frames);
+            *this = pass;
+            sink = frames;
+        }
+
+        /** Low-passes the last frame, then writes the states back; a mono pass
+            leaves the right channel's alone. */
+        template <typename FrameSink>
+        void finish (int numSamples, FrameSink& sink) noexcept
+        {
+            const auto highPassS1 = s1, highPassS2 = s2;
+            const auto lastOnValues = Stereo::joinLowHalves (Stereo::all (0.0f), Stereo::all (lowPassOns[numSamples - 1]));
+            advance (Stereo::all (0.0f), steady, lastOnValues);
+            s1 = Stereo::joinHalves (highPassS1, s1);
+            s2 = Stereo::joinHalves (highPassS2, s2);
+            sink (numSamples - 1, pending.highHalf());
+
+            const auto store = [this] (Filter* pair, float Filter::*state, Stereo lanes)
+            {
+                pair[0].*state = lanes.left();
+                if (stereo)
+                    pair[1].*state = lanes.right();
+            };
+
+            store (filters->highPass, &Filter::s1, s1);
+            store (filters->highPass, &Filter::s2, s2);
+            store (filters->lowPass, &Filter::s1, s1.highHalf());
+            store (filters->lowPass, &Filter::s2, s2.highHalf());
+        }
+
+    private:
+        template <typename FrameSink>
+        forcedinline void runFrames (int start, int end, FrameSink& sink) noexcept
+        {
+            if (start == 0)
+                enterFirstFrame();
+            else
+                step (start, entering, onValuesAt (start), sink);
+
+            entering = steady;
+
+            if (highPassOns.ramp == nullptr && lowPassOns.ramp == nullptr)
+            {
+                const auto onValues = onValuesAt (1);
+                for (int n = start + 1; n < end; ++n)
+                    step (n, steady, onValues, sink);
+            }
+            else
+            {
+                for (int n = start + 1; n < end; ++n)
+                    step (n, steady, onValuesAt (n), sink);
+            }
+        }
+
+        /** The high-pass on value of frame n and the low-pass one of frame n - 1. */
+        Stereo onValuesAt (int n) const noexcept
+        {
+            return Stereo::joinLowHalves (Stereo::all (highPassOns[n]), Stereo::all (lowPassOns[std::max (n - 1, 0)]));
+        }
+
+        forcedinline void advance (Stereo frame, const CoefficientLanes& c, Stereo onValues) noexcept
+        {
+            const auto input = Stereo::joinLowHalves (frame, pending);
+            const auto [highPassed, lowPassed] = processSample (c, s1, s2, input);
+            pending = input + onValues * (Stereo::joinHalves (highPassed, lowPassed) - input);
+        }
+
+        template <typename FrameSink>
+        forcedinline void step (int n, const CoefficientLanes& c, Stereo onValues, FrameSink& sink) noexcept
+        {
+            advance (Stereo::of (left[n], rightInput[n]), c, onValues);
+            sink (n - 1, pending.highHalf());
+        }
+
+        /** Nothing waits for the low-pass yet: its lanes keep their states. */
+        void enterFirstFrame() noexcept
+        {
+            const auto lowPassS1 = s1, lowPassS2 = s2;
+            advance (Stereo::of (left[0], rightInput[0]), entering, onValuesAt (0));
+            s1 = Stereo::joinHalves (s1, lowPassS1);
+            s2 = Stereo::joinHalves (s2, lowPassS2);
+        }
+
+        OutputFilters* filters;
+        const float* left;
+        const float* rightInput;
+        bool stereo;
+        BlockRamp highPassOns, lowPassOns;
+        Stereo s1, s2;
+        Stereo pending = Stereo::all (0.0f); // lanes 0-1: the last frame after the high-pass
+        CoefficientLanes steady, entering;
+    };
 
     static constexpr float resonance = 0.707f;
 

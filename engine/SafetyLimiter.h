@@ -45,7 +45,7 @@ public:
     class StereoPass
     {
     public:
-        explicit StereoPass (SafetyLimiter& owner) noexcept : limiter (owner), gains (Stereo::of (owner.gain[0], owner.gain[1])) {}
+        explicit StereoPass (SafetyLimiter& owner) noexcept : limiter (&owner), gains (Stereo::of (owner.gain[0], owner.gain[1])) {}
 
         forcedinline Stereo process (Stereo input, float on, float releaseCoefficient) noexcept
         {
@@ -68,16 +68,16 @@ public:
         /** Writes the gains back; a mono pass leaves the right channel's alone. */
         void finish (bool stereo) noexcept
         {
-            limiter.gain[0] = gains.left();
+            limiter->gain[0] = gains.left();
             if (stereo)
-                limiter.gain[1] = gains.right();
+                limiter->gain[1] = gains.right();
 
-            if (limiter.endsFadedOut)
-                limiter.clearGains();
+            if (limiter->endsFadedOut)
+                limiter->clearGains();
         }
 
     private:
-        SafetyLimiter& limiter;
+        SafetyLimiter* limiter;
         Stereo gains;
     };
 
