@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <utility>
 
 namespace kiro::engine
 {
@@ -120,9 +119,13 @@ private:
         Stereo g, gPlusR2, h;
     };
 
-    /** The framework's TPT step, with the same arithmetic in the same order;
-        returns the high-pass and the low-pass output. */
-    static forcedinline std::pair<Stereo, Stereo> processSample (const CoefficientLanes& c, Stereo& s1, Stereo& s2, Stereo input) noexcept
+    struct FilterOutputs
+    {
+        Stereo highPass, lowPass;
+    };
+
+    /** The framework's TPT step, with the same arithmetic in the same order. */
+    static forcedinline FilterOutputs processSample (const CoefficientLanes& c, Stereo& s1, Stereo& s2, Stereo input) noexcept
     {
         const auto yHP = c.h * (input - s1 * c.gPlusR2 - s2);
         const auto yHPg = yHP * c.g;
@@ -257,8 +260,8 @@ private:
         forcedinline void advance (Stereo frame, const CoefficientLanes& c, Stereo onValues) noexcept
         {
             const auto input = Stereo::joinLowHalves (frame, pending);
-            const auto [highPassed, lowPassed] = processSample (c, s1, s2, input);
-            pending = input + onValues * (Stereo::joinHalves (highPassed, lowPassed) - input);
+            const auto outputs = processSample (c, s1, s2, input);
+            pending = input + onValues * (Stereo::joinHalves (outputs.highPass, outputs.lowPass) - input);
         }
 
         template <typename FrameSink>
