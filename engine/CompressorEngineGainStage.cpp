@@ -274,30 +274,43 @@ CompressorEngine::BlockStatistics CompressorEngine::runDetailAndStatistics (int 
 void CompressorEngine::runDetailValues (int numSamples, bool stereo, const LinkingSwitch& linkingSwitch,
                                         const float* changesDbL, const float* changesDbR, bool separateRight) noexcept
 {
-    const auto* thresholdsDb = scratch[BlockScratch::thresholdNowDb];
     const auto* levelsDbL = scratch[BlockScratch::detailLevelDbL];
-    const auto* levelsDbR = separateRight ? scratch[BlockScratch::detailLevelDbR] : levelsDbL;
-    auto* valuesDbL = scratch[BlockScratch::detailValueDbL];
-    auto* valuesDbR = scratch[BlockScratch::detailValueDbR];
+    const DetailStage::Run run { scratch[BlockScratch::thresholdNowDb],
+                                 { levelsDbL, separateRight ? scratch[BlockScratch::detailLevelDbR] : levelsDbL },
+                                 { changesDbL, changesDbR },
+                                 { scratch[BlockScratch::detailValueDbL], scratch[BlockScratch::detailValueDbR] } };
 
-    // The linking as it was before a switch in this block.
-    auto linked = stereo && (linkingSwitch.sample >= 0 ? linkingSwitch.toDualMono : ! dualMonoSwitch.isDualMono());
-
-    for (int n = 0; n < numSamples; ++n)
+    // Values only; their gains follow with the gain stage.
+    const auto stepValues = [&] (int begin, int end, bool linked)
     {
-        if (n == linkingSwitch.sample)
+        const auto linking = channelLinking (stereo, linked);
+
+        if (! detail.isRamping())
         {
-            // What the switch did to the detail state, at the same sample.
-            linked = stereo && ! linkingSwitch.toDualMono;
-            if (stereo)
-                detailStage.carryOverLinking (linkingSwitch.toDualMono);
+            detailStage.stepValuesHeld (detail.next(), run, begin, end, linking);
+            return;
         }
 
-        // Values only; their gains follow with the gain stage.
-        const float reductionsDb[2] { changesDbL[n], changesDbR[n] };
-        const float levelsDb[2] { levelsDbL[n], levelsDbR[n] };
-        detailStage.stepValues (detail.next(), thresholdsDb[n], levelsDb, reductionsDb, false, channelLinking (stereo, linked));
-        valuesDbL[n] = detailStage.getValueDb (0);
-        valuesDbR[n] = detailStage.getValueDb (1);
-    }
+        for (int n = begin; n < end; ++n)
+        {
+            const float levelsDb[2] { run.levelsDb[0][n], run.levelsDb[1][n] };
+            const float reductionsDb[2] { changesDbL[n], changesDbR[n] };
+            detailStage.stepValues (detail.next(), run.thresholdsDb[n], levelsDb, reductionsDb, false, linking);
+            run.valuesDb[0][n] = detailStage.getValueDb (0);
+            run.valuesDb[1][n] = detailStage.getValueDb (1);
+        }
+    };
+
+    // The linking as it was before a switch in this block, then what the
+    // switch did to the detail state, at the same sample.
+    const auto switchAt = linkingSwitch.sample >= 0 ? std::min (linkingSwitch.sample, numSamples) : numSamples;
+    stepValues (0, switchAt, stereo && (linkingSwitch.sample >= 0 ? linkingSwitch.toDualMono : ! dualMonoSwitch.isDualMono()));
+
+    if (switchAt == numSamples)
+        return;
+
+    if (stereo)
+        detailStage.carryOverLinking (linkingSwitch.toDualMono);
+
+    stepValues (switchAt, numSamples, stereo && ! linkingSwitch.toDualMono);
 }

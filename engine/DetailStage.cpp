@@ -34,6 +34,52 @@ void DetailStage::reset() noexcept
     }
 }
 
+void DetailStage::stepValuesHeld (float detailValue, const Run& run, int begin, int end, ChannelLinking linking) noexcept
+{
+    const auto delta = std::max (detailValue, 0.0f);
+
+    if (delta <= detailActivityFloor)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = begin; n < end; ++n)
+                run.valuesDb[ch][n] = valueDb[ch] = slew (ch, 0.0f, true);
+
+        return;
+    }
+
+    const auto a = std::clamp (0.1f * delta, 0.0f, 1.0f);
+    const auto amountDb = 9.0f * a;
+    const auto widthDb = 9.0f + 3.0f * a;
+
+    if (linking == ChannelLinking::dualMono)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (int n = begin; n < end; ++n)
+            {
+                stepChannel (ch, run.levelsDb[ch][n], detailReductionDb (run.reductionsDb[ch][n]), run.thresholdsDb[n], amountDb, widthDb);
+                run.valuesDb[ch][n] = valueDb[ch];
+            }
+        }
+
+        return;
+    }
+
+    // Linked: one curve from the louder channel; mono: the left one. Both take its state.
+    const auto linked = linking == ChannelLinking::linked;
+
+    for (int n = begin; n < end; ++n)
+    {
+        const auto reductionL = detailReductionDb (run.reductionsDb[0][n]);
+        const auto levelDb = linked ? std::max (run.levelsDb[0][n], run.levelsDb[1][n]) : run.levelsDb[0][n];
+        const auto reductionDb = linked ? std::max (reductionL, detailReductionDb (run.reductionsDb[1][n])) : reductionL;
+        stepChannel (0, levelDb, reductionDb, run.thresholdsDb[n], amountDb, widthDb);
+        run.valuesDb[0][n] = run.valuesDb[1][n] = valueDb[1] = valueDb[0];
+    }
+
+    flag[1] = flag[0];
+}
+
 void DetailStage::carryOverLinking (bool toDualMono) noexcept
 {
     if (toDualMono)

@@ -87,6 +87,22 @@ public:
     void stepValues (float detailValue, float thresholdDb, const float levelDb[2], const float reductionDb[2],
                      bool rightShared, ChannelLinking linking) noexcept;
 
+    /** The arrays of a run of stepValues: per sample the thresholds, both
+        channels' levels in dB and gain changes (the right ones the left ones
+        wherever the right channel is shared) and, written, the values. */
+    struct Run
+    {
+        const float* thresholdsDb;
+        const float* levelsDb[2];
+        const float* reductionsDb[2];
+        float* valuesDb[2];
+    };
+
+    /** stepValues for samples [begin, end) of a run, for a detail value that
+        holds over them; what depends on it alone is worked out once, and
+        channels on their own run one after the other. */
+    void stepValuesHeld (float detailValue, const Run& run, int begin, int end, ChannelLinking linking) noexcept;
+
     /** The gains that go with the current values. */
     void updateGains (ChannelLinking linking) noexcept
     {
