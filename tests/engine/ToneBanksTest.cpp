@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using kiro::engine::ToneBanks;
 using kiro::engine::ToneSettings;
@@ -160,4 +161,54 @@ TEST (ToneBanks, AMoveGlidesWithoutAStepInTheOutput)
 
     EXPECT_GT (largestStepAfter, 5.0f * largestStepBefore);
     EXPECT_LE (largestStepDuring, largestStepAfter * 1.05f);
+}
+
+TEST (ToneBanks, BlockProcessingMatchesTheStereoPassSampleBySample)
+{
+    // Every band count of a settled bank, a crossfade, and a mono block,
+    // whose one channel the block path runs in both lanes.
+    const ToneSettings settings[] { { 0.0f, 0.0f, 0.0f }, { 0.0f, 3.0f, 0.0f }, { 0.0f, 3.0f, -6.0f },
+                                    { -4.0f, 0.0f, 5.0f }, { -4.0f, 3.0f, 5.0f } };
+
+    for (const auto stereo : { true, false })
+    {
+        for (const auto& setting : settings)
+        {
+            SCOPED_TRACE (testing::Message() << "stereo " << stereo << ", tilt " << setting.tiltDb << ", clarity "
+                                             << setting.clarityDb << ", depth " << setting.depthDb);
+            ToneBanks byBlock, bySample;
+            byBlock.prepare (fs, flat);
+            bySample.prepare (fs, flat);
+
+            // 25 ms crossfades: blocks 0 to 11 and 14 to 25 fade, the others run one bank.
+            for (int block = 0; block < 30; ++block)
+            {
+                std::vector<float> left (100), right (100);
+                for (int n = 0; n < 100; ++n)
+                {
+                    left[(size_t) n] = (float) std::sin (0.05 * (block * 100 + n));
+                    right[(size_t) n] = (float) std::cos (0.31 * (block * 100 + n));
+                }
+
+                const auto& now = block < 14 ? flat : setting;
+                byBlock.check (now);
+                bySample.check (now);
+                byBlock.process (left.data(), stereo ? right.data() : nullptr, 100);
+
+                ToneBanks::StereoPass pass (bySample);
+                for (int n = 0; n < 100; ++n)
+                {
+                    const auto x = (float) std::sin (0.05 * (block * 100 + n));
+                    const auto y = (float) std::cos (0.31 * (block * 100 + n));
+                    const auto out = pass.process (kiro::engine::Stereo::of (x, stereo ? y : x), bySample.nextStep());
+                    ASSERT_EQ (left[(size_t) n], out.left()) << "block " << block << ", sample " << n;
+                    if (stereo)
+                    {
+                        ASSERT_EQ (right[(size_t) n], out.right()) << "block " << block << ", sample " << n;
+                    }
+                }
+                pass.finish (stereo);
+            }
+        }
+    }
 }
