@@ -8,6 +8,7 @@
 // tests/engine/fixtures/EngineReferenceRenders.h.
 
 #include "EngineHarness.h"
+#include "engine/VectorPath.h"
 #include "fixtures/EngineReferenceRenders.h"
 
 #include <gtest/gtest.h>
@@ -298,23 +299,10 @@ bool withinTolerance (int kind, float expected, float actual)
 
     return difference <= 1.0e-4f;
 }
-} // namespace
 
-TEST (EngineEquivalence, RendersMatchTheRecordedReferences)
+void expectRendersMatchReferences()
 {
     const auto cases = renderCases();
-    const auto* recordPath = std::getenv ("KIRO_RECORD_REFERENCE_RENDERS");
-
-    if (recordPath != nullptr)
-    {
-        std::vector<std::pair<std::string, std::vector<float>>> renders;
-        for (const auto& c : cases)
-            renders.emplace_back (c.name, render (c));
-
-        writeReferences (recordPath, renders);
-        GTEST_SKIP() << "references written to " << recordPath;
-    }
-
     static const char* const kinds[] { "RMS", "peak", "sample" };
 
     for (const auto& c : cases)
@@ -345,5 +333,39 @@ TEST (EngineEquivalence, RendersMatchTheRecordedReferences)
         }
 
         EXPECT_EQ (mismatches, 0) << "first: " << first;
+    }
+}
+
+/** The hot loops' form for one scope: the wide one is taken wherever the
+    processor has it, so the baseline one needs its own run. */
+class ScopedVectorPath
+{
+public:
+    explicit ScopedVectorPath (bool wide) { kiro::engine::setWideVectorPathEnabled (wide); }
+    ~ScopedVectorPath() { kiro::engine::setWideVectorPathEnabled (true); }
+};
+} // namespace
+
+TEST (EngineEquivalence, RendersMatchTheRecordedReferences)
+{
+    if (const auto* recordPath = std::getenv ("KIRO_RECORD_REFERENCE_RENDERS"))
+    {
+        const ScopedVectorPath baseline (false);
+        std::vector<std::pair<std::string, std::vector<float>>> renders;
+        for (const auto& c : renderCases())
+            renders.emplace_back (c.name, render (c));
+
+        writeReferences (recordPath, renders);
+        GTEST_SKIP() << "references written to " << recordPath;
+    }
+
+    for (const auto wide : { false, true })
+    {
+        if (wide && ! kiro::engine::isWideVectorPathAvailable())
+            continue;
+
+        SCOPED_TRACE (wide ? "wide vector path" : "baseline vector path");
+        const ScopedVectorPath path (wide);
+        expectRendersMatchReferences();
     }
 }

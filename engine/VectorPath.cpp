@@ -1,0 +1,26 @@
+#include "engine/VectorPath.h"
+
+namespace kiro::engine
+{
+bool isWideVectorPathAvailable() noexcept
+{
+#if KIRO_WIDE_VECTOR_PATH
+    __builtin_cpu_init(); // may run before the runtime's own initialisation
+    return __builtin_cpu_supports ("x86-64-v3");
+#else
+    return false;
+#endif
+}
+
+namespace detail
+{
+    std::atomic<bool> wideVectorPath { isWideVectorPathAvailable() };
+} // namespace detail
+
+bool isWideVectorPathEnabled() noexcept { return detail::wideVectorPath.load (std::memory_order_relaxed); }
+
+void setWideVectorPathEnabled (bool enabled) noexcept
+{
+    detail::wideVectorPath.store (enabled && isWideVectorPathAvailable(), std::memory_order_relaxed);
+}
+} // namespace kiro::engine

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <atomic>
+
+// The hot loops are compiled twice: for the baseline processor (SSE2) and for
+// processors with AVX2 and FMA (x86-64-v3), chosen at run time. The wide form
+// keeps the same four-lane arithmetic; it gains three-operand instructions,
+// fused multiply-adds and broadcasts from memory.
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && ! defined(KIRO_NO_WIDE_VECTOR_PATH)
+ #define KIRO_WIDE_VECTOR_PATH 1
+#else
+ #define KIRO_WIDE_VECTOR_PATH 0
+#endif
+
+namespace kiro::engine
+{
+/** Whether the processor can run the wide form (and this build has one). */
+bool isWideVectorPathAvailable() noexcept;
+
+/** Whether the hot loops take the wide form: on where available. Tests and
+    measurements switch it to compare both forms; not while audio runs. */
+bool isWideVectorPathEnabled() noexcept;
+void setWideVectorPathEnabled (bool enabled) noexcept;
+
+namespace detail
+{
+    extern std::atomic<bool> wideVectorPath;
+
+#if KIRO_WIDE_VECTOR_PATH
+    // flatten inlines the loop body and everything it calls into this one
+    // function, so all of it is compiled for the wider target.
+    template <typename Body>
+    __attribute__ ((target ("arch=x86-64-v3"), flatten)) void runWide (const Body& body) noexcept
+    {
+        body();
+    }
+#endif
+
+    template <typename Body>
+#if defined(__GNUC__)
+    __attribute__ ((flatten))
+#endif
+    void runBaseline (const Body& body) noexcept
+    {
+        body();
+    }
+} // namespace detail
+
+/** Runs a hot loop in the form the processor takes. */
+template <typename Body>
+inline void runVectorised (const Body& body) noexcept
+{
+#if KIRO_WIDE_VECTOR_PATH
+    if (detail::wideVectorPath.load (std::memory_order_relaxed))
+    {
+        detail::runWide (body);
+        return;
+    }
+#endif
+    detail::runBaseline (body);
+}
+} // namespace kiro::engine
