@@ -3,6 +3,7 @@
 #include "engine/CompressorType.h"
 #include "engine/EngineMath.h"
 #include "engine/GainComputer.h"
+#include "engine/VectorPath.h"
 
 #include <optional>
 
@@ -178,20 +179,27 @@ void runEnvelopes (EnvelopeStage& stage, Sidechain& sidechain, EnvelopeSettings&
                    float* __restrict envelopesR, int begin, int end) noexcept
 {
     auto settings = sharedSettings; // a local copy: its values need no reloading after each store
-    for (int n = begin; n < end; ++n)
-    {
-        EnvelopeStage::Input in;
-        in.thresholdDb = settings.thresholdDb (n);
-        const auto releaseMs = settings.nextReleaseMs();
-        const auto peakBlend = settings.peakBlend (n);
-        in.detector = sidechain.at (n, in.thresholdDb, peakBlend, releaseMs);
-        in.attackCoefficient = automaticRelease ? 0.0f : settings.attackCoefficient (peakBlend);
 
-        const auto envelopes = stage.process<automaticRelease, linking> (in);
-        envelopesL[n] = envelopes.left();
-        envelopesR[n] = envelopes.right();
-        sidechain.followEnvelopes (n, envelopes);
-    }
+    runVectorised ([&]
+    {
+        auto* __restrict outL = envelopesL;
+        auto* __restrict outR = envelopesR;
+
+        for (int n = begin; n < end; ++n)
+        {
+            EnvelopeStage::Input in;
+            in.thresholdDb = settings.thresholdDb (n);
+            const auto releaseMs = settings.nextReleaseMs();
+            const auto peakBlend = settings.peakBlend (n);
+            in.detector = sidechain.at (n, in.thresholdDb, peakBlend, releaseMs);
+            in.attackCoefficient = automaticRelease ? 0.0f : settings.attackCoefficient (peakBlend);
+
+            const auto envelopes = stage.process<automaticRelease, linking> (in);
+            outL[n] = envelopes.left();
+            outR[n] = envelopes.right();
+            sidechain.followEnvelopes (n, envelopes);
+        }
+    });
 
     sharedSettings = settings;
 }
