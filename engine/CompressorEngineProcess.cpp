@@ -1,6 +1,7 @@
 #include "engine/CompressorEngine.h"
 
 #include "engine/EngineMath.h"
+#include "engine/VectorPath.h"
 
 #include <algorithm>
 #include <utility>
@@ -212,10 +213,13 @@ void CompressorEngine::runOutputLoop (float* left, float* right, int numSamples,
     // overlaps theirs, which waits on their states.
     const auto filterInto = [&] (auto& sink)
     {
-        if (sweeping)
-            outputFilters.processSweeping (left, right, numSamples, highPassOns, lowPassOns, outputHpfHz, outputLpfHz, sink);
-        else
-            outputFilters.process (left, right, numSamples, highPassOns, lowPassOns, sink);
+        runVectorised ([&]
+        {
+            if (sweeping)
+                outputFilters.processSweeping (left, right, numSamples, highPassOns, lowPassOns, outputHpfHz, outputLpfHz, sink);
+            else
+                outputFilters.process (left, right, numSamples, highPassOns, lowPassOns, sink);
+        });
 
         sink.limiter.finish (stereo);
         return std::pair { sink.peak, sink.probe };
