@@ -1,6 +1,7 @@
 #include "engine/BlockGainComputer.h"
 
 #include "engine/GainComputer.h"
+#include "engine/VectorPath.h"
 
 namespace kiro::engine
 {
@@ -21,13 +22,16 @@ void BlockGainComputer::process (int numSamples, int type, float* gains, float* 
     }
 
     // One loop per type, so that the ratio's branches go out of the loop.
-    switch (type)
+    runVectorised ([&]
     {
-        case 0: processType<0> (padded, gains, changesDb); break;
-        case 1: processType<1> (padded, gains, changesDb); break;
-        case 2: processType<2> (padded, gains, changesDb); break;
-        default: processType<3> (padded, gains, changesDb); break;
-    }
+        switch (type)
+        {
+            case 0: processType<0> (padded, gains, changesDb); break;
+            case 1: processType<1> (padded, gains, changesDb); break;
+            case 2: processType<2> (padded, gains, changesDb); break;
+            default: processType<3> (padded, gains, changesDb); break;
+        }
+    });
 }
 
 template <int type>

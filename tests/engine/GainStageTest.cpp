@@ -28,7 +28,8 @@ TEST (BlockGainComputer, EverySampleGetsTheCurvesGainAndTheBlockEndIsPadded)
         for (size_t n = 0; n < 7; ++n)
         {
             SCOPED_TRACE (n);
-            EXPECT_EQ (gains[n], gainFor (envelopes[n], thresholdsDb[n], type, hardBlends[n]));
+            // The wide form may fuse a multiply and an add where the one-value form rounds twice.
+            EXPECT_FLOAT_EQ (gains[n], gainFor (envelopes[n], thresholdsDb[n], type, hardBlends[n]));
             EXPECT_NEAR (changesDb[n], gainChangeDb (20.0f * std::log10 (envelopes[n]), thresholdsDb[n], type, hardBlends[n]), 1.0e-3f);
         }
 
