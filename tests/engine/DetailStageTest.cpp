@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace kiro::engine;
 
@@ -145,4 +147,48 @@ TEST (DetailStage, ChannelsFollowTheLinking)
     run.stage.carryOverLinking (false);
     EXPECT_NEAR (run.stage.getValueDb (1), quietBoost, 0.01f);
     EXPECT_EQ (run.stage.getGain (0), run.stage.getGain (1));
+}
+
+TEST (DetailStage, ARunWithTheDetailHeldStepsAsEverySampleOnItsOwn)
+{
+    // Levels crossing the threshold both ways, reductions eating in; each channel its own.
+    constexpr int samples = 2400;
+    std::vector<float> thresholds (samples, thresholdDb), levelsL (samples), levelsR (samples), reductionsL (samples),
+        reductionsR (samples), valuesL (samples), valuesR (samples);
+
+    for (int n = 0; n < samples; ++n)
+    {
+        levelsL[n] = -40.0f + 30.0f * std::sin (0.004f * (float) n);
+        levelsR[n] = -30.0f + 20.0f * std::cos (0.003f * (float) n);
+        reductionsL[n] = -std::max (0.0f, levelsL[n] - thresholdDb);
+        reductionsR[n] = -std::max (0.0f, levelsR[n] - thresholdDb);
+    }
+
+    const DetailStage::Run run { thresholds.data(), { levelsL.data(), levelsR.data() }, { reductionsL.data(), reductionsR.data() },
+                                 { valuesL.data(), valuesR.data() } };
+
+    for (const auto linking : { ChannelLinking::mono, ChannelLinking::dualMono, ChannelLinking::linked })
+    {
+        for (const auto detail : { 0.0f, 4.0f, 10.0f })
+        {
+            SCOPED_TRACE (testing::Message() << (int) linking << " detail " << detail);
+            DetailStage held, each;
+            held.prepare (fs, 100.0f);
+            each.prepare (fs, 100.0f);
+            held.stepValuesHeld (detail, run, 0, samples / 2, linking);
+            held.stepValuesHeld (detail, run, samples / 2, samples, linking);
+
+            for (int n = 0; n < samples; ++n)
+            {
+                const float levels[2] { levelsL[n], levelsR[n] };
+                const float reductions[2] { reductionsL[n], reductionsR[n] };
+                each.stepValues (detail, thresholdDb, levels, reductions, false, linking);
+                ASSERT_EQ (valuesL[n], each.getValueDb (0)) << n;
+                ASSERT_EQ (valuesR[n], each.getValueDb (1)) << n;
+            }
+
+            EXPECT_EQ (held.getFlag (0), each.getFlag (0));
+            EXPECT_EQ (held.getFlag (1), each.getFlag (1));
+        }
+    }
 }

@@ -39,6 +39,39 @@ TEST (BlockGainComputer, EverySampleGetsTheCurvesGainAndTheBlockEndIsPadded)
     }
 }
 
+TEST (BlockGainComputer, SteadyThresholdAndBlendGiveWhatTheirPerSampleArraysGive)
+{
+    // Levels from far below the knee to deep compression, four samples at a time and a padded rest.
+    constexpr int samples = 203;
+    std::array<float, 204> envelopes {}, levelsDb {}, thresholdsDb {}, hardBlends {}, gains {}, changesDb {}, steadyGains {}, steadyChangesDb {};
+
+    for (const auto type : { 0, 1, 2, 3 })
+    {
+        for (const auto hardBlend : { 1.0f, 0.4f, 0.0f })
+        {
+            SCOPED_TRACE (testing::Message() << "type " << type << " blend " << hardBlend);
+
+            for (int n = 0; n < samples; ++n)
+                envelopes[(size_t) n] = std::pow (10.0f, (-70.0f + 0.35f * (float) n) / 20.0f);
+
+            thresholdsDb.fill (-24.0f);
+            hardBlends.fill (hardBlend);
+            BlockGainComputer { envelopes.data(), levelsDb.data(), false, thresholdsDb.data(), hardBlends.data() }
+                .process (samples, type, gains.data(), changesDb.data());
+            BlockGainComputer { envelopes.data(), levelsDb.data(), false, nullptr, nullptr, -24.0f, hardBlend }
+                .process (samples, type, steadyGains.data(), steadyChangesDb.data());
+
+            for (size_t n = 0; n < (size_t) samples; ++n)
+            {
+                ASSERT_EQ (steadyGains[n], gains[n]) << n;
+                ASSERT_EQ (steadyChangesDb[n], changesDb[n]) << n;
+            }
+
+            EXPECT_LT (gains[samples - 1], 0.5f); // the levels reached deep compression
+        }
+    }
+}
+
 TEST (GainStage, EachSampleTakesItsGainDetailGainAndTheOutputDrift)
 {
     constexpr int samples = 7; // a group of four and three on their own
