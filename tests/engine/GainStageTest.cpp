@@ -63,8 +63,9 @@ TEST (BlockGainComputer, SteadyThresholdAndBlendGiveWhatTheirPerSampleArraysGive
 
             for (size_t n = 0; n < (size_t) samples; ++n)
             {
-                ASSERT_EQ (steadyGains[n], gains[n]) << n;
-                ASSERT_EQ (steadyChangesDb[n], changesDb[n]) << n;
+                // The wide form may fuse a multiply and an add differently in the two.
+                ASSERT_FLOAT_EQ (steadyGains[n], gains[n]) << n;
+                ASSERT_FLOAT_EQ (steadyChangesDb[n], changesDb[n]) << n;
             }
 
             EXPECT_LT (gains[samples - 1], 0.5f); // the levels reached deep compression
