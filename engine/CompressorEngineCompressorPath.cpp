@@ -2,6 +2,7 @@
 
 #include "engine/CompressorType.h"
 #include "engine/EngineConstants.h"
+#include "engine/VectorPath.h"
 
 #include <algorithm>
 
@@ -160,31 +161,34 @@ template <bool peakFilterOn, bool transformerOn, bool driveOn, typename Controls
 AudioPathPass runAudioPath (const float* inL, const float* inR, float* outL, float* outR, int numSamples,
                             const Controls controls, AudioPathPass pass) noexcept
 {
-    for (int n = 0; n < numSamples; ++n)
+    runVectorisedUnfused ([&]
     {
-        const auto c = controls.at (n);
-        const auto driving = driveOn && (Controls::steady || c.driveAmount > amountActivityFloor);
-        auto v = Stereo::of (inL[n], inR[n]);
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const auto c = controls.at (n);
+            const auto driving = driveOn && (Controls::steady || c.driveAmount > amountActivityFloor);
+            auto v = Stereo::of (inL[n], inR[n]);
 
-        if (driving)
-            v = v * pass.inputDrift;
+            if (driving)
+                v = v * pass.inputDrift;
 
-        if constexpr (peakFilterOn)
-            v = pass.peakFilter.process (v);
+            if constexpr (peakFilterOn)
+                v = pass.peakFilter.process (v);
 
-        if constexpr (transformerOn && Controls::steady)
-            v = pass.steadyTransformer.process (v);
-        else if (transformerOn && c.transformerAmount > amountActivityFloor)
-            v = transformerPreStage (v, pass.transformerDrift, c.driveAmount, pass.transformerBlendScale * c.transformerAmount);
+            if constexpr (transformerOn && Controls::steady)
+                v = pass.steadyTransformer.process (v);
+            else if (transformerOn && c.transformerAmount > amountActivityFloor)
+                v = transformerPreStage (v, pass.transformerDrift, c.driveAmount, pass.transformerBlendScale * c.transformerAmount);
 
-        if constexpr (driveOn && Controls::steady)
-            v = pass.drive.process (v, pass.steadyDrive);
-        else if (driving)
-            v = pass.drive.process (v, pass.driveValuesAt (c.driveAmount), pass.liftBlendAt (c.driveAmount));
+            if constexpr (driveOn && Controls::steady)
+                v = pass.drive.process (v, pass.steadyDrive);
+            else if (driving)
+                v = pass.drive.process (v, pass.driveValuesAt (c.driveAmount), pass.liftBlendAt (c.driveAmount));
 
-        outR[n] = v.right();
-        outL[n] = v.left();
-    }
+            outR[n] = v.right();
+            outL[n] = v.left();
+        }
+    });
 
     return pass;
 }
@@ -212,25 +216,28 @@ SidechainPass runSidechain (const float* inL, const float* inR, int numSamples, 
 {
     auto probe = pass.probe;
 
-    for (int n = 0; n < numSamples; ++n)
+    runVectorisedUnfused ([&]
     {
-        const auto c = controls.at (n);
-        const auto d = pass.filters.process (Stereo::of (inL[n], inR[n]), c.highPassOn) * pass.drift;
-        Stereo rms;
-        const auto level = pass.detectors.process<followFast> (d, c.peakBlend, rms);
-        probe = probe + d * 0.0f;
-
-        pass.sidechainL[n] = d.left();
-        pass.levelL[n] = level.left();
-        pass.sidechainR[n] = d.right();
-        pass.levelR[n] = level.right();
-
-        if constexpr (keepRms)
+        for (int n = 0; n < numSamples; ++n)
         {
-            pass.rmsL[n] = rms.left();
-            pass.rmsR[n] = rms.right();
+            const auto c = controls.at (n);
+            const auto d = pass.filters.process (Stereo::of (inL[n], inR[n]), c.highPassOn) * pass.drift;
+            Stereo rms;
+            const auto level = pass.detectors.process<followFast> (d, c.peakBlend, rms);
+            probe = probe + d * 0.0f;
+
+            pass.sidechainL[n] = d.left();
+            pass.levelL[n] = level.left();
+            pass.sidechainR[n] = d.right();
+            pass.levelR[n] = level.right();
+
+            if constexpr (keepRms)
+            {
+                pass.rmsL[n] = rms.left();
+                pass.rmsR[n] = rms.right();
+            }
         }
-    }
+    });
 
     pass.probe = probe;
     return pass;

@@ -2,6 +2,7 @@
 
 #include "engine/BiquadDesign.h"
 #include "engine/EngineMath.h"
+#include "engine/VectorPath.h"
 
 #include <cmath>
 
@@ -119,23 +120,26 @@ void ToneBanks::processBands (int bank, const ToneBand* bands, float* left, floa
     // Local copies, which the stores to the channels cannot reach, stay in registers.
     StereoBiquad filters[numBands];
 
-    for (int i = 0; i < numBands; ++i)
-        filters[i] = { coefficients[bank][bands[i]], states[bank][bands[i]][0], states[bank][bands[i]][1] };
-
-    // A mono block writes its right lane to the left channel first, then the left lane over it.
-    const auto* inRight = right != nullptr ? right : left;
-    auto* outRight = right != nullptr ? right : left;
-
-    for (int n = 0; n < numSamples; ++n)
+    runVectorisedUnfused ([&]
     {
-        auto x = Stereo::of (left[n], inRight[n]);
+        for (int i = 0; i < numBands; ++i)
+            filters[i] = { coefficients[bank][bands[i]], states[bank][bands[i]][0], states[bank][bands[i]][1] };
 
-        for (auto& filter : filters)
-            x = filter.process (x);
+        // A mono block writes its right lane to the left channel first, then the left lane over it.
+        const auto* inRight = right != nullptr ? right : left;
+        auto* outRight = right != nullptr ? right : left;
 
-        outRight[n] = x.right();
-        left[n] = x.left();
-    }
+        for (int n = 0; n < numSamples; ++n)
+        {
+            auto x = Stereo::of (left[n], inRight[n]);
+
+            for (auto& filter : filters)
+                x = filter.process (x);
+
+            outRight[n] = x.right();
+            left[n] = x.left();
+        }
+    });
 
     for (int i = 0; i < numBands; ++i)
         filters[i].store (states[bank][bands[i]][0], states[bank][bands[i]][1], right != nullptr);

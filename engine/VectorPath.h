@@ -34,6 +34,12 @@ namespace detail
     {
         body();
     }
+
+    template <typename Body>
+    __attribute__ ((target ("avx2"), flatten)) void runWideUnfused (const Body& body) noexcept
+    {
+        body();
+    }
 #endif
 
     template <typename Body>
@@ -54,6 +60,23 @@ inline void runVectorised (const Body& body) noexcept
     if (detail::wideVectorPath.load (std::memory_order_relaxed))
     {
         detail::runWide (body);
+        return;
+    }
+#endif
+    detail::runBaseline (body);
+}
+
+/** As runVectorised, but without fused multiply-adds, so that every result
+    rounds exactly as in the baseline form: for the recursive filters of the
+    audio path and the side-chain, whose quiet tails would carry a different
+    rounding audibly far into the detectors' decisions. */
+template <typename Body>
+inline void runVectorisedUnfused (const Body& body) noexcept
+{
+#if KIRO_WIDE_VECTOR_PATH
+    if (detail::wideVectorPath.load (std::memory_order_relaxed))
+    {
+        detail::runWideUnfused (body);
         return;
     }
 #endif
