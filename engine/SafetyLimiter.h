@@ -47,7 +47,7 @@ public:
     public:
         explicit StereoPass (SafetyLimiter& owner) noexcept : limiter (&owner), gains (Stereo::of (owner.gain[0], owner.gain[1])) {}
 
-        forcedinline Stereo process (Stereo input, float on, float releaseCoefficient) noexcept
+        forcedinline Stereo process (Stereo input, float on, float coefficient) noexcept
         {
             const auto magnitude = Stereo::abs (input);
             const auto ceilingValue = Stereo::all (ceiling);
@@ -60,7 +60,7 @@ public:
             // Instant attack, else the release towards wanted. The release step
             // never passes wanted, so the lower of the two is the right one,
             // and a NaN gain stays NaN.
-            gains = Stereo::min (wanted, wanted + releaseCoefficient * (gains - wanted));
+            gains = Stereo::min (wanted, wanted + coefficient * (gains - wanted));
             const auto limited = Stereo::clampOf (gains * input, Stereo::all (-clipLevel), Stereo::all (clipLevel));
             return input + on * (limited - input);
         }
