@@ -161,7 +161,7 @@ template <bool peakFilterOn, bool transformerOn, bool driveOn, typename Controls
 AudioPathPass runAudioPath (const float* inL, const float* inR, float* outL, float* outR, int numSamples,
                             const Controls controls, AudioPathPass pass) noexcept
 {
-    runVectorisedUnfused ([&]
+    runVectorised<WideRounding::asBaseline> ([&]
     {
         for (int n = 0; n < numSamples; ++n)
         {
@@ -216,7 +216,7 @@ SidechainPass runSidechain (const float* inL, const float* inR, int numSamples, 
 {
     auto probe = pass.probe;
 
-    runVectorisedUnfused ([&]
+    runVectorised<WideRounding::asBaseline> ([&]
     {
         for (int n = 0; n < numSamples; ++n)
         {

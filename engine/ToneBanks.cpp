@@ -120,7 +120,7 @@ void ToneBanks::processBands (int bank, const ToneBand* bands, float* left, floa
     // Local copies, which the stores to the channels cannot reach, stay in registers.
     StereoBiquad filters[numBands];
 
-    runVectorisedUnfused ([&]
+    runVectorised<WideRounding::asBaseline> ([&]
     {
         for (int i = 0; i < numBands; ++i)
             filters[i] = { coefficients[bank][bands[i]], states[bank][bands[i]][0], states[bank][bands[i]][1] };

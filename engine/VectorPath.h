@@ -52,31 +52,29 @@ namespace detail
     }
 } // namespace detail
 
+/** How the wide form may round: `fused` lets it fuse multiplies and adds;
+    `asBaseline` keeps every result rounding exactly as in the baseline form,
+    for the recursive filters of the audio path, the side-chain and the tone,
+    whose quiet tails would otherwise carry a different rounding on into the
+    detectors' decisions. */
+enum class WideRounding
+{
+    fused,
+    asBaseline
+};
+
 /** Runs a hot loop in the form the processor takes. */
-template <typename Body>
+template <WideRounding rounding = WideRounding::fused, typename Body>
 inline void runVectorised (const Body& body) noexcept
 {
 #if KIRO_WIDE_VECTOR_PATH
     if (detail::wideVectorPath.load (std::memory_order_relaxed))
     {
-        detail::runWide (body);
-        return;
-    }
-#endif
-    detail::runBaseline (body);
-}
+        if constexpr (rounding == WideRounding::fused)
+            detail::runWide (body);
+        else
+            detail::runWideUnfused (body);
 
-/** As runVectorised, but without fused multiply-adds, so that every result
-    rounds exactly as in the baseline form: for the recursive filters of the
-    audio path and the side-chain, whose quiet tails would carry a different
-    rounding audibly far into the detectors' decisions. */
-template <typename Body>
-inline void runVectorisedUnfused (const Body& body) noexcept
-{
-#if KIRO_WIDE_VECTOR_PATH
-    if (detail::wideVectorPath.load (std::memory_order_relaxed))
-    {
-        detail::runWideUnfused (body);
         return;
     }
 #endif
