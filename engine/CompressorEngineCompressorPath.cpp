@@ -76,7 +76,6 @@ struct MovingCharacter
 
 struct MovingSidechain
 {
-    static constexpr bool steady = false;
     BlockRamp peakBlend, highPassOn;
 
     SidechainControls at (int n) const noexcept { return { peakBlend[n], highPassOn[n] }; }
