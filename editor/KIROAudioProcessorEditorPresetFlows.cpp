@@ -18,15 +18,20 @@ struct ScopedFlag
     bool& flag;
 };
 
+/** The two buttons close with 1 and 0; the host takes the dialog's look. */
+template <typename Content>
+void wireDialogButtons (Content& content, juce::Component& host, const TovDialog::CloseFunction& close)
+{
+    content.getConfirmButton().onClick = [close] { close (1); };
+    content.getCancelButton().onClick = [close] { close (0); };
+    if (&host.getLookAndFeel() != &content.getDialogLookAndFeel())
+        host.setLookAndFeel (&content.getDialogLookAndFeel());
+}
+
 void setupConfirmContent (TovDialog::ConfirmContent* content, juce::Component* host, TovDialog::CloseFunction close)
 {
-    if (content == nullptr || host == nullptr)
-        return;
-
-    content->getConfirmButton().onClick = [close] { close (1); };
-    content->getCancelButton().onClick = [close] { close (0); };
-    if (&host->getLookAndFeel() != &content->getDialogLookAndFeel())
-        host->setLookAndFeel (&content->getDialogLookAndFeel());
+    if (content != nullptr && host != nullptr)
+        wireDialogButtons (*content, *host, close);
 }
 
 void setupPresetNameContent (TovDialog::PresetNameContent* content, juce::Component* host, TovDialog::CloseFunction close)
@@ -34,10 +39,7 @@ void setupPresetNameContent (TovDialog::PresetNameContent* content, juce::Compon
     if (content == nullptr || host == nullptr)
         return;
 
-    content->getConfirmButton().onClick = [close] { close (1); };
-    content->getCancelButton().onClick = [close] { close (0); };
-    if (&host->getLookAndFeel() != &content->getDialogLookAndFeel())
-        host->setLookAndFeel (&content->getDialogLookAndFeel());
+    wireDialogButtons (*content, *host, close);
 
     // Typing replaces the suggested name.
     auto& field = content->getTextField();
