@@ -134,6 +134,32 @@ struct AudioPathPass
     }
 
     float liftBlendAt (float driveAmount) const noexcept { return std::clamp (liftBlendScale * driveAmount, 0.0f, 1.0f); }
+
+    /** One frame through the type's peak filter, transformer pre-stage and
+        drive, each compiled in only where active. */
+    template <bool peakFilterOn, bool transformerOn, bool driveOn, bool steady>
+    Stereo process (Stereo v, CharacterControls c) noexcept
+    {
+        const auto driving = driveOn && (steady || c.driveAmount > amountActivityFloor);
+
+        if (driving)
+            v = v * inputDrift;
+
+        if constexpr (peakFilterOn)
+            v = peakFilter.process (v);
+
+        if constexpr (transformerOn && steady)
+            v = steadyTransformer.process (v);
+        else if (transformerOn && c.transformerAmount > amountActivityFloor)
+            v = transformerPreStage (v, transformerDrift, c.driveAmount, transformerBlendScale * c.transformerAmount);
+
+        if constexpr (driveOn && steady)
+            v = drive.process (v, steadyDrive);
+        else if (driving)
+            v = drive.process (v, driveValuesAt (c.driveAmount), liftBlendAt (c.driveAmount));
+
+        return v;
+    }
 };
 
 /** The side-chain filters and detectors for one block, their states in registers. */
@@ -149,184 +175,281 @@ struct SidechainPass
     float* rmsL;
     float* rmsR;
     Stereo probe; // stays zero while every side-chain value is finite
+
+    /** Frame n of the audio path's output through the filters, the drift and
+        the detectors, into the side-chain's lanes. */
+    template <bool followFast>
+    void process (int n, Stereo audio, SidechainControls c, bool keepRms) noexcept
+    {
+        detect<followFast> (n, filter (audio, c), c, keepRms);
+    }
+
+    /** The filters and the drift of one frame. */
+    Stereo filter (Stereo audio, SidechainControls c) noexcept { return filters.process (audio, c.highPassOn) * drift; }
+
+    /** The detectors of filtered frame n; keeps it and its levels. */
+    template <bool followFast>
+    void detect (int n, Stereo d, SidechainControls c, bool keepRms) noexcept
+    {
+        Stereo rms;
+        const auto level = detectors.process<followFast> (d, c.peakBlend, rms);
+        probe = probe + d * 0.0f;
+
+        sidechainL[n] = d.left();
+        levelL[n] = level.left();
+        sidechainR[n] = d.right();
+        levelR[n] = level.right();
+
+        if (keepRms)
+        {
+            rmsL[n] = rms.left();
+            rmsR[n] = rms.right();
+        }
+    }
 };
 
-/** The type's peak filter, transformer pre-stage and drive, each
-    compiled in only where active. In a mono block outR points to a scratch
-    lane, or to outL written second. The pass and the controls are copies,
-    which the stores through outL and outR cannot reach: so they stay in
-    registers. */
+/** Which of the audio path's stages a block runs. */
+struct AudioPathStages
+{
+    bool peakFilterOn, transformerOn, driveOn;
+
+    int index() const noexcept { return (peakFilterOn ? 4 : 0) + (transformerOn ? 2 : 0) + (driveOn ? 1 : 0); }
+};
+
+/** A block's lanes: the audio path reads in and writes out, the side-chain
+    reads out. In a mono block outR points to a scratch lane, or to outL
+    written second. */
+struct InputLanes
+{
+    const float* inL;
+    const float* inR;
+    float* outL;
+    float* outR;
+    int numSamples;
+};
+
+/** The type's peak filter, transformer pre-stage and drive. The pass and the
+    controls are copies, which the stores through the lanes cannot reach: so
+    they stay in registers. */
 template <bool peakFilterOn, bool transformerOn, bool driveOn, typename Controls>
-AudioPathPass runAudioPath (const float* inL, const float* inR, float* outL, float* outR, int numSamples,
-                            const Controls controls, AudioPathPass pass) noexcept
+AudioPathPass runAudioPath (const InputLanes lanes, const Controls controls, AudioPathPass pass) noexcept
 {
     runVectorised<WideRounding::asBaseline> ([&]
     {
-        for (int n = 0; n < numSamples; ++n)
+        auto local = pass;
+
+        for (int n = 0; n < lanes.numSamples; ++n)
         {
-            const auto c = controls.at (n);
-            const auto driving = driveOn && (Controls::steady || c.driveAmount > amountActivityFloor);
-            auto v = Stereo::of (inL[n], inR[n]);
-
-            if (driving)
-                v = v * pass.inputDrift;
-
-            if constexpr (peakFilterOn)
-                v = pass.peakFilter.process (v);
-
-            if constexpr (transformerOn && Controls::steady)
-                v = pass.steadyTransformer.process (v);
-            else if (transformerOn && c.transformerAmount > amountActivityFloor)
-                v = transformerPreStage (v, pass.transformerDrift, c.driveAmount, pass.transformerBlendScale * c.transformerAmount);
-
-            if constexpr (driveOn && Controls::steady)
-                v = pass.drive.process (v, pass.steadyDrive);
-            else if (driving)
-                v = pass.drive.process (v, pass.driveValuesAt (c.driveAmount), pass.liftBlendAt (c.driveAmount));
-
-            outR[n] = v.right();
-            outL[n] = v.left();
+            const auto v = local.process<peakFilterOn, transformerOn, driveOn, Controls::steady> (
+                Stereo::of (lanes.inL[n], lanes.inR[n]), controls.at (n));
+            lanes.outR[n] = v.right();
+            lanes.outL[n] = v.left();
         }
+
+        pass = local;
     });
 
     return pass;
 }
 
 template <typename Controls>
-AudioPathPass runAudioPathFor (bool peakFilterOn, bool transformerOn, bool driveOn, const float* inL, const float* inR,
-                               float* outL, float* outR, int numSamples, const Controls& controls,
+AudioPathPass runAudioPathFor (AudioPathStages stages, const InputLanes& lanes, const Controls& controls,
                                const AudioPathPass& pass) noexcept
 {
-    using Loop = AudioPathPass (*) (const float*, const float*, float*, float*, int, Controls, AudioPathPass) noexcept;
+    using Loop = AudioPathPass (*) (InputLanes, Controls, AudioPathPass) noexcept;
     static constexpr Loop loops[] {
         runAudioPath<false, false, false, Controls>, runAudioPath<false, false, true, Controls>,
         runAudioPath<false, true, false, Controls>,  runAudioPath<false, true, true, Controls>,
         runAudioPath<true, false, false, Controls>,  runAudioPath<true, false, true, Controls>,
         runAudioPath<true, true, false, Controls>,   runAudioPath<true, true, true, Controls>,
     };
-    const auto index = (peakFilterOn ? 4 : 0) + (transformerOn ? 2 : 0) + (driveOn ? 1 : 0);
-    return loops[index](inL, inR, outL, outR, numSamples, controls, pass);
+    return loops[stages.index()](lanes, controls, pass);
 }
 
-/** The side-chain filters, its drift and the detectors, from the audio path's output.
-    As above, copies of the pass and the controls stay in registers. */
+/** The side-chain filters, its drift and the detectors, from the audio path's
+    output. As above, copies of the pass and the controls stay in registers. */
 template <bool keepRms, bool followFast, typename Controls>
-SidechainPass runSidechain (const float* inL, const float* inR, int numSamples, const Controls controls, SidechainPass pass) noexcept
+SidechainPass runSidechain (const InputLanes lanes, const Controls controls, SidechainPass pass) noexcept
 {
-    auto probe = pass.probe;
-
     runVectorised<WideRounding::asBaseline> ([&]
     {
-        for (int n = 0; n < numSamples; ++n)
-        {
-            const auto c = controls.at (n);
-            const auto d = pass.filters.process (Stereo::of (inL[n], inR[n]), c.highPassOn) * pass.drift;
-            Stereo rms;
-            const auto level = pass.detectors.process<followFast> (d, c.peakBlend, rms);
-            probe = probe + d * 0.0f;
+        auto local = pass;
 
-            pass.sidechainL[n] = d.left();
-            pass.levelL[n] = level.left();
-            pass.sidechainR[n] = d.right();
-            pass.levelR[n] = level.right();
+        for (int n = 0; n < lanes.numSamples; ++n)
+            local.process<followFast> (n, Stereo::of (lanes.outL[n], lanes.outR[n]), controls.at (n), keepRms);
 
-            if constexpr (keepRms)
-            {
-                pass.rmsL[n] = rms.left();
-                pass.rmsR[n] = rms.right();
-            }
-        }
+        pass = local;
     });
 
-    pass.probe = probe;
     return pass;
 }
 
 template <typename Controls>
-SidechainPass runSidechainFor (bool keepRms, bool followFast, const float* inL, const float* inR, int numSamples,
-                               const Controls& controls, const SidechainPass& pass) noexcept
+SidechainPass runSidechainFor (bool keepRms, bool followFast, const InputLanes& lanes, const Controls& controls,
+                               const SidechainPass& pass) noexcept
 {
     if (keepRms)
-        return followFast ? runSidechain<true, true> (inL, inR, numSamples, controls, pass)
-                          : runSidechain<true, false> (inL, inR, numSamples, controls, pass);
+        return followFast ? runSidechain<true, true> (lanes, controls, pass) : runSidechain<true, false> (lanes, controls, pass);
 
-    return followFast ? runSidechain<false, true> (inL, inR, numSamples, controls, pass)
-                      : runSidechain<false, false> (inL, inR, numSamples, controls, pass);
+    return followFast ? runSidechain<false, true> (lanes, controls, pass) : runSidechain<false, false> (lanes, controls, pass);
+}
+
+/** Both passes of a block. */
+struct InputPasses
+{
+    AudioPathPass audio;
+    SidechainPass sidechain;
+};
+
+/** The audio path and the side-chain in one loop, for a block whose controls
+    hold still and whose detectors need no fast follower. The chains from
+    sample to sample of the two are independent, so the processor overlaps
+    them where two passes would pay for each in turn. Within a sample the
+    side-chain's work waits on the audio path's and the detectors' on the
+    filters', so the side-chain's filters run one sample behind the audio path
+    and its detectors two: each sample's long run of dependent steps then
+    overlaps the work on the next samples. As above, the copies stay in registers. */
+template <bool peakFilterOn, bool transformerOn, bool driveOn>
+InputPasses runAudioPathAndSidechain (const InputLanes lanes, const CharacterControls character,
+                                      const SidechainControls sidechainControls, bool keepRms, InputPasses passes) noexcept
+{
+    runVectorised<WideRounding::asBaseline> ([&]
+    {
+        auto local = passes;
+        auto& sidechain = local.sidechain;
+        const auto audioAt = [&] (int n)
+        {
+            const auto v = local.audio.process<peakFilterOn, transformerOn, driveOn, true> (
+                Stereo::of (lanes.inL[n], lanes.inR[n]), character);
+            lanes.outR[n] = v.right();
+            lanes.outL[n] = v.left();
+            return v;
+        };
+
+        const auto numSamples = lanes.numSamples;
+
+        if (numSamples < 2)
+        {
+            for (int n = 0; n < numSamples; ++n)
+                sidechain.process<false> (n, audioAt (n), sidechainControls, keepRms);
+        }
+        else
+        {
+            auto filtered = sidechain.filter (audioAt (0), sidechainControls);
+            auto audio = audioAt (1);
+
+            for (int n = 2; n < numSamples; ++n)
+            {
+                const auto nextAudio = audioAt (n);
+                const auto nextFiltered = sidechain.filter (audio, sidechainControls);
+                sidechain.detect<false> (n - 2, filtered, sidechainControls, keepRms);
+                audio = nextAudio;
+                filtered = nextFiltered;
+            }
+
+            sidechain.detect<false> (numSamples - 2, filtered, sidechainControls, keepRms);
+            sidechain.process<false> (numSamples - 1, audio, sidechainControls, keepRms);
+        }
+
+        passes = local;
+    });
+
+    return passes;
+}
+
+InputPasses runAudioPathAndSidechainFor (AudioPathStages stages, const InputLanes& lanes, const CharacterControls& character,
+                                         const SidechainControls& sidechainControls, bool keepRms,
+                                         const InputPasses& passes) noexcept
+{
+    using Loop = InputPasses (*) (InputLanes, CharacterControls, SidechainControls, bool, InputPasses) noexcept;
+    static constexpr Loop loops[] {
+        runAudioPathAndSidechain<false, false, false>, runAudioPathAndSidechain<false, false, true>,
+        runAudioPathAndSidechain<false, true, false>,  runAudioPathAndSidechain<false, true, true>,
+        runAudioPathAndSidechain<true, false, false>,  runAudioPathAndSidechain<true, false, true>,
+        runAudioPathAndSidechain<true, true, false>,   runAudioPathAndSidechain<true, true, true>,
+    };
+    return loops[stages.index()](lanes, character, sidechainControls, keepRms, passes);
 }
 } // namespace
 
 void CompressorEngine::runInputStages (float* left, float* right, int numSamples, const CompressorPathValues& values) noexcept
 {
-    // Both channels at once in two passes, each with few enough values to
-    // keep them in registers. A mono block runs its one channel in both lanes
-    // and writes back only the left states; the right lane's audio waits in
-    // the side-chain's right scratch lane for the second pass.
+    // Both channels at once. A mono block runs its one channel in both lanes
+    // and writes back only the left states; the right lane's audio goes to the
+    // side-chain's right scratch lane.
     const auto stereo = values.stereo;
     auto* sidechainR = scratch[BlockScratch::sidechainR];
-    const float* audioInR = stereo ? right : left;
-    float* audioOutR = stereo ? right : sidechainR;
+    const InputLanes lanes { left, stereo ? right : left, left, stereo ? right : sidechainR, numSamples };
 
     applyInputGain (left, numSamples, values.inputGain);
     if (stereo)
         applyInputGain (right, numSamples, values.inputGain);
 
     const auto& scales = *values.scales;
+    const auto steadyDrive = values.driveAmount.value;
+    const InputPasses passes {
+        { audioPathFilter.stereo(),
+          DriveStage::StereoPass (driveStage),
+          Stereo::of (drift.inputDriftL, drift.inputDriftR),
+          Stereo::of (drift.transformerDriftL, drift.transformerDriftR),
+          scales.transformerPreBlend,
+          scales.liftBlend,
+          { Stereo::of (drift.transformerDriftL, drift.transformerDriftR), steadyDrive,
+            scales.transformerPreBlend * values.transformerAmount.value },
+          DriveStage::StereoPass::Lanes::of (driveStage.getBlockValues(), std::clamp (scales.liftBlend * steadyDrive, 0.0f, 1.0f)),
+          values.driveRampedAtStart,
+          drift.driveDriftL,
+          drift.driveDriftR,
+          scales.driveBlend,
+          driveStage.getBlockValues() },
+        { SidechainFilters::StereoPass (sidechainFilters),
+          LevelDetector::StereoPass (detector),
+          Stereo::of (drift.sidechainDriftL, drift.sidechainDriftR),
+          scratch[BlockScratch::sidechainL], sidechainR,
+          scratch[BlockScratch::levelL], scratch[BlockScratch::levelR],
+          scratch[BlockScratch::rmsL], scratch[BlockScratch::rmsR], Stereo::all (0.0f) }
+    };
+
+    const auto isOn = [] (const BlockRamp& amount) { return amount.ramp != nullptr || amount.value > amountActivityFloor; };
+    const AudioPathStages stages { ! audioPathFilter.isFlat(), isOn (values.transformerAmount), isOn (values.driveAmount) };
+    const auto keepRms = autoReleaseOn;
     const auto steadyCharacter = values.driveAmount.ramp == nullptr && values.transformerAmount.ramp == nullptr;
     const auto steadySidechain = values.peakBlend.ramp == nullptr && values.sidechainHpfOn.ramp == nullptr;
-    const Held<CharacterControls> heldCharacter { { values.driveAmount.value, values.transformerAmount.value } };
-    const Held<SidechainControls> heldSidechain { { values.peakBlend.value, values.sidechainHpfOn.value } };
-    const MovingCharacter movingCharacter { values.driveAmount, values.transformerAmount };
-    const MovingSidechain movingSidechain { values.peakBlend, values.sidechainHpfOn };
+    const CharacterControls heldCharacter { values.driveAmount.value, values.transformerAmount.value };
+    const SidechainControls heldSidechain { values.peakBlend.value, values.sidechainHpfOn.value };
 
-    const auto steadyDrive = values.driveAmount.value;
-    AudioPathPass audio { audioPathFilter.stereo(),
-                          DriveStage::StereoPass (driveStage),
-                          Stereo::of (drift.inputDriftL, drift.inputDriftR),
-                          Stereo::of (drift.transformerDriftL, drift.transformerDriftR),
-                          scales.transformerPreBlend,
-                          scales.liftBlend,
-                          { Stereo::of (drift.transformerDriftL, drift.transformerDriftR), steadyDrive,
-                            scales.transformerPreBlend * values.transformerAmount.value },
-                          DriveStage::StereoPass::Lanes::of (driveStage.getBlockValues(),
-                                                             std::clamp (scales.liftBlend * steadyDrive, 0.0f, 1.0f)),
-                          values.driveRampedAtStart,
-                          drift.driveDriftL,
-                          drift.driveDriftR,
-                          scales.driveBlend,
-                          driveStage.getBlockValues() };
+    // Blocks with moving controls (and the rarer detector and type) run one
+    // pass after the other, each specialised for its controls.
+    const auto inTurn = [&]
+    {
+        const auto audio = steadyCharacter
+                             ? runAudioPathFor (stages, lanes, Held<CharacterControls> { heldCharacter }, passes.audio)
+                             : runAudioPathFor (stages, lanes, MovingCharacter { values.driveAmount, values.transformerAmount },
+                                                passes.audio);
+        if (! values.sidechainBeforeEnvelope)
+            return InputPasses { audio, passes.sidechain };
 
-    const auto peakFilterOn = ! audioPathFilter.isFlat();
-    const auto isOn = [] (const BlockRamp& amount) { return amount.ramp != nullptr || amount.value > amountActivityFloor; };
-    const auto transformerOn = isOn (values.transformerAmount);
-    const auto driveOn = isOn (values.driveAmount);
+        const auto& followFast = values.followFast;
+        return InputPasses { audio, steadySidechain ? runSidechainFor (keepRms, followFast, lanes,
+                                                                       Held<SidechainControls> { heldSidechain }, passes.sidechain)
+                                                    : runSidechainFor (keepRms, followFast, lanes,
+                                                                       MovingSidechain { values.peakBlend, values.sidechainHpfOn },
+                                                                       passes.sidechain) };
+    };
 
-    auto ran = steadyCharacter ? runAudioPathFor (peakFilterOn, transformerOn, driveOn, left, audioInR, left, audioOutR,
-                                                  numSamples, heldCharacter, audio)
-                               : runAudioPathFor (peakFilterOn, transformerOn, driveOn, left, audioInR, left, audioOutR,
-                                                  numSamples, movingCharacter, audio);
+    const auto together = values.sidechainBeforeEnvelope && steadyCharacter && steadySidechain && ! values.followFast;
+    auto ran = together ? runAudioPathAndSidechainFor (stages, lanes, heldCharacter, heldSidechain, keepRms, passes) : inTurn();
 
-    if (peakFilterOn)
-        audioPathFilter.store (ran.peakFilter, stereo);
-    ran.drive.finish (stereo);
+    if (stages.peakFilterOn)
+        audioPathFilter.store (ran.audio.peakFilter, stereo);
+    ran.audio.drive.finish (stereo);
 
-    if (! values.sidechainBeforeEnvelope)
-        return;
-
-    SidechainPass sidechain { SidechainFilters::StereoPass (sidechainFilters),
-                              LevelDetector::StereoPass (detector),
-                              Stereo::of (drift.sidechainDriftL, drift.sidechainDriftR),
-                              scratch[BlockScratch::sidechainL], sidechainR,
-                              scratch[BlockScratch::levelL], scratch[BlockScratch::levelR],
-                              scratch[BlockScratch::rmsL], scratch[BlockScratch::rmsR], Stereo::all (0.0f) };
-
-    const auto keepRms = autoReleaseOn;
-    auto done = steadySidechain
-                  ? runSidechainFor (keepRms, values.followFast, left, audioOutR, numSamples, heldSidechain, sidechain)
-                  : runSidechainFor (keepRms, values.followFast, left, audioOutR, numSamples, movingSidechain, sidechain);
-
-    done.filters.finish (stereo);
-    done.detectors.finish (stereo);
-    nonFiniteProbe += done.probe.left() + (stereo ? done.probe.right() : 0.0f);
+    if (values.sidechainBeforeEnvelope)
+    {
+        ran.sidechain.filters.finish (stereo);
+        ran.sidechain.detectors.finish (stereo);
+        nonFiniteProbe += ran.sidechain.probe.left() + (stereo ? ran.sidechain.probe.right() : 0.0f);
+    }
 }
 
 //==============================================================================

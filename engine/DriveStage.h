@@ -79,7 +79,7 @@ public:
     class StereoPass
     {
     public:
-        explicit StereoPass (DriveStage& owner) noexcept : stage (owner), liftFilter (owner.lift, owner.liftState[0], owner.liftState[1]) {}
+        explicit StereoPass (DriveStage& owner) noexcept : stage (&owner), liftFilter (owner.lift, owner.liftState[0], owner.liftState[1]) {}
 
         /** One frame; liftBlend is clamp(s3 x drive, 0, 1). */
         Stereo process (Stereo v, const DriveValues& values, float liftBlend) noexcept
@@ -106,10 +106,10 @@ public:
             return shaped + lanes.liftBlend * (lifted - shaped);
         }
 
-        void finish (bool stereoBlock) noexcept { liftFilter.store (stage.liftState[0], stage.liftState[1], stereoBlock); }
+        void finish (bool stereoBlock) noexcept { liftFilter.store (stage->liftState[0], stage->liftState[1], stereoBlock); }
 
     private:
-        DriveStage& stage;
+        DriveStage* stage;
         StereoBiquad liftFilter;
     };
 

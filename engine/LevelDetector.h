@@ -33,7 +33,7 @@ public:
     {
     public:
         explicit StereoPass (LevelDetector& owner) noexcept
-            : detector (owner),
+            : detector (&owner),
               rmsFirst (Stereo::of (owner.rmsFirst[0], owner.rmsFirst[1])),
               rmsSecond (Stereo::of (owner.rmsSecond[0], owner.rmsSecond[1])),
               peak (Stereo::of (owner.peak[0], owner.peak[1])),
@@ -85,16 +85,16 @@ public:
                     states[1] = value.right();
             };
 
-            store (detector.rmsFirst, rmsFirst);
-            store (detector.rmsSecond, rmsSecond);
-            store (detector.peak, peak);
-            store (detector.follower, follower);
+            store (detector->rmsFirst, rmsFirst);
+            store (detector->rmsSecond, rmsSecond);
+            store (detector->peak, peak);
+            store (detector->follower, follower);
         }
 
     private:
         static Stereo clampLevel (Stereo level) noexcept { return Stereo::clampOf (level, Stereo::all (0.0f), Stereo::all (10.0f)); }
 
-        LevelDetector& detector;
+        LevelDetector* detector;
         Stereo rmsFirst, rmsSecond, peak, follower;
         Stereo rmsCoefficient, peakCoefficient, followerCoefficient;
     };

@@ -31,7 +31,7 @@ public:
     {
     public:
         explicit StereoPass (SidechainFilters& owner) noexcept
-            : filters (owner),
+            : filters (&owner),
               highPass (owner.highPass, owner.highPassState[0], owner.highPassState[1]),
               peak (owner.peak, owner.peakState[0], owner.peakState[1])
         {
@@ -47,12 +47,12 @@ public:
         /** Writes the states back; a mono pass leaves the right channel's alone. */
         void finish (bool stereo) noexcept
         {
-            highPass.store (filters.highPassState[0], filters.highPassState[1], stereo);
-            peak.store (filters.peakState[0], filters.peakState[1], stereo);
+            highPass.store (filters->highPassState[0], filters->highPassState[1], stereo);
+            peak.store (filters->peakState[0], filters->peakState[1], stereo);
         }
 
     private:
-        SidechainFilters& filters;
+        SidechainFilters* filters;
         StereoBiquad highPass, peak;
     };
 
