@@ -24,12 +24,16 @@ void BlockGainComputer::process (int numSamples, int type, float* gains, float* 
     // One loop per type, so that the ratio's branches go out of the loop.
     runVectorised ([&]
     {
+        // A copy in the loop's own function: the stores cannot reach it, so
+        // its values stay in registers.
+        const auto computer = *this;
+
         switch (type)
         {
-            case 0: processType<0> (padded, gains, changesDb); break;
-            case 1: processType<1> (padded, gains, changesDb); break;
-            case 2: processType<2> (padded, gains, changesDb); break;
-            default: processType<3> (padded, gains, changesDb); break;
+            case 0: computer.processType<0> (padded, gains, changesDb); break;
+            case 1: computer.processType<1> (padded, gains, changesDb); break;
+            case 2: computer.processType<2> (padded, gains, changesDb); break;
+            default: computer.processType<3> (padded, gains, changesDb); break;
         }
     });
 }

@@ -141,13 +141,26 @@ struct AudioPathPass
     Stereo process (Stereo v, CharacterControls c) noexcept
     {
         const auto driving = driveOn && (steady || c.driveAmount > amountActivityFloor);
+        return back<transformerOn, driveOn, steady> (front<peakFilterOn> (v, driving), c, driving);
+    }
 
+    /** The drive's input drift and the peak filter. */
+    template <bool peakFilterOn>
+    Stereo front (Stereo v, bool driving) noexcept
+    {
         if (driving)
             v = v * inputDrift;
 
         if constexpr (peakFilterOn)
             v = peakFilter.process (v);
 
+        return v;
+    }
+
+    /** The transformer pre-stage and the drive. */
+    template <bool transformerOn, bool driveOn, bool steady>
+    Stereo back (Stereo v, CharacterControls c, bool driving) noexcept
+    {
         if constexpr (transformerOn && steady)
             v = steadyTransformer.process (v);
         else if (transformerOn && c.transformerAmount > amountActivityFloor)
@@ -304,11 +317,12 @@ struct InputPasses
 /** The audio path and the side-chain in one loop, for a block whose controls
     hold still and whose detectors need no fast follower. The chains from
     sample to sample of the two are independent, so the processor overlaps
-    them where two passes would pay for each in turn. Within a sample the
-    side-chain's work waits on the audio path's and the detectors' on the
-    filters', so the side-chain's filters run one sample behind the audio path
-    and its detectors two: each sample's long run of dependent steps then
-    overlaps the work on the next samples. As above, the copies stay in registers. */
+    them where two passes would pay for each in turn. Within a sample each
+    step waits on the one before, so the steps are staggered: sample n's
+    peak filter runs alongside the rest of sample n - 1's audio path, the
+    side-chain filters of n - 2 and the detectors of n - 3, and each sample's
+    long run of dependent steps overlaps the work on the next samples. As
+    above, the copies stay in registers. */
 template <bool peakFilterOn, bool transformerOn, bool driveOn>
 InputPasses runAudioPathAndSidechain (const InputLanes lanes, const CharacterControls character,
                                       const SidechainControls sidechainControls, bool keepRms, InputPasses passes) noexcept
@@ -317,18 +331,20 @@ InputPasses runAudioPathAndSidechain (const InputLanes lanes, const CharacterCon
     {
         auto local = passes;
         auto& sidechain = local.sidechain;
-        const auto audioAt = [&] (int n)
+        const auto frontAt = [&] (int n)
+        { return local.audio.front<peakFilterOn> (Stereo::of (lanes.inL[n], lanes.inR[n]), driveOn); };
+        const auto backAt = [&] (int n, Stereo fronted)
         {
-            const auto v = local.audio.process<peakFilterOn, transformerOn, driveOn, true> (
-                Stereo::of (lanes.inL[n], lanes.inR[n]), character);
+            const auto v = local.audio.back<transformerOn, driveOn, true> (fronted, character, driveOn);
             lanes.outR[n] = v.right();
             lanes.outL[n] = v.left();
             return v;
         };
+        const auto audioAt = [&] (int n) { return backAt (n, frontAt (n)); };
 
         const auto numSamples = lanes.numSamples;
 
-        if (numSamples < 2)
+        if (numSamples < 3)
         {
             for (int n = 0; n < numSamples; ++n)
                 sidechain.process<false> (n, audioAt (n), sidechainControls, keepRms);
@@ -337,18 +353,23 @@ InputPasses runAudioPathAndSidechain (const InputLanes lanes, const CharacterCon
         {
             auto filtered = sidechain.filter (audioAt (0), sidechainControls);
             auto audio = audioAt (1);
+            auto fronted = frontAt (2);
 
-            for (int n = 2; n < numSamples; ++n)
+            for (int n = 3; n < numSamples; ++n)
             {
-                const auto nextAudio = audioAt (n);
+                const auto nextFronted = frontAt (n);
+                const auto nextAudio = backAt (n - 1, fronted);
                 const auto nextFiltered = sidechain.filter (audio, sidechainControls);
-                sidechain.detect<false> (n - 2, filtered, sidechainControls, keepRms);
+                sidechain.detect<false> (n - 3, filtered, sidechainControls, keepRms);
+                fronted = nextFronted;
                 audio = nextAudio;
                 filtered = nextFiltered;
             }
 
-            sidechain.detect<false> (numSamples - 2, filtered, sidechainControls, keepRms);
-            sidechain.process<false> (numSamples - 1, audio, sidechainControls, keepRms);
+            const auto lastAudio = backAt (numSamples - 1, fronted);
+            sidechain.detect<false> (numSamples - 3, filtered, sidechainControls, keepRms);
+            sidechain.process<false> (numSamples - 2, audio, sidechainControls, keepRms);
+            sidechain.process<false> (numSamples - 1, lastAudio, sidechainControls, keepRms);
         }
 
         passes = local;
