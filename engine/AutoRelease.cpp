@@ -36,6 +36,9 @@ void AutoRelease::reset() noexcept
     for (auto& result : results)
         result = {};
 
+    for (auto& pending : resultPending)
+        pending = false;
+
     for (int ch = 0; ch < 2; ++ch)
         slowEnvelope[ch] = fastEnvelope[ch] = 0.0f;
 
@@ -48,16 +51,44 @@ void AutoRelease::clearStatistics() noexcept
     running = {};
 }
 
-void AutoRelease::updateDetectors (int compressorType) noexcept
+void AutoRelease::updateDetectors (int compressorType, ChannelLinking linking) noexcept
 {
-    const auto rule = programmeRuleForType (compressorType);
-    results[linked] = detectors[linked].update (rule, stored.levelBoth, stored.reductionDbBoth, sampleRate);
-    results[left] = detectors[left].update (rule, stored.levelL, stored.reductionDbL, sampleRate);
-    results[right] = detectors[right].update (rule, stored.levelR, stored.reductionDbR, sampleRate);
+    readingRule = programmeRuleForType (compressorType);
+    readings[linked] = detectors[linked].advance (readingRule, stored.levelBoth, stored.reductionDbBoth, sampleRate);
+    readings[left] = detectors[left].advance (readingRule, stored.levelL, stored.reductionDbL, sampleRate);
+    readings[right] = detectors[right].advance (readingRule, stored.levelR, stored.reductionDbR, sampleRate);
+
+    for (auto& pending : resultPending)
+        pending = true;
+
+    if (linking == ChannelLinking::linked)
+    {
+        settleResult (linked);
+    }
+    else
+    {
+        settleResult (left);
+
+        if (linking == ChannelLinking::dualMono)
+            settleResult (right);
+    }
+}
+
+void AutoRelease::settleResult (int detector) noexcept
+{
+    if (! resultPending[detector])
+        return;
+
+    results[detector] = programmeResult (readingRule, readings[detector], sampleRate);
+    resultPending[detector] = false;
 }
 
 float AutoRelease::restartDetectors (float envelopeL, float envelopeR, bool stereo) noexcept
 {
+    // The new linking reads the results this block's update gave.
+    for (int detector = 0; detector < 3; ++detector)
+        settleResult (detector);
+
     const auto linkedLevel = stereo ? std::max (envelopeL, envelopeR) : envelopeL;
     detectors[left].restartAt (envelopeL);
     detectors[right].restartAt (envelopeR);

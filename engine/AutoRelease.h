@@ -36,8 +36,11 @@ public:
     /** Forgets the last block's programme (the statistics, not the detectors). */
     void clearStatistics() noexcept;
 
-    /** Once per block before the compressor path, from the previous block's statistics. */
-    void updateDetectors (int compressorType) noexcept;
+    /** Once per block before the compressor path, from the previous block's
+        statistics. Every detector moves on; the results are worked out for
+        the detectors the block's linking reads, and for the others only if a
+        switch of linking comes to read them. */
+    void updateDetectors (int compressorType, ChannelLinking linking) noexcept;
 
     /** On a change of linking: every detector restarts at its envelope and the
         statistics are forgotten. Returns the linked envelope's new value. */
@@ -117,8 +120,14 @@ private:
     void runChannel (EnvelopeState& envelopes, int channel, float level, float crest, float floor,
                      float releaseMs) noexcept;
 
+    /** The result of a detector whose reading is still pending. */
+    void settleResult (int detector) noexcept;
+
     double sampleRate = 44100.0;
     ProgrammeDetector detectors[3];
+    ProgrammeReading readings[3];
+    bool resultPending[3] {};
+    int readingRule = 0;
     Statistics stored, running;
     ProgrammeResult results[3];
     CoefficientSmoother smoothers[3];

@@ -1,6 +1,7 @@
 #include "engine/CompressorEngine.h"
 
 #include "core/parameters/FilterSentinels.h"
+#include "engine/ChannelLinking.h"
 #include "engine/CharacterScales.h"
 #include "engine/CompressorType.h"
 #include "engine/EngineConstants.h"
@@ -238,7 +239,7 @@ CompressorEngine::BlockFlags CompressorEngine::deriveBlockFlags() const noexcept
     return flags;
 }
 
-void CompressorEngine::updateBlockCoefficients (int numSamples) noexcept
+void CompressorEngine::updateBlockCoefficients (int numSamples, bool stereo) noexcept
 {
     sidechainHpfHz.skip (numSamples);
     detector.updateFollowerTime (sampleRate, releaseMs.target());
@@ -249,7 +250,7 @@ void CompressorEngine::updateBlockCoefficients (int numSamples) noexcept
         detailStage.updateReleaseCoefficient (releaseMs.target());
 
     if (autoReleaseOn)
-        envelopeStage.automaticRelease().updateDetectors (activeType);
+        envelopeStage.automaticRelease().updateDetectors (activeType, channelLinking (stereo, ! dualMonoSwitch.isDualMono()));
 
     const auto attackMs = attackTimeMs (activeType, peakBlend.current());
     blockAttackCoefficient = attackCache.get (attackMs, [this] (float ms) { return expCoefficient (sampleRate, (double) ms); });

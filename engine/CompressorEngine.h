@@ -134,7 +134,7 @@ private:
     void applyParameterIntake (const kiro::engine::RawParameterValues& raw) noexcept;
     void snapSmoothersToParameters (const kiro::engine::RawParameterValues& raw) noexcept;
     BlockFlags deriveBlockFlags() const noexcept;
-    void updateBlockCoefficients (int numSamples) noexcept;
+    void updateBlockCoefficients (int numSamples, bool stereo) noexcept;
     BlockStatistics runCompressorLoop (float* left, float* right, int numSamples, const BlockFlags& flags) noexcept;
     void runInputStages (float* left, float* right, int numSamples, const CompressorPathValues& values) noexcept;
     LinkingSwitch runEnvelopeStage (const float* left, const float* right, int numSamples,

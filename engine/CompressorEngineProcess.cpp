@@ -47,7 +47,7 @@ void CompressorEngine::processInternalBlock (float* left, float* right, int numS
     if (! flags.detailActive)
         detailStage.reset();
 
-    updateBlockCoefficients (numSamples);
+    updateBlockCoefficients (numSamples, right != nullptr);
 
     const auto statistics = runCompressorLoop (left, right, numSamples, flags);
 

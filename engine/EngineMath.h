@@ -23,11 +23,16 @@ inline float padeExp (double x) noexcept
     return (float) (numerator / denominator);
 }
 
-/** One-pole coefficient for a time constant in ms; times under 50 us count as 50 us. */
+/** One-pole coefficient for a time constant in ms; times under 50 us count as 50 us.
+    padeExp of -1/y for y samples, its terms multiplied through by y^4: one
+    division where there were three in a row, the same float result. */
 inline float expCoefficient (double sampleRate, double timeMs) noexcept
 {
-    const auto seconds = timeMs / 1000.0 > 5.0e-5 ? timeMs / 1000.0 : 5.0e-5;
-    return padeExp (-1.0 / (seconds * sampleRate));
+    const auto y = (timeMs > 0.05 ? timeMs : 0.05) * (sampleRate / 1000.0);
+    const auto y2 = y * y;
+    const auto even = 1680.0 * y2 * y2 + 180.0 * y2 + 1.0;
+    const auto odd = (840.0 * y2 + 20.0) * y;
+    return (float) ((even - odd) / (even + odd));
 }
 
 /** One-pole coefficient that falls by 60 dB over timeMs (at least one sample). */

@@ -90,7 +90,19 @@ void ProgrammeDetector::restartAt (float level) noexcept
     extensionBlocks = 0;
 }
 
-ProgrammeResult ProgrammeDetector::update (int rule, float level, float deepestReductionDb, double sampleRate) noexcept
+ProgrammeResult programmeResult (int rule, const ProgrammeReading& reading, double sampleRate) noexcept
+{
+    const auto times = programmeRuleTimes (rule, reading.transient, reading.deepestReductionDb, reading.holdExtended);
+
+    ProgrammeResult result;
+    result.attackCoefficient = expCoefficient (sampleRate, (double) times.attackMs);
+    result.stage1Coefficient = expCoefficient (sampleRate, (double) times.stage1Ms);
+    result.stage3Coefficient = expCoefficient (sampleRate, (double) times.stage3Ms);
+    result.holdSamples = std::max (nearestInt ((double) times.holdMs * sampleRate / 1000.0), 0);
+    return result;
+}
+
+ProgrammeReading ProgrammeDetector::advance (int rule, float level, float deepestReductionDb, double sampleRate) noexcept
 {
     // Per-sample coefficients, applied once per block on purpose.
     fast = onePole (fast, level, fastCoefficient);
@@ -107,14 +119,7 @@ ProgrammeResult ProgrammeDetector::update (int rule, float level, float deepestR
     if (rule == 3)
         extensionBlocks = fast > slow ? nearestInt (0.04 * sampleRate) : std::max (extensionBlocks - 1, 0);
 
-    const auto times = programmeRuleTimes (rule, transient, deepestReductionDb, extensionBlocks > 0);
-
-    ProgrammeResult result;
-    result.attackCoefficient = expCoefficient (sampleRate, (double) times.attackMs);
-    result.stage1Coefficient = expCoefficient (sampleRate, (double) times.stage1Ms);
-    result.stage3Coefficient = expCoefficient (sampleRate, (double) times.stage3Ms);
-    result.holdSamples = std::max (nearestInt ((double) times.holdMs * sampleRate / 1000.0), 0);
-    return result;
+    return { transient, deepestReductionDb, extensionBlocks > 0 };
 }
 
 bool ProgrammeDetector::isFinite() const noexcept

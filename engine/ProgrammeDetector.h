@@ -21,6 +21,14 @@ struct ProgrammeResult
     int holdSamples = 0;
 };
 
+/** What a detector's update reads from the programme: the rules' inputs. */
+struct ProgrammeReading
+{
+    float transient = 0.0f;          // l, 0 steady .. 1 rising
+    float deepestReductionDb = 0.0f; // b, <= 0
+    bool holdExtended = false;       // rule 3's extension
+};
+
 /** Compressor types 0..3 use rules 1, 0, 2 and 3. */
 inline int programmeRuleForType (int type) noexcept
 {
@@ -32,6 +40,9 @@ inline int programmeRuleForType (int type) noexcept
     `transient` is l (0 steady .. 1 rising), `deepestReductionDb` is b (<= 0),
     `holdExtended` is rule 3's extension (its counter above 0). */
 ProgrammeTimes programmeRuleTimes (int rule, float transient, float deepestReductionDb, bool holdExtended) noexcept;
+
+/** A reading's times under a rule as per-sample coefficients and a hold in samples. */
+ProgrammeResult programmeResult (int rule, const ProgrammeReading& reading, double sampleRate) noexcept;
 
 /** One programme detector (left, right or linked). Once per block it takes
     the previous block's largest detector level and deepest gain reduction
@@ -49,7 +60,15 @@ public:
     /** Both levels start at the level; smoothing and extension cleared. */
     void restartAt (float level) noexcept;
 
-    ProgrammeResult update (int rule, float level, float deepestReductionDb, double sampleRate) noexcept;
+    /** The block's step of the levels (and the smoothing and extension of
+        rules 0 and 3): what the block's result follows from. */
+    ProgrammeReading advance (int rule, float level, float deepestReductionDb, double sampleRate) noexcept;
+
+    /** advance, then its result. */
+    ProgrammeResult update (int rule, float level, float deepestReductionDb, double sampleRate) noexcept
+    {
+        return programmeResult (rule, advance (rule, level, deepestReductionDb, sampleRate), sampleRate);
+    }
 
     int getExtensionBlocks() const noexcept { return extensionBlocks; }
     bool isFinite() const noexcept;

@@ -142,16 +142,16 @@ TEST (AutomaticReleaseStep, NeverReleasesFasterThanTheFloor)
 namespace
 {
 /** An automatic release whose detectors were updated once from silence (rule 1 at l = 0, g = 0:
-    attack 10 ms, stage 1 65 ms, stage 3 520 ms, hold 3 ms). */
+    attack 10 ms, stage 1 65 ms, stage 3 520 ms, hold 3 ms), run with one linking. */
 struct PreparedAutoRelease
 {
-    PreparedAutoRelease()
+    explicit PreparedAutoRelease (ChannelLinking runLinking) : linking (runLinking)
     {
         release.prepare (fs);
-        release.updateDetectors (0);
+        release.updateDetectors (0, linking);
     }
 
-    void run (int samples, float level, float sidechain, ChannelLinking linking, float levelR = -1.0f)
+    void run (int samples, float level, float sidechain, float levelR = -1.0f)
     {
         for (int n = 0; n < samples; ++n)
         {
@@ -161,6 +161,7 @@ struct PreparedAutoRelease
         }
     }
 
+    ChannelLinking linking;
     AutoRelease release;
     EnvelopeState envelopes;
 };
@@ -168,21 +169,40 @@ struct PreparedAutoRelease
 
 TEST (AutoRelease, MonoKeepsTheRightEnvelopeOnTheLeftAndLinkedMovesAllThree)
 {
-    PreparedAutoRelease mono;
-    mono.run (2000, 0.5f, 0.5f, ChannelLinking::mono, 0.1f);
+    PreparedAutoRelease mono { ChannelLinking::mono };
+    mono.run (2000, 0.5f, 0.5f, 0.1f);
     EXPECT_GT (mono.envelopes.envelope[0], 0.3f);
     EXPECT_EQ (mono.envelopes.envelope[1], mono.envelopes.envelope[0]);
 
-    PreparedAutoRelease linked;
-    linked.run (2000, 0.1f, 0.5f, ChannelLinking::linked, 0.5f);
+    PreparedAutoRelease linked { ChannelLinking::linked };
+    linked.run (2000, 0.1f, 0.5f, 0.5f);
     EXPECT_GT (linked.envelopes.linkedEnvelope, 0.3f); // the louder channel leads
     EXPECT_EQ (linked.envelopes.envelope[0], linked.envelopes.linkedEnvelope);
     EXPECT_EQ (linked.envelopes.envelope[1], linked.envelopes.linkedEnvelope);
 
-    PreparedAutoRelease dual;
-    dual.run (2000, 0.1f, 0.5f, ChannelLinking::dualMono, 0.5f);
+    PreparedAutoRelease dual { ChannelLinking::dualMono };
+    dual.run (2000, 0.1f, 0.5f, 0.5f);
     EXPECT_LT (dual.envelopes.envelope[0], 0.11f);
     EXPECT_GT (dual.envelopes.envelope[1], 0.3f);
+}
+
+// The update works out only the results its linking reads; a switch of
+// linking inside the block reads the others, as the update gave them.
+TEST (AutoRelease, ASwitchOfLinkingReadsTheResultsOfTheBlocksUpdate)
+{
+    PreparedAutoRelease dualFromTheStart { ChannelLinking::dualMono };
+    PreparedAutoRelease switched { ChannelLinking::linked };
+    switched.linking = ChannelLinking::dualMono;
+
+    for (auto* release : { &dualFromTheStart, &switched })
+    {
+        release->release.restartDetectors (0.0f, 0.0f, true);
+        release->run (2000, 0.1f, 0.5f, 0.5f);
+    }
+
+    EXPECT_GT (switched.envelopes.envelope[1], 0.3f);
+    EXPECT_EQ (switched.envelopes.envelope[0], dualFromTheStart.envelopes.envelope[0]);
+    EXPECT_EQ (switched.envelopes.envelope[1], dualFromTheStart.envelopes.envelope[1]);
 }
 
 // A steady side-chain (r near 1) slows the late stages: the blend rises to 0.45
@@ -192,12 +212,12 @@ TEST (AutoRelease, ASteadySideChainReleasesTheLateStagesMoreSlowly)
 {
     const auto stage3Decay = [] (float sidechain)
     {
-        PreparedAutoRelease release;
-        release.run (48000, 0.5f, sidechain, ChannelLinking::mono); // the transient envelopes settle
-        release.run (2000, 0.0f, sidechain, ChannelLinking::mono); // hold, stages 1 and 2 (10 ms release)
+        PreparedAutoRelease release { ChannelLinking::mono };
+        release.run (48000, 0.5f, sidechain); // the transient envelopes settle
+        release.run (2000, 0.0f, sidechain); // hold, stages 1 and 2 (10 ms release)
         EXPECT_EQ (release.envelopes.stages[0].stage, 3);
         const auto before = release.envelopes.envelope[0];
-        release.run (1000, 0.0f, sidechain, ChannelLinking::mono);
+        release.run (1000, 0.0f, sidechain);
         return std::log (before / release.envelopes.envelope[0]);
     };
 
