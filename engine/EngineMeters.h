@@ -19,7 +19,10 @@ struct EngineMeters
         outputPeakDbR.store (peakR, std::memory_order_relaxed);
         minGainReductionDbL.store (grL, std::memory_order_relaxed);
         minGainReductionDbR.store (grR, std::memory_order_relaxed);
-        updateCounter.fetch_add (1, std::memory_order_release);
+        // One writer at a time (the audio thread, or releaseResources while no
+        // block runs), so a load and a store move the counter on: a locked add
+        // would first wait for every store of the block to drain.
+        updateCounter.store (updateCounter.load (std::memory_order_relaxed) + 1, std::memory_order_release);
     }
 
     static_assert (std::atomic<float>::is_always_lock_free);
