@@ -53,10 +53,10 @@ void AutoRelease::clearStatistics() noexcept
 
 void AutoRelease::updateDetectors (int compressorType, ChannelLinking linking) noexcept
 {
-    readingRule = programmeRuleForType (compressorType);
-    readings[linked] = detectors[linked].advance (readingRule, stored.levelBoth, stored.reductionDbBoth, sampleRate);
-    readings[left] = detectors[left].advance (readingRule, stored.levelL, stored.reductionDbL, sampleRate);
-    readings[right] = detectors[right].advance (readingRule, stored.levelR, stored.reductionDbR, sampleRate);
+    pendingRule = programmeRuleForType (compressorType);
+    detectors[linked].advance (pendingRule, stored.levelBoth, stored.reductionDbBoth, sampleRate);
+    detectors[left].advance (pendingRule, stored.levelL, stored.reductionDbL, sampleRate);
+    detectors[right].advance (pendingRule, stored.levelR, stored.reductionDbR, sampleRate);
 
     for (auto& pending : resultPending)
         pending = true;
@@ -79,13 +79,14 @@ void AutoRelease::settleResult (int detector) noexcept
     if (! resultPending[detector])
         return;
 
-    results[detector] = programmeResult (readingRule, readings[detector], sampleRate);
+    results[detector] = detectors[detector].result (pendingRule, sampleRate);
     resultPending[detector] = false;
 }
 
 float AutoRelease::restartDetectors (float envelopeL, float envelopeR, bool stereo) noexcept
 {
-    // The new linking reads the results this block's update gave.
+    // The new linking reads the results of this block's update, so they are
+    // taken before the restart.
     for (int detector = 0; detector < 3; ++detector)
         settleResult (detector);
 

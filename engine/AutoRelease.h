@@ -120,14 +120,13 @@ private:
     void runChannel (EnvelopeState& envelopes, int channel, float level, float crest, float floor,
                      float releaseMs) noexcept;
 
-    /** The result of a detector whose reading is still pending. */
+    /** The result of a detector whose last advance is still pending. */
     void settleResult (int detector) noexcept;
 
     double sampleRate = 44100.0;
     ProgrammeDetector detectors[3];
-    ProgrammeReading readings[3];
     bool resultPending[3] {};
-    int readingRule = 0;
+    int pendingRule = 0;
     Statistics stored, running;
     ProgrammeResult results[3];
     CoefficientSmoother smoothers[3];

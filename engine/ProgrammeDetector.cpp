@@ -90,36 +90,36 @@ void ProgrammeDetector::restartAt (float level) noexcept
     extensionBlocks = 0;
 }
 
-ProgrammeResult programmeResult (int rule, const ProgrammeReading& reading, double sampleRate) noexcept
-{
-    const auto times = programmeRuleTimes (rule, reading.transient, reading.deepestReductionDb, reading.holdExtended);
-
-    ProgrammeResult result;
-    result.attackCoefficient = expCoefficient (sampleRate, (double) times.attackMs);
-    result.stage1Coefficient = expCoefficient (sampleRate, (double) times.stage1Ms);
-    result.stage3Coefficient = expCoefficient (sampleRate, (double) times.stage3Ms);
-    result.holdSamples = std::max (nearestInt ((double) times.holdMs * sampleRate / 1000.0), 0);
-    return result;
-}
-
-ProgrammeReading ProgrammeDetector::advance (int rule, float level, float deepestReductionDb, double sampleRate) noexcept
+void ProgrammeDetector::advance (int rule, float level, float deepestReductionDb, double sampleRate) noexcept
 {
     // Per-sample coefficients, applied once per block on purpose.
     fast = onePole (fast, level, fastCoefficient);
     slow = onePole (slow, level, slowCoefficient);
-    auto transient = std::clamp (6.0f * (fast - slow), 0.0f, 1.0f);
+    lastTransient = std::min (std::max (6.0f * (fast - slow), 0.0f), 1.0f); // as clamp, without a branch
 
     if (rule == 0)
     {
-        smoothedTransient = onePole (smoothedTransient, transient,
-                                     transient > smoothedTransient ? riseCoefficient : fallCoefficient);
-        transient = smoothedTransient;
+        smoothedTransient = onePole (smoothedTransient, lastTransient,
+                                     lastTransient > smoothedTransient ? riseCoefficient : fallCoefficient);
+        lastTransient = smoothedTransient;
     }
 
     if (rule == 3)
         extensionBlocks = fast > slow ? nearestInt (0.04 * sampleRate) : std::max (extensionBlocks - 1, 0);
 
-    return { transient, deepestReductionDb, extensionBlocks > 0 };
+    lastReductionDb = deepestReductionDb;
+}
+
+ProgrammeResult ProgrammeDetector::result (int rule, double sampleRate) const noexcept
+{
+    const auto times = programmeRuleTimes (rule, lastTransient, lastReductionDb, extensionBlocks > 0);
+
+    ProgrammeResult values;
+    values.attackCoefficient = expCoefficient (sampleRate, (double) times.attackMs);
+    values.stage1Coefficient = expCoefficient (sampleRate, (double) times.stage1Ms);
+    values.stage3Coefficient = expCoefficient (sampleRate, (double) times.stage3Ms);
+    values.holdSamples = std::max (nearestInt ((double) times.holdMs * sampleRate / 1000.0), 0);
+    return values;
 }
 
 bool ProgrammeDetector::isFinite() const noexcept

@@ -21,14 +21,6 @@ struct ProgrammeResult
     int holdSamples = 0;
 };
 
-/** What a detector's update reads from the programme: the rules' inputs. */
-struct ProgrammeReading
-{
-    float transient = 0.0f;          // l, 0 steady .. 1 rising
-    float deepestReductionDb = 0.0f; // b, <= 0
-    bool holdExtended = false;       // rule 3's extension
-};
-
 /** Compressor types 0..3 use rules 1, 0, 2 and 3. */
 inline int programmeRuleForType (int type) noexcept
 {
@@ -40,9 +32,6 @@ inline int programmeRuleForType (int type) noexcept
     `transient` is l (0 steady .. 1 rising), `deepestReductionDb` is b (<= 0),
     `holdExtended` is rule 3's extension (its counter above 0). */
 ProgrammeTimes programmeRuleTimes (int rule, float transient, float deepestReductionDb, bool holdExtended) noexcept;
-
-/** A reading's times under a rule as per-sample coefficients and a hold in samples. */
-ProgrammeResult programmeResult (int rule, const ProgrammeReading& reading, double sampleRate) noexcept;
 
 /** One programme detector (left, right or linked). Once per block it takes
     the previous block's largest detector level and deepest gain reduction
@@ -60,14 +49,18 @@ public:
     /** Both levels start at the level; smoothing and extension cleared. */
     void restartAt (float level) noexcept;
 
-    /** The block's step of the levels (and the smoothing and extension of
-        rules 0 and 3): what the block's result follows from. */
-    ProgrammeReading advance (int rule, float level, float deepestReductionDb, double sampleRate) noexcept;
+    /** The block's step: the levels (and rule 0's smoothing and rule 3's
+        extension) move on, and the reading the result follows from is kept. */
+    void advance (int rule, float level, float deepestReductionDb, double sampleRate) noexcept;
+
+    /** The last advance's times under the rule, as coefficients and hold. */
+    ProgrammeResult result (int rule, double sampleRate) const noexcept;
 
     /** advance, then its result. */
     ProgrammeResult update (int rule, float level, float deepestReductionDb, double sampleRate) noexcept
     {
-        return programmeResult (rule, advance (rule, level, deepestReductionDb, sampleRate), sampleRate);
+        advance (rule, level, deepestReductionDb, sampleRate);
+        return result (rule, sampleRate);
     }
 
     int getExtensionBlocks() const noexcept { return extensionBlocks; }
@@ -82,5 +75,7 @@ private:
     float riseCoefficient = 0.0f;   // 18 ms
     float fallCoefficient = 0.0f;   // 120 ms
     int extensionBlocks = 0;        // rule 3: blocks of +30 ms hold left
+    float lastTransient = 0.0f;     // the last advance's l
+    float lastReductionDb = 0.0f;   // and b
 };
 } // namespace kiro::engine
