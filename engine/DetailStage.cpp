@@ -53,13 +53,23 @@ void DetailStage::stepValuesHeld (float detailValue, const Run& run, int begin, 
 
     if (linking == ChannelLinking::dualMono)
     {
+        float values[2] { valueDb[0], valueDb[1] };
+        bool flags[2] { flag[0], flag[1] };
+
+        for (int n = begin; n < end; ++n)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                values[ch] = stepped (values[ch], flags[ch], run.levelsDb[ch][n], detailReductionDb (run.reductionsDb[ch][n]),
+                                      run.thresholdsDb[n], amountDb, widthDb);
+                run.valuesDb[ch][n] = values[ch];
+            }
+        }
+
         for (int ch = 0; ch < 2; ++ch)
         {
-            for (int n = begin; n < end; ++n)
-            {
-                stepChannel (ch, run.levelsDb[ch][n], detailReductionDb (run.reductionsDb[ch][n]), run.thresholdsDb[n], amountDb, widthDb);
-                run.valuesDb[ch][n] = valueDb[ch];
-            }
+            valueDb[ch] = values[ch];
+            flag[ch] = flags[ch];
         }
 
         return;

@@ -126,7 +126,13 @@ public:
 
 private:
     void stepChannel (int channel, float levelDb, float reductionDb, float thresholdDb, float amountDb, float widthDb) noexcept;
-    float slew (int channel, float target, bool released) noexcept;
+
+    /** One channel's step from its previous value and flag (updated); returns the new value. */
+    float stepped (float previousDb, bool& channelFlag, float levelDb, float reductionDb, float thresholdDb, float amountDb,
+                   float widthDb) const noexcept;
+
+    float slew (int channel, float target, bool released) const noexcept { return slewed (valueDb[channel], target, released); }
+    float slewed (float previous, float target, bool released) const noexcept;
 
     double sampleRate = 44100.0;
     float gain[2] { 1.0f, 1.0f };
@@ -197,15 +203,20 @@ inline void DetailStage::stepValues (float detailValue, float thresholdDb, const
 inline void DetailStage::stepChannel (int channel, float levelDb, float reductionDb, float thresholdDb, float amountDb,
                                       float widthDb) noexcept
 {
-    flag[channel] = detailHysteresis (flag[channel], levelDb, thresholdDb);
-    const auto boostDb = flag[channel] ? detailBoostDb (thresholdDb - levelDb, amountDb, widthDb) : 0.0f;
-    const auto target = std::max (0.0f, boostDb - 0.85f * reductionDb); // compression eats into the boost
-    valueDb[channel] = slew (channel, target, ! flag[channel]);
+    valueDb[channel] = stepped (valueDb[channel], flag[channel], levelDb, reductionDb, thresholdDb, amountDb, widthDb);
 }
 
-inline float DetailStage::slew (int channel, float target, bool released) noexcept
+inline float DetailStage::stepped (float previousDb, bool& channelFlag, float levelDb, float reductionDb, float thresholdDb,
+                                   float amountDb, float widthDb) const noexcept
 {
-    const auto previous = valueDb[channel];
+    channelFlag = detailHysteresis (channelFlag, levelDb, thresholdDb);
+    const auto boostDb = channelFlag ? detailBoostDb (thresholdDb - levelDb, amountDb, widthDb) : 0.0f;
+    const auto target = std::max (0.0f, boostDb - 0.85f * reductionDb); // compression eats into the boost
+    return slewed (previousDb, target, ! channelFlag);
+}
+
+inline float DetailStage::slewed (float previous, float target, bool released) const noexcept
+{
     const auto coefficient = released ? settleCoefficient : (target > previous ? riseCoefficient : releaseCoefficient);
     auto y = target + (previous - target) * coefficient;
     const auto fall = released ? releasedFallLimitDb : fallLimitDb;
