@@ -66,7 +66,7 @@ public:
 
     FeedbackSidechain (SidechainFilters& filters, LevelDetector& detector, Stereo drift, Stereo envelopes,
                        const Block& blockValues, BlockScratch& scratch) noexcept
-        : sidechain (filters), detectors (detector), sidechainDrift (drift), levelDb (gainComputerLevelDb (envelopes)),
+        : sidechain (filters), detectors (detector), sidechainDrift (drift), levelDb (gainComputerLevelDbOnChain (envelopes)),
           block (blockValues),
           levelsL (scratch[BlockScratch::levelL]), levelsR (scratch[BlockScratch::levelR]),
           levelsDbL (scratch[BlockScratch::levelDbL]), levelsDbR (scratch[BlockScratch::levelDbR])
@@ -78,7 +78,8 @@ public:
     {
         const auto stereo = block.stereo;
         const auto input = Stereo::of (block.left[n], stereo ? block.right[n] : block.left[n]);
-        const auto gain = gainComputerResult (levelDb, Stereo::all (thresholdDb), Stereo::all (block.hardBlend[n]), block.type).gain;
+        const auto change = gainChangeDb (levelDb, Stereo::all (thresholdDb), Stereo::all (block.hardBlend[n]), block.type);
+        const auto gain = gainComputerResultOnChain (change).gain;
         const auto d = sidechain.process (input * gain, block.highPassOn[n]) * sidechainDrift;
         Stereo rms;
         const auto level = detectors.process (d, peakBlend, block.followFast, rms);
@@ -93,7 +94,7 @@ public:
     /** The gain computer's levels of the envelopes the stage made; the gain stage takes them too. */
     void followEnvelopes (int n, Stereo envelopes) noexcept
     {
-        levelDb = gainComputerLevelDb (envelopes);
+        levelDb = gainComputerLevelDbOnChain (envelopes);
         levelsDbL[n] = levelDb.left();
         levelsDbR[n] = levelDb.right();
     }

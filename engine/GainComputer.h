@@ -124,6 +124,78 @@ forcedinline GainComputerLanes gainComputerResult (FloatLanes levelDb, FloatLane
 }
 
 //==============================================================================
+// The feedback type's side-chain hears the input through the gain of the
+// previous sample, so ln, the curve and exp lie on one serial chain per
+// sample. These forms of gainComputerLevelDb and gainComputerResult evaluate
+// the same polynomials in an order with a shorter chain (within a few float
+// roundings of them); only that chain takes them.
+
+/** gainComputerLevelDb: the small terms of ln summed apart from the large ones. */
+forcedinline FloatLanes gainComputerLevelDbOnChain (FloatLanes envelope) noexcept
+{
+#if KIRO_FLOAT_LANES_SSE
+    const auto x = envelope + 1.0e-20f;
+    const auto bits = _mm_castps_si128 (x.v);
+    const auto biased = _mm_srli_epi32 (bits, 23);
+
+    if (! allNormal (biased))
+        return gainComputerLevelDb (envelope);
+
+    // x = m 2^e with m in [sqrt(1/2), sqrt(2)), as fastLn splits it.
+    auto exponent = _mm_sub_epi32 (biased, _mm_set1_epi32 (127));
+    auto mantissaBits = _mm_or_si128 (_mm_and_si128 (bits, _mm_set1_epi32 (0x007fffff)), _mm_set1_epi32 (0x3f800000));
+    const auto high = _mm_cmpgt_epi32 (mantissaBits, _mm_set1_epi32 (0x3fb504f3));
+    mantissaBits = _mm_sub_epi32 (mantissaBits, _mm_and_si128 (high, _mm_set1_epi32 (0x00800000)));
+    exponent = _mm_sub_epi32 (exponent, high);
+
+    const FloatLanes e { _mm_cvtepi32_ps (exponent) };
+    const auto u = FloatLanes { _mm_castsi128_ps (mantissaBits) } - 1.0f;
+    const auto u2 = u * u;
+    const auto u4 = u2 * u2;
+    const auto q01 = 3.3333331174e-1f - 2.4999993993e-1f * u;
+    const auto q23 = 2.0000714765e-1f - 1.6668057665e-1f * u;
+    const auto q45 = 1.4249322787e-1f - 1.2420140846e-1f * u;
+    const auto q67 = 1.1676998740e-1f - 1.1514610310e-1f * u;
+    const auto q = (q01 + u2 * q23) + u4 * ((q45 + u2 * q67) + u4 * 7.0376836292e-2f);
+    const auto small = ln2Low * e + -0.5f * u2;
+    const auto large = u + ln2High * e;
+    const auto ln = (q * (u * u2) + small) + large;
+    return FloatLanes::max (FloatLanes::all (-100.0f), decibelsPerNeper * ln);
+#else
+    return gainComputerLevelDb (envelope);
+#endif
+}
+
+/** gainComputerResult for a change of -100 dB or more: k rounded by adding
+    1.5 2^23, 2^k taken from the same sum's bits. */
+forcedinline GainComputerLanes gainComputerResultOnChain (FloatLanes change) noexcept
+{
+#if KIRO_FLOAT_LANES_SSE
+    constexpr float roundingShift = 12582912.0f; // 1.5 2^23: the sum's low bits hold k
+    const auto x = nepersPerDecibel * change;
+    const auto shifted = change * (nepersPerDecibel * log2OfE) + roundingShift;
+    const auto k = shifted - roundingShift;
+    const auto r = expRemainder (x, k);
+
+    const auto r2 = r * r;
+    const auto r4 = r2 * r2;
+    const auto low = 5.0000001201e-1f + 1.6666665459e-1f * r;
+    const auto middle = 4.1665795894e-2f + 8.3334519073e-3f * r;
+    const auto highTerms = 1.3981999507e-3f + 1.9875691500e-4f * r;
+    const auto p = (low + r2 * middle + r4 * highTerms) * r2 + (r + 1.0f);
+
+    const auto scaleBits = _mm_add_epi32 (_mm_slli_epi32 (_mm_castps_si128 (shifted.v), 23), _mm_set1_epi32 (0x3f800000));
+    const auto gain = p * FloatLanes { _mm_castsi128_ps (scaleBits) };
+
+    const auto zero = FloatLanes::all (0.0f);
+    const auto none = FloatLanes::equal (change, zero);
+    return { FloatLanes::select (none, FloatLanes::all (1.0f), gain), FloatLanes::select (none, zero, change) };
+#else
+    return gainComputerResult (change);
+#endif
+}
+
+//==============================================================================
 // The same curve for one value.
 
 inline float compressionRatio (int type, float overDb) noexcept
