@@ -113,7 +113,7 @@ private:
         return slow / (slow + std::max (rise, 1.0e-12f) + 1.0e-20f);
     }
 
-    float step (int detector, ReleaseStages& stages, float level, float envelope, float spikiness,
+    float step (int detector, ReleaseStages& stages, float level, float envelope, float crest,
                 float ratio, float floor, float releaseMs) noexcept;
 
     /** One channel of the per-channel (dual mono or mono) envelopes. */
@@ -140,7 +140,7 @@ private:
     float fastCoefficient = 0.0f; // 8 ms
 };
 
-inline float AutoRelease::step (int detector, ReleaseStages& stages, float level, float envelope, float spikiness,
+inline float AutoRelease::step (int detector, ReleaseStages& stages, float level, float envelope, float crest,
                                 float ratio, float floor, float releaseMs) noexcept
 {
     // Both are 0 inside 0.4..0.6 and grow towards 1 and 0.
@@ -149,8 +149,12 @@ inline float AutoRelease::step (int detector, ReleaseStages& stages, float level
 
     const auto& result = results[detector];
     auto& smoother = smoothers[detector];
-    smoother.attack = onePole (smoother.attack, (1.0f - 0.25f * spikiness) * result.attackCoefficient, coefficientSmoothing);
-    smoother.stage1 = onePole (smoother.stage1, (1.0f - 0.4f * spikiness) * result.stage1Coefficient, coefficientSmoothing);
+    // The targets (1 - 0.25 s) a and (1 - 0.4 s) c1 for the spikiness s = (crest - 1) / 3, taken as one
+    // multiply-add of the crest factor: the attack that follows waits for them.
+    const auto attackTarget = crest * (-result.attackCoefficient / 12.0f) + result.attackCoefficient * (13.0f / 12.0f);
+    const auto stage1Target = crest * (-result.stage1Coefficient * (0.4f / 3.0f)) + result.stage1Coefficient * (3.4f / 3.0f);
+    smoother.attack = onePole (smoother.attack, attackTarget, coefficientSmoothing);
+    smoother.stage1 = onePole (smoother.stage1, stage1Target, coefficientSmoothing);
     smoother.stage3 = onePole (smoother.stage3, result.stage3Coefficient, coefficientSmoothing);
 
     AutomaticReleaseCoefficients c;
@@ -169,11 +173,10 @@ forcedinline void AutoRelease::runChannel (EnvelopeState& envelopes, int channel
                                            float floor, float releaseMs) noexcept
 {
     auto& stages = envelopes.stages[channel];
-    const auto spikiness = spikinessOf (crest);
-    setFractions (stages, spikiness);
+    setFractions (stages, spikinessOf (crest));
 
     const auto ratio = transientRatio (slowEnvelope[channel], fastEnvelope[channel] - slowEnvelope[channel]);
-    envelopes.envelope[channel] = step (channel, stages, level, envelopes.envelope[channel], spikiness, ratio, floor, releaseMs);
+    envelopes.envelope[channel] = step (channel, stages, level, envelopes.envelope[channel], crest, ratio, floor, releaseMs);
 }
 
 template <ChannelLinking linking>
@@ -194,8 +197,7 @@ forcedinline void AutoRelease::process (EnvelopeState& envelopes, const Input& i
     if constexpr (linking == ChannelLinking::linked)
     {
         const auto crest = std::max (crests.left(), crests.right());
-        const auto spikiness = spikinessOf (crest);
-        setFractions (stagesL, spikiness);
+        setFractions (stagesL, spikinessOf (crest));
         envelopes.stages[right].fraction1 = stagesL.fraction1;
         envelopes.stages[right].fraction2 = stagesL.fraction2;
 
@@ -203,7 +205,7 @@ forcedinline void AutoRelease::process (EnvelopeState& envelopes, const Input& i
         const auto rise = std::max (fastEnvelope[left] - slowEnvelope[left], fastEnvelope[right] - slowEnvelope[right]);
         const auto level = std::max (in.levelL, in.levelR);
 
-        const auto envelope = step (linked, stagesL, level, envelopes.linkedEnvelope, spikiness,
+        const auto envelope = step (linked, stagesL, level, envelopes.linkedEnvelope, crest,
                                     transientRatio (slow, rise), floor, in.releaseMs);
         envelopes.linkedEnvelope = envelope;
         envelopes.envelope[left] = envelopes.envelope[right] = envelope;

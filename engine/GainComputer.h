@@ -75,14 +75,15 @@ forcedinline FloatLanes gainChangeDb (FloatLanes levelDb, const KneeLanes& knee,
     const auto over = levelDb - knee.thresholdDb;
     const auto ratio = compressionRatio (type, over);
     const auto below = Lanes::lessOrEqual (over, knee.belowLimit);
-    const auto slope = Lanes::negate (1.0f - Lanes::all (1.0f) / ratio);
+    const auto slope = Lanes::all (1.0f) / ratio - 1.0f;
     auto change = slope * over;
 
     if constexpr (mayBeSoft)
     {
+        // The knee's square is ready while the ratio's division runs.
         const auto inKnee = over + knee.halfKnee;
         const auto soft = Lanes::both (knee.softKnee, Lanes::lessThan (over, knee.halfKnee));
-        change = Lanes::select (soft, slope * inKnee * inKnee * knee.inverseTwiceKnee, change);
+        change = Lanes::select (soft, slope * (inKnee * inKnee * knee.inverseTwiceKnee), change);
     }
 
     change = Lanes::max (Lanes::all (-48.0f), change);
