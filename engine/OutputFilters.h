@@ -212,7 +212,7 @@ private:
             advance (Stereo::all (0.0f), steady, lastOnValues);
             s1 = Stereo::joinHalves (highPassS1, s1);
             s2 = Stereo::joinHalves (highPassS2, s2);
-            sink (numSamples - 1, pending.highHalf());
+            sink (numSamples - 1, lowPassed.highHalf());
 
             const auto store = [this] (Filter* pair, float Filter::*state, Stereo lanes)
             {
@@ -259,16 +259,19 @@ private:
 
         forcedinline void advance (Stereo frame, const CoefficientLanes& c, Stereo onValues) noexcept
         {
-            const auto input = Stereo::joinLowHalves (frame, pending);
+            // Each filter's fade on its own: the next frame's low-pass input
+            // then waits on the high-pass alone, not on the low-pass too.
+            const auto input = Stereo::joinLowHalves (frame, highPassed);
             const auto outputs = processSample (c, s1, s2, input);
-            pending = input + onValues * (Stereo::joinHalves (outputs.highPass, outputs.lowPass) - input);
+            highPassed = input + onValues * (outputs.highPass - input);
+            lowPassed = input + onValues * (outputs.lowPass - input);
         }
 
         template <typename FrameSink>
         forcedinline void step (int n, const CoefficientLanes& c, Stereo onValues, FrameSink& sink) noexcept
         {
             advance (Stereo::of (left[n], rightInput[n]), c, onValues);
-            sink (n - 1, pending.highHalf());
+            sink (n - 1, lowPassed.highHalf());
         }
 
         /** Nothing waits for the low-pass yet: its lanes keep their states. */
@@ -286,7 +289,8 @@ private:
         bool stereo;
         BlockRamp highPassOns, lowPassOns;
         Stereo s1, s2;
-        Stereo pending = Stereo::all (0.0f); // lanes 0-1: the last frame after the high-pass
+        Stereo highPassed = Stereo::all (0.0f); // lanes 0-1: the last frame after the high-pass
+        Stereo lowPassed = Stereo::all (0.0f);  // lanes 2-3: the frame before it after both filters
         CoefficientLanes steady, entering;
     };
 
