@@ -245,7 +245,7 @@ struct InputLanes
     controls are copies, which the stores through the lanes cannot reach: so
     they stay in registers. */
 template <bool peakFilterOn, bool transformerOn, bool driveOn, typename Controls>
-AudioPathPass runAudioPath (const InputLanes lanes, const Controls controls, AudioPathPass pass) noexcept
+void runAudioPath (const InputLanes lanes, const Controls controls, AudioPathPass& pass) noexcept
 {
     runVectorised<WideRounding::asBaseline> ([&]
     {
@@ -261,28 +261,25 @@ AudioPathPass runAudioPath (const InputLanes lanes, const Controls controls, Aud
 
         pass = local;
     });
-
-    return pass;
 }
 
 template <typename Controls>
-AudioPathPass runAudioPathFor (AudioPathStages stages, const InputLanes& lanes, const Controls& controls,
-                               const AudioPathPass& pass) noexcept
+void runAudioPathFor (AudioPathStages stages, const InputLanes& lanes, const Controls& controls, AudioPathPass& pass) noexcept
 {
-    using Loop = AudioPathPass (*) (InputLanes, Controls, AudioPathPass) noexcept;
+    using Loop = void (*) (InputLanes, Controls, AudioPathPass&) noexcept;
     static constexpr Loop loops[] {
         runAudioPath<false, false, false, Controls>, runAudioPath<false, false, true, Controls>,
         runAudioPath<false, true, false, Controls>,  runAudioPath<false, true, true, Controls>,
         runAudioPath<true, false, false, Controls>,  runAudioPath<true, false, true, Controls>,
         runAudioPath<true, true, false, Controls>,   runAudioPath<true, true, true, Controls>,
     };
-    return loops[stages.index()](lanes, controls, pass);
+    loops[stages.index()](lanes, controls, pass);
 }
 
 /** The side-chain filters, its drift and the detectors, from the audio path's
     output. As above, copies of the pass and the controls stay in registers. */
 template <bool keepRms, bool followFast, typename Controls>
-SidechainPass runSidechain (const InputLanes lanes, const Controls controls, SidechainPass pass) noexcept
+void runSidechain (const InputLanes lanes, const Controls controls, SidechainPass& pass) noexcept
 {
     runVectorised<WideRounding::asBaseline> ([&]
     {
@@ -293,18 +290,18 @@ SidechainPass runSidechain (const InputLanes lanes, const Controls controls, Sid
 
         pass = local;
     });
-
-    return pass;
 }
 
 template <typename Controls>
-SidechainPass runSidechainFor (bool keepRms, bool followFast, const InputLanes& lanes, const Controls& controls,
-                               const SidechainPass& pass) noexcept
+void runSidechainFor (bool keepRms, bool followFast, const InputLanes& lanes, const Controls& controls,
+                      SidechainPass& pass) noexcept
 {
-    if (keepRms)
-        return followFast ? runSidechain<true, true> (lanes, controls, pass) : runSidechain<true, false> (lanes, controls, pass);
-
-    return followFast ? runSidechain<false, true> (lanes, controls, pass) : runSidechain<false, false> (lanes, controls, pass);
+    using Loop = void (*) (InputLanes, Controls, SidechainPass&) noexcept;
+    static constexpr Loop loops[] {
+        runSidechain<false, false, Controls>, runSidechain<false, true, Controls>,
+        runSidechain<true, false, Controls>, runSidechain<true, true, Controls>,
+    };
+    loops[(keepRms ? 2 : 0) + (followFast ? 1 : 0)](lanes, controls, pass);
 }
 
 /** Both passes of a block. */
@@ -324,8 +321,8 @@ struct InputPasses
     long run of dependent steps overlaps the work on the next samples. As
     above, the copies stay in registers. */
 template <bool peakFilterOn, bool transformerOn, bool driveOn>
-InputPasses runAudioPathAndSidechain (const InputLanes lanes, const CharacterControls character,
-                                      const SidechainControls sidechainControls, bool keepRms, InputPasses passes) noexcept
+void runAudioPathAndSidechain (const InputLanes lanes, const CharacterControls character,
+                               const SidechainControls sidechainControls, bool keepRms, InputPasses& passes) noexcept
 {
     runVectorised<WideRounding::asBaseline> ([&]
     {
@@ -374,22 +371,19 @@ InputPasses runAudioPathAndSidechain (const InputLanes lanes, const CharacterCon
 
         passes = local;
     });
-
-    return passes;
 }
 
-InputPasses runAudioPathAndSidechainFor (AudioPathStages stages, const InputLanes& lanes, const CharacterControls& character,
-                                         const SidechainControls& sidechainControls, bool keepRms,
-                                         const InputPasses& passes) noexcept
+void runAudioPathAndSidechainFor (AudioPathStages stages, const InputLanes& lanes, const CharacterControls& character,
+                                  const SidechainControls& sidechainControls, bool keepRms, InputPasses& passes) noexcept
 {
-    using Loop = InputPasses (*) (InputLanes, CharacterControls, SidechainControls, bool, InputPasses) noexcept;
+    using Loop = void (*) (InputLanes, CharacterControls, SidechainControls, bool, InputPasses&) noexcept;
     static constexpr Loop loops[] {
         runAudioPathAndSidechain<false, false, false>, runAudioPathAndSidechain<false, false, true>,
         runAudioPathAndSidechain<false, true, false>,  runAudioPathAndSidechain<false, true, true>,
         runAudioPathAndSidechain<true, false, false>,  runAudioPathAndSidechain<true, false, true>,
         runAudioPathAndSidechain<true, true, false>,   runAudioPathAndSidechain<true, true, true>,
     };
-    return loops[stages.index()](lanes, character, sidechainControls, keepRms, passes);
+    loops[stages.index()](lanes, character, sidechainControls, keepRms, passes);
 }
 } // namespace
 
@@ -408,7 +402,7 @@ void CompressorEngine::runInputStages (float* left, float* right, int numSamples
 
     const auto& scales = *values.scales;
     const auto steadyDrive = values.driveAmount.value;
-    const InputPasses passes {
+    InputPasses passes {
         { audioPathFilter.stereo(),
           DriveStage::StereoPass (driveStage),
           Stereo::of (drift.inputDriftL, drift.inputDriftR),
@@ -439,37 +433,35 @@ void CompressorEngine::runInputStages (float* left, float* right, int numSamples
     const CharacterControls heldCharacter { values.driveAmount.value, values.transformerAmount.value };
     const SidechainControls heldSidechain { values.peakBlend.value, values.sidechainHpfOn.value };
 
-    // Blocks with moving controls (and the rarer detector and type) run one
-    // pass after the other, each specialised for its controls.
-    const auto inTurn = [&]
+    if (values.sidechainBeforeEnvelope && steadyCharacter && steadySidechain && ! values.followFast)
     {
-        const auto audio = steadyCharacter
-                             ? runAudioPathFor (stages, lanes, Held<CharacterControls> { heldCharacter }, passes.audio)
-                             : runAudioPathFor (stages, lanes, MovingCharacter { values.driveAmount, values.transformerAmount },
-                                                passes.audio);
-        if (! values.sidechainBeforeEnvelope)
-            return InputPasses { audio, passes.sidechain };
+        runAudioPathAndSidechainFor (stages, lanes, heldCharacter, heldSidechain, keepRms, passes);
+    }
+    else
+    {
+        // Blocks with moving controls (and the rarer detector and type) run
+        // one pass after the other, each specialised for its controls.
+        if (steadyCharacter)
+            runAudioPathFor (stages, lanes, Held<CharacterControls> { heldCharacter }, passes.audio);
+        else
+            runAudioPathFor (stages, lanes, MovingCharacter { values.driveAmount, values.transformerAmount }, passes.audio);
 
-        const auto& followFast = values.followFast;
-        return InputPasses { audio, steadySidechain ? runSidechainFor (keepRms, followFast, lanes,
-                                                                       Held<SidechainControls> { heldSidechain }, passes.sidechain)
-                                                    : runSidechainFor (keepRms, followFast, lanes,
-                                                                       MovingSidechain { values.peakBlend, values.sidechainHpfOn },
-                                                                       passes.sidechain) };
-    };
-
-    const auto together = values.sidechainBeforeEnvelope && steadyCharacter && steadySidechain && ! values.followFast;
-    auto ran = together ? runAudioPathAndSidechainFor (stages, lanes, heldCharacter, heldSidechain, keepRms, passes) : inTurn();
+        if (values.sidechainBeforeEnvelope && steadySidechain)
+            runSidechainFor (keepRms, values.followFast, lanes, Held<SidechainControls> { heldSidechain }, passes.sidechain);
+        else if (values.sidechainBeforeEnvelope)
+            runSidechainFor (keepRms, values.followFast, lanes, MovingSidechain { values.peakBlend, values.sidechainHpfOn },
+                             passes.sidechain);
+    }
 
     if (stages.peakFilterOn)
-        audioPathFilter.store (ran.audio.peakFilter, stereo);
-    ran.audio.drive.finish (stereo);
+        audioPathFilter.store (passes.audio.peakFilter, stereo);
+    passes.audio.drive.finish (stereo);
 
     if (values.sidechainBeforeEnvelope)
     {
-        ran.sidechain.filters.finish (stereo);
-        ran.sidechain.detectors.finish (stereo);
-        nonFiniteProbe += ran.sidechain.probe.left() + (stereo ? ran.sidechain.probe.right() : 0.0f);
+        passes.sidechain.filters.finish (stereo);
+        passes.sidechain.detectors.finish (stereo);
+        nonFiniteProbe += passes.sidechain.probe.left() + (stereo ? passes.sidechain.probe.right() : 0.0f);
     }
 }
 
