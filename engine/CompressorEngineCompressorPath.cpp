@@ -141,7 +141,8 @@ struct AudioPathPass
     Stereo process (Stereo v, CharacterControls c) noexcept
     {
         const auto driving = driveOn && (steady || c.driveAmount > amountActivityFloor);
-        return back<transformerOn, driveOn, steady> (front<peakFilterOn> (v, driving), c, driving);
+        const auto fronted = front<peakFilterOn> (v, driving);
+        return driveStep<driveOn, steady> (transformerStep<transformerOn, steady> (fronted, c), c, driving);
     }
 
     /** The drive's input drift and the peak filter. */
@@ -157,19 +158,26 @@ struct AudioPathPass
         return v;
     }
 
-    /** The transformer pre-stage and the drive. */
-    template <bool transformerOn, bool driveOn, bool steady>
-    Stereo back (Stereo v, CharacterControls c, bool driving) noexcept
+    /** The transformer pre-stage. */
+    template <bool transformerOn, bool steady>
+    Stereo transformerStep (Stereo v, CharacterControls c) const noexcept
     {
         if constexpr (transformerOn && steady)
-            v = steadyTransformer.process (v);
+            return steadyTransformer.process (v);
         else if (transformerOn && c.transformerAmount > amountActivityFloor)
-            v = transformerPreStage (v, transformerDrift, c.driveAmount, transformerBlendScale * c.transformerAmount);
+            return transformerPreStage (v, transformerDrift, c.driveAmount, transformerBlendScale * c.transformerAmount);
 
+        return v;
+    }
+
+    /** The drive, with its 60 Hz lift. */
+    template <bool driveOn, bool steady>
+    Stereo driveStep (Stereo v, CharacterControls c, bool driving) noexcept
+    {
         if constexpr (driveOn && steady)
-            v = drive.process (v, steadyDrive);
+            return drive.process (v, steadyDrive);
         else if (driving)
-            v = drive.process (v, driveValuesAt (c.driveAmount), liftBlendAt (c.driveAmount));
+            return drive.process (v, driveValuesAt (c.driveAmount), liftBlendAt (c.driveAmount));
 
         return v;
     }
@@ -311,15 +319,110 @@ struct InputPasses
     SidechainPass sidechain;
 };
 
-/** The audio path and the side-chain in one loop, for a block whose controls
-    hold still and whose detectors need no fast follower. The chains from
-    sample to sample of the two are independent, so the processor overlaps
-    them where two passes would pay for each in turn. Within a sample each
-    step waits on the one before, so the steps are staggered: sample n's
-    peak filter runs alongside the rest of sample n - 1's audio path, the
-    side-chain filters of n - 2 and the detectors of n - 3, and each sample's
-    long run of dependent steps overlaps the work on the next samples. As
-    above, the copies stay in registers. */
+/** The steps of one sample through the audio path and the side-chain, for a
+    block whose controls hold still and whose detectors need no fast follower. */
+template <bool peakFilterOn, bool transformerOn, bool driveOn>
+struct InputSteps
+{
+    InputPasses& passes;
+    InputLanes lanes;
+    CharacterControls character;
+    SidechainControls sidechainControls;
+    bool keepRms;
+
+    Stereo frontAt (int n) noexcept
+    {
+        return passes.audio.front<peakFilterOn> (Stereo::of (lanes.inL[n], lanes.inR[n]), driveOn);
+    }
+
+    Stereo transformerOf (Stereo v) const noexcept
+    {
+        return passes.audio.transformerStep<transformerOn, true> (v, character);
+    }
+
+    /** The drive, then the frame is the audio path's output. */
+    Stereo driveAt (int n, Stereo v) noexcept
+    {
+        v = passes.audio.driveStep<driveOn, true> (v, character, driveOn);
+        lanes.outR[n] = v.right();
+        lanes.outL[n] = v.left();
+        return v;
+    }
+
+    Stereo audioAt (int n) noexcept { return driveAt (n, transformerOf (frontAt (n))); }
+    Stereo filter (Stereo v) noexcept { return passes.sidechain.filter (v, sidechainControls); }
+    void detect (int n, Stereo d) noexcept { passes.sidechain.detect<false> (n, d, sidechainControls, keepRms); }
+};
+
+/** The steps staggered over samples: sample n's peak filter runs alongside
+    the transformer of n - 1 and, where the drive is on, its drive of n - 2;
+    the side-chain filters and detectors follow a sample and two behind the
+    audio path's output. Within a sample each step waits on the one before;
+    staggered, each sample's long run of dependent steps overlaps the work on
+    the next samples, and the audio path's and the side-chain's chains from
+    sample to sample, independent of each other, overlap too. Short blocks
+    run in order. */
+template <bool peakFilterOn, bool transformerOn, bool driveOn>
+void runStaggered (InputSteps<peakFilterOn, transformerOn, driveOn>& steps, int numSamples) noexcept
+{
+    if (numSamples < 5)
+    {
+        for (int n = 0; n < numSamples; ++n)
+            steps.detect (n, steps.filter (steps.audioAt (n)));
+    }
+    else if constexpr (driveOn)
+    {
+        auto filtered = steps.filter (steps.audioAt (0));
+        auto audio = steps.audioAt (1);
+        auto transformed = steps.transformerOf (steps.frontAt (2));
+        auto fronted = steps.frontAt (3);
+
+        for (int n = 4; n < numSamples; ++n)
+        {
+            const auto nextFronted = steps.frontAt (n);
+            const auto nextTransformed = steps.transformerOf (fronted);
+            const auto nextAudio = steps.driveAt (n - 2, transformed);
+            const auto nextFiltered = steps.filter (audio);
+            steps.detect (n - 4, filtered);
+            fronted = nextFronted;
+            transformed = nextTransformed;
+            audio = nextAudio;
+            filtered = nextFiltered;
+        }
+
+        const auto secondLastAudio = steps.driveAt (numSamples - 2, transformed);
+        const auto lastAudio = steps.driveAt (numSamples - 1, steps.transformerOf (fronted));
+        steps.detect (numSamples - 4, filtered);
+        steps.detect (numSamples - 3, steps.filter (audio));
+        steps.detect (numSamples - 2, steps.filter (secondLastAudio));
+        steps.detect (numSamples - 1, steps.filter (lastAudio));
+    }
+    else
+    {
+        auto filtered = steps.filter (steps.audioAt (0));
+        auto audio = steps.audioAt (1);
+        auto fronted = steps.frontAt (2);
+
+        for (int n = 3; n < numSamples; ++n)
+        {
+            const auto nextFronted = steps.frontAt (n);
+            const auto nextAudio = steps.driveAt (n - 1, steps.transformerOf (fronted));
+            const auto nextFiltered = steps.filter (audio);
+            steps.detect (n - 3, filtered);
+            fronted = nextFronted;
+            audio = nextAudio;
+            filtered = nextFiltered;
+        }
+
+        const auto lastAudio = steps.driveAt (numSamples - 1, steps.transformerOf (fronted));
+        steps.detect (numSamples - 3, filtered);
+        steps.detect (numSamples - 2, steps.filter (audio));
+        steps.detect (numSamples - 1, steps.filter (lastAudio));
+    }
+}
+
+/** The audio path and the side-chain in one loop, staggered. As above, the
+    copies stay in registers. */
 template <bool peakFilterOn, bool transformerOn, bool driveOn>
 void runAudioPathAndSidechain (const InputLanes lanes, const CharacterControls character,
                                const SidechainControls sidechainControls, bool keepRms, InputPasses& passes) noexcept
@@ -327,48 +430,8 @@ void runAudioPathAndSidechain (const InputLanes lanes, const CharacterControls c
     runVectorised<WideRounding::asBaseline> ([&]
     {
         auto local = passes;
-        auto& sidechain = local.sidechain;
-        const auto frontAt = [&] (int n)
-        { return local.audio.front<peakFilterOn> (Stereo::of (lanes.inL[n], lanes.inR[n]), driveOn); };
-        const auto backAt = [&] (int n, Stereo fronted)
-        {
-            const auto v = local.audio.back<transformerOn, driveOn, true> (fronted, character, driveOn);
-            lanes.outR[n] = v.right();
-            lanes.outL[n] = v.left();
-            return v;
-        };
-        const auto audioAt = [&] (int n) { return backAt (n, frontAt (n)); };
-
-        const auto numSamples = lanes.numSamples;
-
-        if (numSamples < 3)
-        {
-            for (int n = 0; n < numSamples; ++n)
-                sidechain.process<false> (n, audioAt (n), sidechainControls, keepRms);
-        }
-        else
-        {
-            auto filtered = sidechain.filter (audioAt (0), sidechainControls);
-            auto audio = audioAt (1);
-            auto fronted = frontAt (2);
-
-            for (int n = 3; n < numSamples; ++n)
-            {
-                const auto nextFronted = frontAt (n);
-                const auto nextAudio = backAt (n - 1, fronted);
-                const auto nextFiltered = sidechain.filter (audio, sidechainControls);
-                sidechain.detect<false> (n - 3, filtered, sidechainControls, keepRms);
-                fronted = nextFronted;
-                audio = nextAudio;
-                filtered = nextFiltered;
-            }
-
-            const auto lastAudio = backAt (numSamples - 1, fronted);
-            sidechain.detect<false> (numSamples - 3, filtered, sidechainControls, keepRms);
-            sidechain.process<false> (numSamples - 2, audio, sidechainControls, keepRms);
-            sidechain.process<false> (numSamples - 1, lastAudio, sidechainControls, keepRms);
-        }
-
+        InputSteps<peakFilterOn, transformerOn, driveOn> steps { local, lanes, character, sidechainControls, keepRms };
+        runStaggered (steps, lanes.numSamples);
         passes = local;
     });
 }
