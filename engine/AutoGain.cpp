@@ -74,6 +74,34 @@ namespace
 
     void multiplyFour (float* samples, FloatLanes gains) noexcept { (FloatLanes::load (samples) * gains).store (samples); }
 
+    /** A held glide's total: a held compensation holds block after block, so
+        its exp comes from the cache. */
+    float heldTotal (float gain, float compensationDb, ConversionCache& compensationGains,
+                     const AutoGain::GlideSettings& settings) noexcept
+    {
+        return totalGain (gain, compensationGains.get (compensationDb, [] (float db) { return compensationGain (db); }), settings);
+    }
+
+    /** Samples [begin, end) times the held totals. */
+    void multiplyHeld (float* left, float* right, int begin, int end, float totalL, float totalR) noexcept
+    {
+        auto n = begin;
+
+        for (; n + 4 <= end; n += 4)
+        {
+            multiplyFour (left + n, FloatLanes::all (totalL));
+            if (right != nullptr)
+                multiplyFour (right + n, FloatLanes::all (totalR));
+        }
+
+        for (; n < end; ++n)
+        {
+            left[n] *= totalL;
+            if (right != nullptr)
+                right[n] *= totalR;
+        }
+    }
+
     /** The glides applied to a block: four samples at a time while they move
         (the four steps' lanes turned into four samples of each glide), one
         at a time for the last few, and held totals once all have arrived.
@@ -81,13 +109,16 @@ namespace
     class GlidePass
     {
     public:
-        GlidePass (Glides& blockGlides, const AutoGain::GlideSettings& blockSettings, bool perChannel) noexcept
+        GlidePass (Glides& blockGlides, const AutoGain::GlideSettings& blockSettings, bool perChannel,
+                   ConversionCache (&heldCompensationGains)[2]) noexcept
             : glides (blockGlides), settings (blockSettings), separate (perChannel),
-              compensationsHeld (glides.lane (compensationDbL) == targetLane (compensationDbL)
-                                 && glides.lane (compensationDbR) == targetLane (compensationDbR)),
-              heldCompensationL (compensationGain (glides.lane (compensationDbL))),
-              heldCompensationR (compensationGain (glides.lane (compensationDbR)))
+              compensationsHeld (compensationsArrived (glides)), compensationGains (heldCompensationGains)
         {
+            if (compensationsHeld)
+            {
+                heldCompensationL = compensationGains[0].get (glides.lane (compensationDbL), [] (float db) { return compensationGain (db); });
+                heldCompensationR = compensationGains[1].get (glides.lane (compensationDbR), [] (float db) { return compensationGain (db); });
+            }
         }
 
         /** Up to where the glides arrived (or the block's end). */
@@ -117,25 +148,15 @@ namespace
             return n;
         }
 
-        void applyHeld (float* left, float* right, int begin, int numSamples) const noexcept
+        void applyHeld (float* left, float* right, int begin, int numSamples) noexcept
         {
-            const auto totalL = total (gainL, compensationDbL);
-            const auto totalR = separate ? total (gainR, compensationDbR) : totalL;
-            auto n = begin;
+            if (begin >= numSamples)
+                return;
 
-            for (; n + 4 <= numSamples; n += 4)
-            {
-                multiplyFour (left + n, FloatLanes::all (totalL));
-                if (right != nullptr)
-                    multiplyFour (right + n, FloatLanes::all (totalR));
-            }
-
-            for (; n < numSamples; ++n)
-            {
-                left[n] *= totalL;
-                if (right != nullptr)
-                    right[n] *= totalR;
-            }
+            const auto totalL = heldTotal (glides.lane (gainL), glides.lane (compensationDbL), compensationGains[0], settings);
+            const auto totalR = separate ? heldTotal (glides.lane (gainR), glides.lane (compensationDbR), compensationGains[1], settings)
+                                         : totalL;
+            multiplyHeld (left, right, begin, numSamples, totalL, totalR);
         }
 
     private:
@@ -144,11 +165,12 @@ namespace
             return compensationsHeld ? FloatLanes::all (held) : compensationGain (decibels);
         }
 
-        float targetLane (int index) const noexcept
+        static bool compensationsArrived (const Glides& glides) noexcept
         {
-            float lanes[4];
-            glides.target.store (lanes);
-            return lanes[index];
+            float values[4], targets[4];
+            glides.value.store (values);
+            glides.target.store (targets);
+            return values[compensationDbL] == targets[compensationDbL] && values[compensationDbR] == targets[compensationDbR];
         }
 
         float total (int gainLane, int compensationLane) const noexcept
@@ -169,7 +191,8 @@ namespace
         const AutoGain::GlideSettings& settings;
         bool separate;
         bool compensationsHeld;
-        float heldCompensationL, heldCompensationR;
+        ConversionCache (&compensationGains)[2];
+        float heldCompensationL = 1.0f, heldCompensationR = 1.0f;
     };
 } // namespace
 
@@ -272,6 +295,18 @@ void AutoGain::process (float* left, float* right, int numSamples) noexcept
     const auto separate = perChannel && right != nullptr;
     const auto rightOr = [separate] (float valueR, float valueL) { return separate ? valueR : valueL; };
 
+    // Settled glides, as most blocks find them, keep the last block's totals.
+    if (state.gainL == state.targetL && state.compensationDbL == state.compensationTargetDbL
+        && (! separate || (state.gainR == state.targetR && state.compensationDbR == state.compensationTargetDbR)))
+    {
+        const auto totalL = heldTotal (state.gainL, state.compensationDbL, heldCompensationGains[0], settings);
+        const auto totalR = separate ? heldTotal (state.gainR, state.compensationDbR, heldCompensationGains[1], settings) : totalL;
+        multiplyHeld (left, right, 0, numSamples, totalL, totalR);
+        state.gainR = rightOr (state.gainR, state.gainL);
+        state.compensationDbR = rightOr (state.compensationDbR, state.compensationDbL);
+        return;
+    }
+
     // A step lands between the value and its target (the coefficient is far
     // below 1/2), so a glide never passes its target, and the coefficient
     // chosen by the side it starts on holds for the block.
@@ -284,14 +319,16 @@ void AutoGain::process (float* left, float* right, int numSamples) noexcept
                                         lanesOf (settings.fall, settings.fall, settings.compensationFall, settings.compensationFall),
                                         lanesOf (settings.rise, settings.rise, settings.compensationRise, settings.compensationRise));
 
-    GlidePass pass { glides, settings, separate };
+    GlidePass pass { glides, settings, separate, heldCompensationGains };
     const auto moved = pass.applyWhileMoving (left, right, numSamples);
     pass.applyHeld (left, right, moved, numSamples);
 
-    state.gainL = glides.lane (gainL);
-    state.gainR = glides.lane (separate ? gainR : gainL);
-    state.compensationDbL = glides.lane (compensationDbL);
-    state.compensationDbR = glides.lane (separate ? compensationDbR : compensationDbL);
+    float values[4];
+    glides.value.store (values);
+    state.gainL = values[gainL];
+    state.gainR = values[separate ? gainR : gainL];
+    state.compensationDbL = values[compensationDbL];
+    state.compensationDbR = values[separate ? compensationDbR : compensationDbL];
 }
 
 void AutoGain::endBlock (int numSamples) noexcept

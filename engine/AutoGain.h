@@ -2,6 +2,7 @@
 
 #include "engine/AutoGainRules.h"
 #include "engine/AutoGainState.h"
+#include "engine/ConversionCache.h"
 
 #include <limits>
 
@@ -77,6 +78,9 @@ private:
     float makeUpTarget = 1.0f;
     float makeUpCurveAtFullScaleDb = 0.0f;
     bool makeUpKnown = false;
+
+    // The exps of held compensations, left and right
+    ConversionCache heldCompensationGains[2];
 
     // Block settings for process
     bool on = false;

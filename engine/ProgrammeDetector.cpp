@@ -121,9 +121,4 @@ ProgrammeResult ProgrammeDetector::result (int rule, double sampleRate) const no
     values.holdSamples = std::max (nearestInt ((double) times.holdMs * sampleRate / 1000.0), 0);
     return values;
 }
-
-bool ProgrammeDetector::isFinite() const noexcept
-{
-    return std::isfinite (fast) && std::isfinite (slow) && std::isfinite (smoothedTransient);
-}
 } // namespace kiro::engine

@@ -64,7 +64,8 @@ public:
     }
 
     int getExtensionBlocks() const noexcept { return extensionBlocks; }
-    bool isFinite() const noexcept;
+    /** x * 0 is NaN only for Inf and NaN. */
+    bool isFinite() const noexcept { return fast * 0.0f + slow * 0.0f + smoothedTransient * 0.0f == 0.0f; }
 
 private:
     float fast = 0.0f;
