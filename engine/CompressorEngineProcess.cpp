@@ -1,12 +1,24 @@
 #include "engine/CompressorEngine.h"
 
 #include "engine/EngineMath.h"
+#include "engine/FloatLanes.h"
 #include "engine/VectorPath.h"
 
 #include <algorithm>
 #include <utility>
 
 using namespace kiro::engine;
+
+namespace
+{
+/** peakToMeterDb of both channels at once. Silence, -100 dB there, is taken
+    at 1e-30, which floors to -100 dB as well; both ways round the same. */
+Stereo peaksToMeterDb (Stereo peaks) noexcept
+{
+    const auto decibels = decibelsPerNeper * fastLn (Stereo::max (peaks, Stereo::all (1.0e-30f)));
+    return Stereo::max (decibels, Stereo::all (-100.0f));
+}
+} // namespace
 
 void CompressorEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) noexcept
 {
@@ -58,16 +70,12 @@ void CompressorEngine::processInternalBlock (float* left, float* right, int numS
     runOutputLoop (left, right, numSamples, peaks);
     recoverFromNonFiniteState (left, right, numSamples);
 
+    const auto peaksDb = peaksToMeterDb (Stereo::of (peaks[0], peaks[1]));
+
     if (right != nullptr)
-    {
-        meters.publish (peakToMeterDb (peaks[0]), peakToMeterDb (peaks[1]),
-                        statistics.minGainReductionDbL, statistics.minGainReductionDbR);
-    }
+        meters.publish (peaksDb.left(), peaksDb.right(), statistics.minGainReductionDbL, statistics.minGainReductionDbR);
     else
-    {
-        const auto peakDb = peakToMeterDb (peaks[0]);
-        meters.publish (peakDb, peakDb, statistics.minGainReductionDbL, statistics.minGainReductionDbL);
-    }
+        meters.publish (peaksDb.left(), peaksDb.left(), statistics.minGainReductionDbL, statistics.minGainReductionDbL);
 
     autoGainDebug.publish (autoGain.getState());
 }
