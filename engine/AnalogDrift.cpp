@@ -1,23 +1,59 @@
 #include "engine/AnalogDrift.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+    // The framework Random's step and its draws (nextFloat, nextInt (3),
+    // nextBool) from the stepped seed.
+    std::uint64_t nextSeed (std::uint64_t seed) noexcept { return (seed * 0x5deece66dULL + 11u) & 0xffffffffffffULL; }
+    std::uint32_t bitsOf (std::uint64_t seed) noexcept { return (std::uint32_t) (seed >> 16); }
+
+    float floatOf (std::uint64_t seed) noexcept
+    {
+        const auto result = (float) bitsOf (seed) / 4294967296.0f;
+        return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+    }
+
+    int belowThreeOf (std::uint64_t seed) noexcept { return (int) (((std::uint64_t) bitsOf (seed) * 3u) >> 32); }
+    bool boolOf (std::uint64_t seed) noexcept { return (bitsOf (seed) & 0x40000000u) != 0; }
+
+    /** `ifPicked` when picked, else `otherwise`, chosen by their bits: a
+        compiler keeps a plain ?: as a branch, and this one is a coin toss. */
+    template <typename Value, typename Bits>
+    Value pickBits (bool picked, Value ifPicked, Value otherwise) noexcept
+    {
+        static_assert (sizeof (Value) == sizeof (Bits));
+        Bits a {}, b {};
+        std::memcpy (&a, &ifPicked, sizeof (a));
+        std::memcpy (&b, &otherwise, sizeof (b));
+        const auto mask = (Bits) 0 - (Bits) picked;
+        const Bits chosen = (a & mask) | (b & ~mask);
+        Value result {};
+        std::memcpy (&result, &chosen, sizeof (result));
+        return result;
+    }
+} // namespace
 
 AnalogDrift::AnalogDrift()
 {
     updateGlides();
 }
 
-void AnalogDrift::Modulator::advance (juce::Random& generator, float glide) noexcept
+void AnalogDrift::Modulator::advance (std::uint64_t& seed, float glide) noexcept
 {
-    if (holdBlocks > 0)
-    {
-        --holdBlocks;
-    }
-    else
-    {
-        target = 1.0f + depth * (2.0f * generator.nextFloat() - 1.0f);
-        holdBlocks = generator.nextInt (3);
-    }
+    // Whether a hold of 0 to 2 blocks ran out is a coin toss to a branch:
+    // both outcomes are worked out and the one that applies is taken.
+    const auto drawing = holdBlocks <= 0;
+    const auto targetSeed = nextSeed (seed);
+    const auto holdSeed = nextSeed (targetSeed);
+    const auto drawnTarget = 1.0f + depth * (2.0f * floatOf (targetSeed) - 1.0f);
+
+    target = pickBits<float, std::uint32_t> (drawing, drawnTarget, target);
+    holdBlocks = pickBits<int, std::uint32_t> (drawing, belowThreeOf (holdSeed), holdBlocks - 1);
+    seed = pickBits<std::uint64_t, std::uint64_t> (drawing, holdSeed, seed);
 
     value = value + (1.0f - glide) * (target - value);
 
@@ -36,13 +72,18 @@ void AnalogDrift::prepare (double newSampleRate, int samplesPerBlock) noexcept
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     blockSize = std::max (samplesPerBlock, 1);
 
+    random.setSeed ((juce::int64) seed);
     random.setSeedRandomly();
+    seed = (std::uint64_t) random.getSeed();
 
     static constexpr float baseMs[] { 6.0f, 4.0f, 4.0f, 3.0f, 6.0f, 8.0f };
     static constexpr float spreadMs[] { 4.0f, 4.0f, 4.0f, 3.0f, 6.0f, 4.0f };
 
     for (size_t i = 0; i < modulators.size(); ++i)
-        modulators[i].timeMs = std::max (baseMs[i] + spreadMs[i] * random.nextFloat(), 1.0f);
+    {
+        seed = nextSeed (seed);
+        modulators[i].timeMs = std::max (baseMs[i] + spreadMs[i] * floatOf (seed), 1.0f);
+    }
 
     for (auto& modulator : modulators)
     {
@@ -70,11 +111,11 @@ void AnalogDrift::nextBlock (DriftValues& out, bool dualMono, float drive) noexc
         modulators[i].depth = std::max (d * depthScale[i], 0.0f);
 
     for (auto index : { 0, 3, 4, 5 })
-        modulators[(size_t) index].advance (random, glides[(size_t) index]);
+        modulators[(size_t) index].advance (seed, glides[(size_t) index]);
 
     if (dualMono)
         for (auto index : { 1, 2 })
-            modulators[(size_t) index].advance (random, glides[(size_t) index]);
+            modulators[(size_t) index].advance (seed, glides[(size_t) index]);
 
     const auto left = modulators[dualMono ? 1 : 0].value;
     const auto right = modulators[dualMono ? 2 : 0].value;
@@ -84,7 +125,11 @@ void AnalogDrift::nextBlock (DriftValues& out, bool dualMono, float drive) noexc
     out.outputDrift = modulators[3].value;
     out.releaseDrift = converted (releaseDrift, modulators[5].value, [] (float x) { return std::pow (x, 0.3f); });
 
-    const auto mirroredUnlessDrawn = [this] (float value) { return random.nextBool() ? value : 2.0f - value; };
+    const auto mirroredUnlessDrawn = [this] (float value)
+    {
+        seed = nextSeed (seed);
+        return boolOf (seed) ? value : 2.0f - value;
+    };
     out.spareOffsetDb = converted (spareOffset, mirroredUnlessDrawn (modulators[4].value), toDecibelOffset);
     out.thresholdOffsetDb = converted (thresholdOffset, mirroredUnlessDrawn (modulators[3].value), toDecibelOffset);
 }

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
+
 /** Once per audio block, twelve small modulation values that make gains,
     side-chain level, release time and threshold wander like the component
     tolerances of an analogue unit. The depth follows drive: at drive 0 every
@@ -19,10 +21,10 @@ public:
         float depth = 0.0003f;  // +/- range of new targets around 1
         int holdBlocks = 0;     // blocks until the next target
 
-        /** One block: maybe a new target, then a glide toward it (the
-            coefficient a of glideCoefficient), then the value held within
-            1 +/- 5 depth. */
-        void advance (juce::Random& generator, float glide) noexcept;
+        /** One block: maybe a new target (drawn from the generator's seed),
+            then a glide toward it (the coefficient a of glideCoefficient),
+            then the value held within 1 +/- 5 depth. */
+        void advance (std::uint64_t& seed, float glide) noexcept;
     };
 
     /** exp(-blockSize / max(timeMs x 0.001 x fs, 1)): a glide's coefficient per block. */
@@ -54,7 +56,10 @@ private:
     void updateGlides() noexcept;
     static float converted (LastConversion& last, float argument, float (*conversion) (float)) noexcept;
 
-    juce::Random random { (juce::int64) 0xFEED5EEDLL };
+    // The framework's generator seeds; its 48-bit steps run inline on `seed`,
+    // the same draws without a call each.
+    juce::Random random;
+    std::uint64_t seed = 0xFEED5EEDu;
     double sampleRate = 44100.0;
     int blockSize = 64;
     std::array<Modulator, 6> modulators;

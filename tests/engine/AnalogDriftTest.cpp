@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -141,6 +142,68 @@ TEST (AnalogDrift, FollowsTheSeededGeneratorExactlyBeforeAnyPrepare)
     const auto thresholdArgument = (nextBits() & 0x40000000u) != 0 ? expected[1] : 2.0f - expected[1];
     EXPECT_EQ (values.spareOffsetDb, AnalogDrift::toDecibelOffset (spareArgument));
     EXPECT_EQ (values.thresholdOffsetDb, AnalogDrift::toDecibelOffset (thresholdArgument));
+}
+
+// Holds of 0 to 2 blocks between draws: block after block, the draws and the
+// glides follow the generator as the rules step it.
+TEST (AnalogDrift, HoldsDrawOnlyWhenTheyRunOut)
+{
+    std::uint64_t seed = 0xFEED5EEDu;
+    const auto nextBits = [&]
+    {
+        seed = (seed * 25214903917u + 11u) & 0xffffffffffffu;
+        return (std::uint32_t) (seed >> 16);
+    };
+
+    struct Modulator
+    {
+        float depth, value = 1.0f, target = 1.0f;
+        int hold = 0;
+    };
+
+    const auto d = 0.0003f;
+    Modulator modulators[] { { d }, { 0.8f * d }, { 0.6f * d }, { 0.5f * d } }; // 0, 3, 4, 5
+    const auto a = (float) std::exp (-64.0 / (6.0 * 0.001 * 44100.0));
+
+    AnalogDrift drift; // 44100 Hz, 64-sample blocks, glide 6 ms
+    auto holdsSeen = 0;
+
+    for (int block = 0; block < 60; ++block)
+    {
+        SCOPED_TRACE (block);
+
+        for (auto& m : modulators)
+        {
+            if (m.hold > 0)
+            {
+                --m.hold;
+            }
+            else
+            {
+                const auto f = (float) nextBits() / 4294967296.0f;
+                m.target = 1.0f + m.depth * (2.0f * (f < 1.0f ? f : 1.0f - 1.1920929e-7f) - 1.0f);
+                m.hold = (int) (((std::uint64_t) nextBits() * 3u) >> 32);
+            }
+
+            m.value = m.value + (1.0f - a) * (m.target - m.value);
+            m.value = std::clamp (m.value, 1.0f - 5.0f * m.depth, 1.0f + 5.0f * m.depth);
+            holdsSeen += m.hold > 0 ? 1 : 0;
+        }
+
+        const auto spare = (nextBits() & 0x40000000u) != 0 ? modulators[2].value : 2.0f - modulators[2].value;
+        const auto threshold = (nextBits() & 0x40000000u) != 0 ? modulators[1].value : 2.0f - modulators[1].value;
+
+        DriftValues values;
+        drift.nextBlock (values, false, 1.0f);
+        ASSERT_EQ (values.inputDriftL, modulators[0].value);
+        ASSERT_EQ (values.outputDrift, modulators[1].value);
+        ASSERT_EQ (values.releaseDrift, std::pow (modulators[3].value, 0.3f));
+        ASSERT_EQ (values.spareOffsetDb, AnalogDrift::toDecibelOffset (spare));
+        ASSERT_EQ (values.thresholdOffsetDb, AnalogDrift::toDecibelOffset (threshold));
+        ASSERT_EQ (drift.getModulator (0).holdBlocks, modulators[0].hold);
+    }
+
+    EXPECT_GT (holdsSeen, 20);
 }
 
 TEST (AnalogDrift, DecibelOffsetIsLimitedToTwoHundredthsOfADecibel)
