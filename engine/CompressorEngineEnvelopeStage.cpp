@@ -176,13 +176,16 @@ private:
 /** Samples [begin, end) of the envelopes into their lanes. The lanes alias
     no state, so the states can stay in registers across the stores. */
 template <bool automaticRelease, ChannelLinking linking, typename Sidechain>
-void runEnvelopes (EnvelopeStage& stage, Sidechain& sidechain, EnvelopeSettings& sharedSettings, float* __restrict envelopesL,
-                   float* __restrict envelopesR, int begin, int end) noexcept
+void runEnvelopes (EnvelopeStage& sharedStage, Sidechain& sharedSidechain, EnvelopeSettings& sharedSettings,
+                   float* __restrict envelopesL, float* __restrict envelopesR, int begin, int end) noexcept
 {
-    auto settings = sharedSettings; // a local copy: its values need no reloading after each store
-
     runVectorised ([&]
     {
+        // Copies made in the loop's own function: reached through the
+        // captures, every state would be stored and reloaded each sample.
+        auto settings = sharedSettings;
+        auto stage = sharedStage;
+        auto sidechain = sharedSidechain;
         auto* __restrict outL = envelopesL;
         auto* __restrict outR = envelopesR;
 
@@ -200,9 +203,11 @@ void runEnvelopes (EnvelopeStage& stage, Sidechain& sidechain, EnvelopeSettings&
             outR[n] = envelopes.right();
             sidechain.followEnvelopes (n, envelopes);
         }
-    });
 
-    sharedSettings = settings;
+        sharedSettings = settings;
+        sharedStage = stage;
+        sharedSidechain = sidechain;
+    });
 }
 
 template <bool automaticRelease, typename Sidechain>
