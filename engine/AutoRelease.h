@@ -108,6 +108,13 @@ private:
         stages.fraction2 = std::clamp (0.2f + (-0.10f + 0.25f * spikiness), 0.05f, 0.5f);
     }
 
+    /** Whether automaticReleaseStep starts the release stages at this sample:
+        only then does it read the fractions. */
+    static bool startsRelease (const ReleaseStages& stages, float level, float envelope) noexcept
+    {
+        return ! (level > envelope) && stages.holdCounter < 1 && stages.secondHoldCounter < 1 && stages.stage == 0;
+    }
+
     static float transientRatio (float slow, float rise) noexcept
     {
         return slow / (slow + std::max (rise, 1.0e-12f) + 1.0e-20f);
@@ -151,7 +158,7 @@ inline float AutoRelease::step (int detector, ReleaseStages& stages, float level
     auto& smoother = smoothers[detector];
     // The targets (1 - 0.25 s) a and (1 - 0.4 s) c1 for the spikiness s = (crest - 1) / 3, taken as one
     // multiply-add of the crest factor: the attack that follows waits for them.
-    const auto attackTarget = crest * (-result.attackCoefficient / 12.0f) + result.attackCoefficient * (13.0f / 12.0f);
+    const auto attackTarget = crest * (result.attackCoefficient * (-1.0f / 12.0f)) + result.attackCoefficient * (13.0f / 12.0f);
     const auto stage1Target = crest * (-result.stage1Coefficient * (0.4f / 3.0f)) + result.stage1Coefficient * (3.4f / 3.0f);
     smoother.attack = onePole (smoother.attack, attackTarget, coefficientSmoothing);
     smoother.stage1 = onePole (smoother.stage1, stage1Target, coefficientSmoothing);
@@ -173,7 +180,9 @@ forcedinline void AutoRelease::runChannel (EnvelopeState& envelopes, int channel
                                            float floor, float releaseMs) noexcept
 {
     auto& stages = envelopes.stages[channel];
-    setFractions (stages, spikinessOf (crest));
+
+    if (startsRelease (stages, level, envelopes.envelope[channel]))
+        setFractions (stages, spikinessOf (crest));
 
     const auto ratio = transientRatio (slowEnvelope[channel], fastEnvelope[channel] - slowEnvelope[channel]);
     envelopes.envelope[channel] = step (channel, stages, level, envelopes.envelope[channel], crest, ratio, floor, releaseMs);
@@ -197,13 +206,17 @@ forcedinline void AutoRelease::process (EnvelopeState& envelopes, const Input& i
     if constexpr (linking == ChannelLinking::linked)
     {
         const auto crest = std::max (crests.left(), crests.right());
-        setFractions (stagesL, spikinessOf (crest));
-        envelopes.stages[right].fraction1 = stagesL.fraction1;
-        envelopes.stages[right].fraction2 = stagesL.fraction2;
+        const auto level = std::max (in.levelL, in.levelR);
+
+        if (startsRelease (stagesL, level, envelopes.linkedEnvelope))
+        {
+            setFractions (stagesL, spikinessOf (crest));
+            envelopes.stages[right].fraction1 = stagesL.fraction1;
+            envelopes.stages[right].fraction2 = stagesL.fraction2;
+        }
 
         const auto slow = std::max (slowEnvelope[left], slowEnvelope[right]);
         const auto rise = std::max (fastEnvelope[left] - slowEnvelope[left], fastEnvelope[right] - slowEnvelope[right]);
-        const auto level = std::max (in.levelL, in.levelR);
 
         const auto envelope = step (linked, stagesL, level, envelopes.linkedEnvelope, crest,
                                     transientRatio (slow, rise), floor, in.releaseMs);

@@ -75,16 +75,18 @@ forcedinline FloatLanes gainChangeDb (FloatLanes levelDb, const KneeLanes& knee,
     const auto over = levelDb - knee.thresholdDb;
     const auto ratio = compressionRatio (type, over);
     const auto below = Lanes::lessOrEqual (over, knee.belowLimit);
-    const auto slope = Lanes::all (1.0f) / ratio - 1.0f;
-    auto change = slope * over;
+    // The slope 1/ratio - 1 times the overshoot, or inside a soft knee its
+    // rounded form, which is ready while the ratio's division runs.
+    auto shaped = over;
 
     if constexpr (mayBeSoft)
     {
-        // The knee's square is ready while the ratio's division runs.
         const auto inKnee = over + knee.halfKnee;
         const auto soft = Lanes::both (knee.softKnee, Lanes::lessThan (over, knee.halfKnee));
-        change = Lanes::select (soft, slope * (inKnee * inKnee * knee.inverseTwiceKnee), change);
+        shaped = Lanes::select (soft, inKnee * inKnee * knee.inverseTwiceKnee, over);
     }
+
+    auto change = shaped / ratio - shaped;
 
     change = Lanes::max (Lanes::all (-48.0f), change);
     change = change * Lanes::clampOf (1.0f - 0.01f * Lanes::abs (change), Lanes::all (0.85f), Lanes::all (1.0f));
@@ -167,26 +169,27 @@ forcedinline FloatLanes gainComputerLevelDbOnChain (FloatLanes envelope) noexcep
 #endif
 }
 
-/** gainComputerResult for a change of -100 dB or more: k rounded by adding
-    1.5 2^23, 2^k taken from the same sum's bits. */
+/** gainComputerResult for a change of -100 dB or more, as 2^k 2^f: k
+    rounded by adding 1.5 2^23 (the sum's low bits hold k), 2^f by fastExp's
+    polynomial with its coefficients scaled for f, and 2^k (exact) taken into
+    its last terms. */
 forcedinline GainComputerLanes gainComputerResultOnChain (FloatLanes change) noexcept
 {
 #if KIRO_FLOAT_LANES_SSE
-    constexpr float roundingShift = 12582912.0f; // 1.5 2^23: the sum's low bits hold k
-    const auto x = nepersPerDecibel * change;
-    const auto shifted = change * (nepersPerDecibel * log2OfE) + roundingShift;
+    constexpr float roundingShift = 12582912.0f;
+    constexpr float octavesPerDecibel = 0.16609640474f; // log2 (10) / 20
+    const auto shifted = change * octavesPerDecibel + roundingShift;
     const auto k = shifted - roundingShift;
-    const auto r = expRemainder (x, k);
+    const auto f = change * octavesPerDecibel - k;
+    const FloatLanes scale { _mm_castsi128_ps (_mm_add_epi32 (_mm_slli_epi32 (_mm_castps_si128 (shifted.v), 23),
+                                                             _mm_set1_epi32 (0x3f800000))) };
 
-    const auto r2 = r * r;
-    const auto r4 = r2 * r2;
-    const auto low = 5.0000001201e-1f + 1.6666665459e-1f * r;
-    const auto middle = 4.1665795894e-2f + 8.3334519073e-3f * r;
-    const auto highTerms = 1.3981999507e-3f + 1.9875691500e-4f * r;
-    const auto p = (low + r2 * middle + r4 * highTerms) * r2 + (r + 1.0f);
-
-    const auto scaleBits = _mm_add_epi32 (_mm_slli_epi32 (_mm_castps_si128 (shifted.v), 23), _mm_set1_epi32 (0x3f800000));
-    const auto gain = p * FloatLanes { _mm_castsi128_ps (scaleBits) };
+    const auto f2 = f * f;
+    const auto f4 = f2 * f2;
+    const auto low = 2.4022650719e-1f + 5.5504105985e-2f * f;
+    const auto middle = 9.6179284155e-3f + 1.3333747629e-3f * f;
+    const auto high = 1.5506794443e-4f + 1.5279194486e-5f * f;
+    const auto gain = (low + f2 * middle + f4 * high) * (f2 * scale) + (1.0f + 6.9314718246e-1f * f) * scale;
 
     const auto zero = FloatLanes::all (0.0f);
     const auto none = FloatLanes::equal (change, zero);
