@@ -4,6 +4,7 @@
 #include "engine/CompressorType.h"
 #include "engine/DetailStage.h"
 #include "engine/GainStage.h"
+#include "engine/VectorPath.h"
 
 #include <algorithm>
 #include <limits>
@@ -111,12 +112,15 @@ void CompressorEngine::computeDetailLevels (int numSamples, bool separateRight) 
     auto* levelsDbL = scratch[BlockScratch::detailLevelDbL];
     auto* levelsDbR = scratch[BlockScratch::detailLevelDbR];
 
-    for (int n = 0; n < numSamples; n += 4)
+    runVectorised<WideRounding::asBaseline> ([&]
     {
-        detailLevelDb (FloatLanes::load (envelopesL + n)).store (levelsDbL + n);
-        if (separateRight)
-            detailLevelDb (FloatLanes::load (envelopesR + n)).store (levelsDbR + n);
-    }
+        for (int n = 0; n < numSamples; n += 4)
+        {
+            detailLevelDb (FloatLanes::load (envelopesL + n)).store (levelsDbL + n);
+            if (separateRight)
+                detailLevelDb (FloatLanes::load (envelopesR + n)).store (levelsDbR + n);
+        }
+    });
 }
 
 namespace

@@ -2,6 +2,7 @@
 
 #include "engine/DetailStage.h"
 #include "engine/FloatLanes.h"
+#include "engine/VectorPath.h"
 
 #include <type_traits>
 
@@ -34,20 +35,24 @@ void GainStage::process (float* left, float* right, int numSamples) const noexce
     const auto stereo = right != nullptr;
     const auto quads = numSamples & ~3;
 
-    for (int n = 0; n < quads; n += 4)
+    // The wide form's three-operand instructions, rounded as the baseline's.
+    runVectorised<WideRounding::asBaseline> ([&]
     {
-        // Both channels read before either is written: a host's channels may
-        // lie a multiple of 4 kB apart, and a read that follows a write at
-        // such a distance stalls.
-        const auto vL = FloatLanes::load (left + n);
-        const auto vR = stereo ? FloatLanes::load (right + n) : vL;
-        const auto yL = applyGains (vL, gainsL, detailValuesDbL, settledDetailGainL, outputDrift, n);
+        for (int n = 0; n < quads; n += 4)
+        {
+            // Both channels read before either is written: a host's channels may
+            // lie a multiple of 4 kB apart, and a read that follows a write at
+            // such a distance stalls.
+            const auto vL = FloatLanes::load (left + n);
+            const auto vR = stereo ? FloatLanes::load (right + n) : vL;
+            const auto yL = applyGains (vL, gainsL, detailValuesDbL, settledDetailGainL, outputDrift, n);
 
-        if (stereo)
-            applyGains (vR, gainsR, detailValuesDbR, settledDetailGainR, outputDrift, n).store (right + n);
+            if (stereo)
+                applyGains (vR, gainsR, detailValuesDbR, settledDetailGainR, outputDrift, n).store (right + n);
 
-        yL.store (left + n);
-    }
+            yL.store (left + n);
+        }
+    });
 
     for (int n = quads; n < numSamples; ++n)
     {
