@@ -15,22 +15,6 @@ namespace
     double onDecibelGrid (float x) noexcept { return 0.1 * nearestInt ((double) x / 0.1); }
 } // namespace
 
-bool operator== (const CharacterSettings& a, const CharacterSettings& b) noexcept
-{
-    return a.compressorType == b.compressorType && a.hardBlend == b.hardBlend && a.peakBlend == b.peakBlend
-        && a.releaseMs == b.releaseMs && a.thresholdDb == b.thresholdDb && a.automaticRelease == b.automaticRelease
-        && a.depthDb == b.depthDb && a.clarityDb == b.clarityDb && a.tiltDb == b.tiltDb && a.detail == b.detail;
-}
-
-bool operator== (const FingerprintSettings& a, const FingerprintSettings& b) noexcept
-{
-    return a.inputGainDb == b.inputGainDb && a.thresholdDb == b.thresholdDb && a.releaseMs == b.releaseMs
-        && a.sidechainHpf == b.sidechainHpf && a.depthDb == b.depthDb && a.clarityDb == b.clarityDb
-        && a.tiltDb == b.tiltDb && a.detail == b.detail && a.compressorType == b.compressorType
-        && a.peakDetector == b.peakDetector && a.kneeHard == b.kneeHard && a.automaticRelease == b.automaticRelease
-        && a.dualMono == b.dualMono;
-}
-
 float characterFactor (const CharacterSettings& s) noexcept
 {
     constexpr float typeWeights[] { 0.95f, 0.9f, 0.93f, 0.88f };

@@ -17,8 +17,13 @@ struct CharacterSettings
     float detail = 0.0f; // 0..10
 };
 
-/** Field by field; a NaN equals nothing. */
-bool operator== (const CharacterSettings& a, const CharacterSettings& b) noexcept;
+/** Field by field; a NaN equals nothing. Inline: the auto-gain asks every block. */
+inline bool operator== (const CharacterSettings& a, const CharacterSettings& b) noexcept
+{
+    return a.compressorType == b.compressorType && a.hardBlend == b.hardBlend && a.peakBlend == b.peakBlend
+        && a.releaseMs == b.releaseMs && a.thresholdDb == b.thresholdDb && a.automaticRelease == b.automaticRelease
+        && a.depthDb == b.depthDb && a.clarityDb == b.clarityDb && a.tiltDb == b.tiltDb && a.detail == b.detail;
+}
 
 /** A factor of 0.7..1.25 on the make-up: harder, peak-detected, slower and
     more coloured settings squash more, so they get more back. */
@@ -56,8 +61,15 @@ struct FingerprintSettings
     bool dualMono = false;
 };
 
-/** Field by field; a NaN equals nothing. */
-bool operator== (const FingerprintSettings& a, const FingerprintSettings& b) noexcept;
+/** Field by field; a NaN equals nothing. Inline: the auto-gain asks every block. */
+inline bool operator== (const FingerprintSettings& a, const FingerprintSettings& b) noexcept
+{
+    return a.inputGainDb == b.inputGainDb && a.thresholdDb == b.thresholdDb && a.releaseMs == b.releaseMs
+        && a.sidechainHpf == b.sidechainHpf && a.depthDb == b.depthDb && a.clarityDb == b.clarityDb
+        && a.tiltDb == b.tiltDb && a.detail == b.detail && a.compressorType == b.compressorType
+        && a.peakDetector == b.peakDetector && a.kneeHard == b.kneeHard && a.automaticRelease == b.automaticRelease
+        && a.dualMono == b.dualMono;
+}
 
 /** A weighted sum of the settings, each on a coarse grid, so that small
     wobbles (a threshold within 0.05 dB) leave it unchanged. */
