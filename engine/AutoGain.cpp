@@ -277,17 +277,8 @@ void AutoGain::updateBlock (bool autoGainOn, const BlockValues& values) noexcept
         state.fastCountdownSamples = std::max (state.fastCountdownSamples, (int) (0.025 * sampleRate));
 }
 
-bool AutoGain::isSettledOff() const noexcept
+void AutoGain::applyGlides (float* left, float* right, int numSamples) noexcept
 {
-    return ! on && std::abs (state.gainL - 1.0f) <= 1.0e-5f && std::abs (state.gainR - 1.0f) <= 1.0e-5f
-        && std::abs (state.compensationDbL) <= 1.0e-4f && std::abs (state.compensationDbR) <= 1.0e-4f;
-}
-
-void AutoGain::process (float* left, float* right, int numSamples) noexcept
-{
-    if (isSettledOff())
-        return;
-
     const auto fast = state.fastCountdownSamples >= 1;
     const GlideSettings settings { fast ? fastGainFall : gainFall, fast ? fastGainRise : gainRise,
                                    compensationFall, compensationRise, lowestGain, highestGain,

@@ -4,6 +4,7 @@
 #include "engine/AutoGainState.h"
 #include "engine/ConversionCache.h"
 
+#include <cmath>
 #include <limits>
 
 namespace kiro::engine
@@ -37,8 +38,12 @@ public:
     void updateBlock (bool autoGainOn, const BlockValues& values) noexcept;
 
     /** Multiplies the wet block by the make-up and compensation.
-        `right` is null for mono. */
-    void process (float* left, float* right, int numSamples) noexcept;
+        `right` is null for mono. Settled off, it leaves the block alone. */
+    void process (float* left, float* right, int numSamples) noexcept
+    {
+        if (! isSettledOff())
+            applyGlides (left, right, numSamples);
+    }
 
     /** The fast-mode countdown falls by the block length. */
     void endBlock (int numSamples) noexcept;
@@ -60,7 +65,13 @@ public:
     };
 
 private:
-    bool isSettledOff() const noexcept;
+    bool isSettledOff() const noexcept
+    {
+        return ! on && std::abs (state.gainL - 1.0f) <= 1.0e-5f && std::abs (state.gainR - 1.0f) <= 1.0e-5f
+            && std::abs (state.compensationDbL) <= 1.0e-4f && std::abs (state.compensationDbR) <= 1.0e-4f;
+    }
+
+    void applyGlides (float* left, float* right, int numSamples) noexcept;
 
     AutoGainState state;
     float gainFall = 0.0f, gainRise = 0.0f;

@@ -19,27 +19,36 @@ void CompressorEngine::applyAutoGain (float* left, float* right, int numSamples,
 
     AutoGain::BlockValues values;
 
-    auto& character = values.character;
-    character.compressorType = activeType;
-    character.hardBlend = hardBlend.current();
-    character.peakBlend = peakBlend.current();
-    character.releaseMs = releaseMs.current();
-    character.thresholdDb = thresholdNowDb;
-    character.automaticRelease = autoReleaseOn;
-    character.depthDb = depthDb.current();
-    character.clarityDb = clarityDb.current();
-    character.tiltDb = tiltDb.current();
-    character.detail = detail.current();
+    // The make-up and the compensation read the character and the reductions
+    // only while the auto-gain is on; the fingerprint is weighed either way.
+    if (autoGainOn)
+    {
+        auto& character = values.character;
+        character.compressorType = activeType;
+        character.hardBlend = hardBlend.current();
+        character.peakBlend = peakBlend.current();
+        character.releaseMs = releaseMs.current();
+        character.thresholdDb = thresholdNowDb;
+        character.automaticRelease = autoReleaseOn;
+        character.depthDb = depthDb.current();
+        character.clarityDb = clarityDb.current();
+        character.tiltDb = tiltDb.current();
+        character.detail = detail.current();
+
+        values.averageReductionDbL = statistics.reductionSumL / length;
+        values.averageReductionDbR = statistics.reductionSumR / length;
+        values.averageReductionDbMax = statistics.reductionSumMax / length;
+    }
 
     auto& fingerprint = values.fingerprint;
     fingerprint.inputGainDb = raw.inputGainDb;
     fingerprint.thresholdDb = thresholdNowDb;
-    fingerprint.releaseMs = character.releaseMs;
+    fingerprint.releaseMs = releaseMs.current();
     fingerprint.sidechainHpf = raw.scHpf;
-    fingerprint.depthDb = character.depthDb;
-    fingerprint.clarityDb = character.clarityDb;
-    fingerprint.tiltDb = character.tiltDb;
-    fingerprint.detail = character.detail;
+    fingerprint.depthDb = depthDb.current();
+    fingerprint.clarityDb = clarityDb.current();
+    fingerprint.tiltDb = tiltDb.current();
+    fingerprint.detail = detail.current();
     fingerprint.compressorType = activeType;
     fingerprint.peakDetector = isOn (raw.detectorPeak);
     fingerprint.kneeHard = isOn (raw.kneeHard);
@@ -47,9 +56,6 @@ void CompressorEngine::applyAutoGain (float* left, float* right, int numSamples,
     fingerprint.dualMono = isOn (raw.dualMono);
 
     values.inputGainDb = raw.inputGainDb;
-    values.averageReductionDbL = statistics.reductionSumL / length;
-    values.averageReductionDbR = statistics.reductionSumR / length;
-    values.averageReductionDbMax = statistics.reductionSumMax / length;
     values.perChannel = right != nullptr && dualMonoSwitch.isDualMono();
 
     autoGain.updateBlock (autoGainOn, values);
