@@ -145,7 +145,8 @@ private:
     BlockStatistics runDetailAndStatistics (int numSamples, const BlockFlags& flags, const CompressorPathValues& values,
                                             const LinkingSwitch& linkingSwitch, bool separateRight) noexcept;
     void runDetailValues (int numSamples, bool stereo, const LinkingSwitch& linkingSwitch, const float* changesDbL,
-                          const float* changesDbR, bool separateRight) noexcept;
+                          const float* changesDbR, bool separateRight,
+                          bool levelsFromEnvelopePass) noexcept;
     void runPostStages (float* left, float* right, int numSamples, const BlockFlags& flags,
                         const CompressorPathValues& values) noexcept;
     void runOutputLoop (float* left, float* right, int numSamples, float peaks[2]) noexcept;

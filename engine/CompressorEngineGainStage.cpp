@@ -86,7 +86,11 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, f
                                      numSamples);
     }
 
-    if (flags.detailActive)
+    // The feedback type's envelope pass has their levels already, which the
+    // detail stage takes as they are: they differ from its own conversion
+    // only by rounding and by a floor of -100 dB, far below where its curve
+    // and switch stop changing.
+    if (flags.detailActive && ! levelsKnown)
         computeDetailLevels (numSamples, separateRight);
 
     const auto statistics = runDetailAndStatistics (numSamples, flags, values, linkingSwitch, separateRight);
@@ -243,7 +247,7 @@ CompressorEngine::BlockStatistics CompressorEngine::runDetailAndStatistics (int 
     const auto switchesInBlock = linkingSwitch.sample >= 0 && linkingSwitch.sample < numSamples;
 
     if (flags.detailActive)
-        runDetailValues (numSamples, stereo, linkingSwitch, changesDbL, changesDbR, separateRight);
+        runDetailValues (numSamples, stereo, linkingSwitch, changesDbL, changesDbR, separateRight, ! values.sidechainBeforeEnvelope);
     else if (stereo && switchesInBlock)
         detailStage.carryOverLinking (linkingSwitch.toDualMono);
 
@@ -276,11 +280,13 @@ CompressorEngine::BlockStatistics CompressorEngine::runDetailAndStatistics (int 
 }
 
 void CompressorEngine::runDetailValues (int numSamples, bool stereo, const LinkingSwitch& linkingSwitch,
-                                        const float* changesDbL, const float* changesDbR, bool separateRight) noexcept
+                                        const float* changesDbL, const float* changesDbR, bool separateRight,
+                                        bool levelsFromEnvelopePass) noexcept
 {
-    const auto* levelsDbL = scratch[BlockScratch::detailLevelDbL];
+    const auto* levelsDbL = scratch[levelsFromEnvelopePass ? BlockScratch::levelDbL : BlockScratch::detailLevelDbL];
+    const auto* levelsDbR = scratch[levelsFromEnvelopePass ? BlockScratch::levelDbR : BlockScratch::detailLevelDbR];
     const DetailStage::Run run { scratch[BlockScratch::thresholdNowDb],
-                                 { levelsDbL, separateRight ? scratch[BlockScratch::detailLevelDbR] : levelsDbL },
+                                 { levelsDbL, separateRight ? levelsDbR : levelsDbL },
                                  { changesDbL, changesDbR },
                                  { scratch[BlockScratch::detailValueDbL], scratch[BlockScratch::detailValueDbR] } };
 
