@@ -11,6 +11,34 @@ using namespace kiro::engine;
 
 namespace
 {
+/** Flush-to-zero and denormals-are-zero for the call, the previous modes
+    back after it, as the framework's guard does; but inline, and a processor
+    already in those modes (the plug-in's own block sets them) is left alone. */
+class DenormalsOffForCall
+{
+public:
+#if KIRO_FLOAT_LANES_SSE
+    DenormalsOffForCall() noexcept : previous (_mm_getcsr())
+    {
+        if ((previous & modes) != modes)
+            _mm_setcsr (previous | modes);
+    }
+
+    ~DenormalsOffForCall()
+    {
+        if ((previous & modes) != modes)
+            _mm_setcsr (previous);
+    }
+
+private:
+    static constexpr unsigned int modes = 0x8040; // flush-to-zero, denormals-are-zero
+    const unsigned int previous;
+#else
+private:
+    const juce::ScopedNoDenormals guard;
+#endif
+};
+
 /** peakToMeterDb of both channels at once. Silence, -100 dB there, is taken
     at 1e-30, which floors to -100 dB as well; both ways round the same. */
 Stereo peaksToMeterDb (Stereo peaks) noexcept
@@ -22,7 +50,7 @@ Stereo peaksToMeterDb (Stereo peaks) noexcept
 
 void CompressorEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) noexcept
 {
-    const juce::ScopedNoDenormals noDenormals;
+    const DenormalsOffForCall denormalsOff;
 
     const auto numChannels = buffer.getNumChannels();
     const auto numSamples = buffer.getNumSamples();

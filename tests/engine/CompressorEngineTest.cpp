@@ -422,6 +422,27 @@ TEST (CompressorEngine, SilenceAfterLoudInputStaysFiniteAndFreeOfDenormals)
         }
 }
 
+// The call runs with denormals off and hands the caller's modes back as they
+// were, whether the caller had them off already or not.
+TEST (CompressorEngine, ProcessLeavesTheCallersDenormalModesAsItFoundThem)
+{
+    using Operations = juce::FloatVectorOperations;
+    EngineHarness harness;
+    harness.prepare (fs, 512);
+    auto buffer = kiro::test::makeNoise (2, 512, 0.5f);
+    const auto disabledBefore = Operations::areDenormalsDisabled();
+
+    for (const auto callerHasThemOff : { false, true, false })
+    {
+        SCOPED_TRACE (callerHasThemOff ? "off before" : "on before");
+        Operations::disableDenormalisedNumberSupport (callerHasThemOff);
+        harness.process (buffer);
+        EXPECT_EQ (Operations::areDenormalsDisabled(), callerHasThemOff);
+    }
+
+    Operations::disableDenormalisedNumberSupport (disabledBefore);
+}
+
 TEST (CompressorEngine, NonFiniteAndOverflowingInputDoesNotPoisonLaterBlocks)
 {
     const auto clean = kiro::test::makeSine (2, 48000, fs, 440.0, 0.5f);
