@@ -1,6 +1,7 @@
 #include "engine/ProgrammeDetector.h"
 
 #include "engine/EngineMath.h"
+#include "engine/FloatLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,13 @@ namespace kiro::engine
 namespace
 {
     float clamp01 (float x) noexcept { return std::clamp (x, 0.0f, 1.0f); }
+
+    /** clamp01 (a NaN passes as well) by a min and a max in lanes: on
+        programme the rise is a coin toss, which a branch would miss. */
+    float clampToUnit (float x) noexcept
+    {
+        return FloatLanes::clampOf (FloatLanes::all (x), FloatLanes::all (0.0f), FloatLanes::all (1.0f)).left();
+    }
     float lerp (float a, float b, float x) noexcept { return a + (b - a) * x; }
     float perSampleCoefficient (double sampleRate, double seconds) noexcept
     {
@@ -95,7 +103,7 @@ void ProgrammeDetector::advance (int rule, float level, float deepestReductionDb
     // Per-sample coefficients, applied once per block on purpose.
     fast = onePole (fast, level, fastCoefficient);
     slow = onePole (slow, level, slowCoefficient);
-    lastTransient = std::min (std::max (6.0f * (fast - slow), 0.0f), 1.0f); // as clamp, without a branch
+    lastTransient = clampToUnit (6.0f * (fast - slow));
 
     if (rule == 0)
     {
