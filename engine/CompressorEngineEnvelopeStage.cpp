@@ -79,8 +79,7 @@ public:
         const auto stereo = block.stereo;
         const auto input = Stereo::of (block.left[n], stereo ? block.right[n] : block.left[n]);
         const auto change = gainChangeDb (levelDb, Stereo::all (thresholdDb), Stereo::all (block.hardBlend[n]), block.type);
-        const auto gain = gainComputerResultOnChain (change).gain;
-        const auto d = sidechain.process (input * gain, block.highPassOn[n]) * sidechainDrift;
+        const auto d = sidechain.process (withGainChangeOnChain (input, change), block.highPassOn[n]) * sidechainDrift;
         Stereo rms;
         const auto level = detectors.process (d, peakBlend, block.followFast, rms);
         probe = probe + d * 0.0f;

@@ -133,12 +133,14 @@ forcedinline GainComputerLanes gainComputerResult (FloatLanes levelDb, FloatLane
 // the same polynomials in an order with a shorter chain (within a few float
 // roundings of them); only that chain takes them.
 
-/** gainComputerLevelDb: the small terms of ln summed apart from the large ones. */
+/** gainComputerLevelDb for an envelope (floored at envelopeFloor, or not a
+    normal number): the small terms of ln summed apart from the large ones.
+    Adding 1e-20 to a normal envelope changes its level only far below the
+    -100 dB floor, so it is left out. */
 forcedinline FloatLanes gainComputerLevelDbOnChain (FloatLanes envelope) noexcept
 {
 #if KIRO_FLOAT_LANES_SSE
-    const auto x = envelope + 1.0e-20f;
-    const auto bits = _mm_castps_si128 (x.v);
+    const auto bits = _mm_castps_si128 (envelope.v);
     const auto biased = _mm_srli_epi32 (bits, 23);
 
     if (! allNormal (biased))
@@ -169,11 +171,12 @@ forcedinline FloatLanes gainComputerLevelDbOnChain (FloatLanes envelope) noexcep
 #endif
 }
 
-/** gainComputerResult for a change of -100 dB or more, as 2^k 2^f: k
-    rounded by adding 1.5 2^23 (the sum's low bits hold k), 2^f by fastExp's
-    polynomial with its coefficients scaled for f, and 2^k (exact) taken into
-    its last terms. */
-forcedinline GainComputerLanes gainComputerResultOnChain (FloatLanes change) noexcept
+/** value times the gain of a change of -100 dB or more (gainComputerResult's
+    gain) as value 2^k 2^f: k rounded by adding 1.5 2^23 (the sum's low bits
+    hold k), 2^f by fastExp's polynomial with its coefficients scaled for f,
+    and value 2^k taken into its last terms, so that no multiplication
+    follows them. A change of 0 gives the value itself. */
+forcedinline FloatLanes withGainChangeOnChain (FloatLanes value, FloatLanes change) noexcept
 {
 #if KIRO_FLOAT_LANES_SSE
     constexpr float roundingShift = 12582912.0f;
@@ -183,19 +186,16 @@ forcedinline GainComputerLanes gainComputerResultOnChain (FloatLanes change) noe
     const auto f = change * octavesPerDecibel - k;
     const FloatLanes scale { _mm_castsi128_ps (_mm_add_epi32 (_mm_slli_epi32 (_mm_castps_si128 (shifted.v), 23),
                                                              _mm_set1_epi32 (0x3f800000))) };
+    const auto scaled = value * scale;
 
     const auto f2 = f * f;
     const auto f4 = f2 * f2;
     const auto low = 2.4022650719e-1f + 5.5504105985e-2f * f;
     const auto middle = 9.6179284155e-3f + 1.3333747629e-3f * f;
     const auto high = 1.5506794443e-4f + 1.5279194486e-5f * f;
-    const auto gain = (low + f2 * middle + f4 * high) * (f2 * scale) + (1.0f + 6.9314718246e-1f * f) * scale;
-
-    const auto zero = FloatLanes::all (0.0f);
-    const auto none = FloatLanes::equal (change, zero);
-    return { FloatLanes::select (none, FloatLanes::all (1.0f), gain), FloatLanes::select (none, zero, change) };
+    return (low + f2 * middle + f4 * high) * (f2 * scaled) + (1.0f + 6.9314718246e-1f * f) * scaled;
 #else
-    return gainComputerResult (change);
+    return value * gainComputerResult (change).gain;
 #endif
 }
 
