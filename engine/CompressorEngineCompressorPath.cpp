@@ -19,29 +19,30 @@ using namespace kiro::engine;
 CompressorEngine::BlockStatistics CompressorEngine::runCompressorLoop (float* left, float* right, int numSamples,
                                                                       const BlockFlags& flags) noexcept
 {
-    CompressorPathValues values;
-    values.stereo = right != nullptr;
-    values.type = activeType;
-    values.followFast = activeType == 3 && autoReleaseOn;
-    values.driveRampedAtStart = drive.isRamping();
-    values.sidechainBeforeEnvelope = activeType != feedbackCompressorType;
-    values.scales = &characterScales (activeType);
+    // Built in one go: filled field by field after a default construction,
+    // the compiler first clears the whole struct.
+    const auto take = [this, numSamples] (auto& smoother, BlockScratch::Lane lane)
+    { return BlockRamp::take (smoother, scratch[lane], numSamples); };
+    const auto takeIf = [&take] (bool active, auto& smoother, BlockScratch::Lane lane)
+    { return active ? take (smoother, lane) : BlockRamp::steady (0.0f); };
 
-    values.inputGain = BlockRamp::take (inputGain, scratch[BlockScratch::inputGain], numSamples);
-    values.peakBlend = BlockRamp::take (peakBlend, scratch[BlockScratch::peakBlend], numSamples);
-    values.transformerAmount = flags.transformerActive
-                                 ? BlockRamp::take (transformerAmount, scratch[BlockScratch::transformerAmount], numSamples)
-                                 : BlockRamp::steady (0.0f);
     // Once a drive ramp ends inside the block, the rest of the block uses
     // the reached value, not the one the block started with.
-    values.driveAmount = flags.driveActive ? BlockRamp::take (drive, scratch[BlockScratch::driveAmount], numSamples)
-                                           : BlockRamp::steady (0.0f);
-    values.sidechainHpfOn = flags.sidechainHpfActive
-                              ? BlockRamp::take (sidechainHpfOn, scratch[BlockScratch::sidechainHpfOn], numSamples)
-                              : BlockRamp::steady (0.0f);
-
-    values.thresholdDb = BlockRamp::take (thresholdDb, scratch[BlockScratch::thresholdDb], numSamples);
-    values.hardBlend = BlockRamp::take (hardBlend, scratch[BlockScratch::hardBlend], numSamples);
+    const CompressorPathValues values {
+        right != nullptr,
+        activeType,
+        activeType == 3 && autoReleaseOn,
+        drive.isRamping(),
+        activeType != feedbackCompressorType,
+        &characterScales (activeType),
+        take (inputGain, BlockScratch::inputGain),
+        takeIf (flags.driveActive, drive, BlockScratch::driveAmount),
+        takeIf (flags.transformerActive, transformerAmount, BlockScratch::transformerAmount),
+        take (peakBlend, BlockScratch::peakBlend),
+        takeIf (flags.sidechainHpfActive, sidechainHpfOn, BlockScratch::sidechainHpfOn),
+        take (thresholdDb, BlockScratch::thresholdDb),
+        take (hardBlend, BlockScratch::hardBlend),
+    };
 
     runInputStages (left, right, numSamples, values);
     const auto linkingSwitch = runEnvelopeStage (left, right, numSamples, values);
@@ -319,6 +320,66 @@ struct InputPasses
     SidechainPass sidechain;
 };
 
+/** What a block's passes are built from and where their states go back.
+    The one-loop form builds and writes back its passes inside its own
+    function: built outside, all of them would be copied in and out. */
+struct InputPassSources
+{
+    AudioPathFilter& audioPathFilter;
+    DriveStage& driveStage;
+    SidechainFilters& sidechainFilters;
+    LevelDetector& detector;
+    const DriftValues& drift;
+    const CharacterScales& scales;
+    float steadyDrive, steadyTransformer;
+    bool driveRampedAtStart, stereo;
+    float* sidechainL;
+    float* sidechainR;
+    float* levelL;
+    float* levelR;
+    float* rmsL;
+    float* rmsR;
+
+    InputPasses make() const noexcept
+    {
+        const auto transformerDrift = Stereo::of (drift.transformerDriftL, drift.transformerDriftR);
+        return { { audioPathFilter.stereo(),
+                   DriveStage::StereoPass (driveStage),
+                   Stereo::of (drift.inputDriftL, drift.inputDriftR),
+                   transformerDrift,
+                   scales.transformerPreBlend,
+                   scales.liftBlend,
+                   { transformerDrift, steadyDrive, scales.transformerPreBlend * steadyTransformer },
+                   DriveStage::StereoPass::Lanes::of (driveStage.getBlockValues(),
+                                                      std::clamp (scales.liftBlend * steadyDrive, 0.0f, 1.0f)),
+                   driveRampedAtStart,
+                   drift.driveDriftL,
+                   drift.driveDriftR,
+                   scales.driveBlend,
+                   driveStage.getBlockValues() },
+                 { SidechainFilters::StereoPass (sidechainFilters),
+                   LevelDetector::StereoPass (detector),
+                   Stereo::of (drift.sidechainDriftL, drift.sidechainDriftR),
+                   sidechainL, sidechainR, levelL, levelR, rmsL, rmsR, Stereo::all (0.0f) } };
+    }
+
+    /** Writes the states of the passes that ran back; returns the
+        side-chain's probe (0 while every value was finite). */
+    float finish (InputPasses& passes, bool peakFilterOn, bool sidechainRan) const noexcept
+    {
+        if (peakFilterOn)
+            audioPathFilter.store (passes.audio.peakFilter, stereo);
+        passes.audio.drive.finish (stereo);
+
+        if (! sidechainRan)
+            return 0.0f;
+
+        passes.sidechain.filters.finish (stereo);
+        passes.sidechain.detectors.finish (stereo);
+        return passes.sidechain.probe.left() + (stereo ? passes.sidechain.probe.right() : 0.0f);
+    }
+};
+
 /** The steps of one sample through the audio path and the side-chain, for a
     block whose controls hold still and whose detectors need no fast follower. */
 template <bool peakFilterOn, bool transformerOn, bool driveOn>
@@ -424,29 +485,36 @@ void runStaggered (InputSteps<peakFilterOn, transformerOn, driveOn>& steps, int 
 /** The audio path and the side-chain in one loop, staggered. As above, the
     copies stay in registers. */
 template <bool peakFilterOn, bool transformerOn, bool driveOn>
-void runAudioPathAndSidechain (const InputLanes lanes, const CharacterControls character,
-                               const SidechainControls sidechainControls, bool keepRms, InputPasses& passes) noexcept
+float runAudioPathAndSidechain (const InputLanes lanes, const CharacterControls character,
+                                const SidechainControls sidechainControls, bool keepRms,
+                                const InputPassSources& sources) noexcept
 {
+    auto probe = 0.0f;
+
     runVectorised<WideRounding::asBaseline> ([&]
     {
-        auto local = passes;
-        InputSteps<peakFilterOn, transformerOn, driveOn> steps { local, lanes, character, sidechainControls, keepRms };
+        auto passes = sources.make();
+        InputSteps<peakFilterOn, transformerOn, driveOn> steps { passes, lanes, character, sidechainControls, keepRms };
         runStaggered (steps, lanes.numSamples);
-        passes = local;
+        probe = sources.finish (passes, peakFilterOn, true);
     });
+
+    return probe;
 }
 
-void runAudioPathAndSidechainFor (AudioPathStages stages, const InputLanes& lanes, const CharacterControls& character,
-                                  const SidechainControls& sidechainControls, bool keepRms, InputPasses& passes) noexcept
+/** Returns the side-chain's probe. */
+float runAudioPathAndSidechainFor (AudioPathStages stages, const InputLanes& lanes, const CharacterControls& character,
+                                   const SidechainControls& sidechainControls, bool keepRms,
+                                   const InputPassSources& sources) noexcept
 {
-    using Loop = void (*) (InputLanes, CharacterControls, SidechainControls, bool, InputPasses&) noexcept;
+    using Loop = float (*) (InputLanes, CharacterControls, SidechainControls, bool, const InputPassSources&) noexcept;
     static constexpr Loop loops[] {
         runAudioPathAndSidechain<false, false, false>, runAudioPathAndSidechain<false, false, true>,
         runAudioPathAndSidechain<false, true, false>,  runAudioPathAndSidechain<false, true, true>,
         runAudioPathAndSidechain<true, false, false>,  runAudioPathAndSidechain<true, false, true>,
         runAudioPathAndSidechain<true, true, false>,   runAudioPathAndSidechain<true, true, true>,
     };
-    loops[stages.index()](lanes, character, sidechainControls, keepRms, passes);
+    return loops[stages.index()](lanes, character, sidechainControls, keepRms, sources);
 }
 } // namespace
 
@@ -463,30 +531,11 @@ void CompressorEngine::runInputStages (float* left, float* right, int numSamples
     if (stereo)
         applyInputGain (right, numSamples, values.inputGain);
 
-    const auto& scales = *values.scales;
-    const auto steadyDrive = values.driveAmount.value;
-    InputPasses passes {
-        { audioPathFilter.stereo(),
-          DriveStage::StereoPass (driveStage),
-          Stereo::of (drift.inputDriftL, drift.inputDriftR),
-          Stereo::of (drift.transformerDriftL, drift.transformerDriftR),
-          scales.transformerPreBlend,
-          scales.liftBlend,
-          { Stereo::of (drift.transformerDriftL, drift.transformerDriftR), steadyDrive,
-            scales.transformerPreBlend * values.transformerAmount.value },
-          DriveStage::StereoPass::Lanes::of (driveStage.getBlockValues(), std::clamp (scales.liftBlend * steadyDrive, 0.0f, 1.0f)),
-          values.driveRampedAtStart,
-          drift.driveDriftL,
-          drift.driveDriftR,
-          scales.driveBlend,
-          driveStage.getBlockValues() },
-        { SidechainFilters::StereoPass (sidechainFilters),
-          LevelDetector::StereoPass (detector),
-          Stereo::of (drift.sidechainDriftL, drift.sidechainDriftR),
-          scratch[BlockScratch::sidechainL], sidechainR,
-          scratch[BlockScratch::levelL], scratch[BlockScratch::levelR],
-          scratch[BlockScratch::rmsL], scratch[BlockScratch::rmsR], Stereo::all (0.0f) }
-    };
+    const InputPassSources sources { audioPathFilter, driveStage, sidechainFilters, detector, drift, *values.scales,
+                                     values.driveAmount.value, values.transformerAmount.value, values.driveRampedAtStart,
+                                     stereo, scratch[BlockScratch::sidechainL], sidechainR,
+                                     scratch[BlockScratch::levelL], scratch[BlockScratch::levelR],
+                                     scratch[BlockScratch::rmsL], scratch[BlockScratch::rmsR] };
 
     const auto isOn = [] (const BlockRamp& amount) { return amount.ramp != nullptr || amount.value > amountActivityFloor; };
     const AudioPathStages stages { ! audioPathFilter.isFlat(), isOn (values.transformerAmount), isOn (values.driveAmount) };
@@ -498,34 +547,28 @@ void CompressorEngine::runInputStages (float* left, float* right, int numSamples
 
     if (values.sidechainBeforeEnvelope && steadyCharacter && steadySidechain && ! values.followFast)
     {
-        runAudioPathAndSidechainFor (stages, lanes, heldCharacter, heldSidechain, keepRms, passes);
+        nonFiniteProbe += runAudioPathAndSidechainFor (stages, lanes, heldCharacter, heldSidechain, keepRms, sources);
+        return;
     }
+
+    // Blocks with moving controls (and the rarer detector and type) run one
+    // pass after the other, each specialised for its controls.
+    auto passes = sources.make();
+
+    if (steadyCharacter)
+        runAudioPathFor (stages, lanes, Held<CharacterControls> { heldCharacter }, passes.audio);
     else
-    {
-        // Blocks with moving controls (and the rarer detector and type) run
-        // one pass after the other, each specialised for its controls.
-        if (steadyCharacter)
-            runAudioPathFor (stages, lanes, Held<CharacterControls> { heldCharacter }, passes.audio);
-        else
-            runAudioPathFor (stages, lanes, MovingCharacter { values.driveAmount, values.transformerAmount }, passes.audio);
+        runAudioPathFor (stages, lanes, MovingCharacter { values.driveAmount, values.transformerAmount }, passes.audio);
 
-        if (values.sidechainBeforeEnvelope && steadySidechain)
-            runSidechainFor (keepRms, values.followFast, lanes, Held<SidechainControls> { heldSidechain }, passes.sidechain);
-        else if (values.sidechainBeforeEnvelope)
-            runSidechainFor (keepRms, values.followFast, lanes, MovingSidechain { values.peakBlend, values.sidechainHpfOn },
-                             passes.sidechain);
-    }
+    if (values.sidechainBeforeEnvelope && steadySidechain)
+        runSidechainFor (keepRms, values.followFast, lanes, Held<SidechainControls> { heldSidechain }, passes.sidechain);
+    else if (values.sidechainBeforeEnvelope)
+        runSidechainFor (keepRms, values.followFast, lanes, MovingSidechain { values.peakBlend, values.sidechainHpfOn },
+                         passes.sidechain);
 
-    if (stages.peakFilterOn)
-        audioPathFilter.store (passes.audio.peakFilter, stereo);
-    passes.audio.drive.finish (stereo);
-
+    const auto probe = sources.finish (passes, stages.peakFilterOn, values.sidechainBeforeEnvelope);
     if (values.sidechainBeforeEnvelope)
-    {
-        passes.sidechain.filters.finish (stereo);
-        passes.sidechain.detectors.finish (stereo);
-        nonFiniteProbe += passes.sidechain.probe.left() + (stereo ? passes.sidechain.probe.right() : 0.0f);
-    }
+        nonFiniteProbe += probe;
 }
 
 //==============================================================================

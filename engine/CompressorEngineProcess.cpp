@@ -5,6 +5,7 @@
 #include "engine/VectorPath.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 using namespace kiro::engine;
@@ -147,23 +148,32 @@ class OutputMix
 {
 public:
     OutputMix (float* leftChannel, float* rightChannel, const float* dryLeft, const float* dryRight,
-               const OutputMixSettings& blockSettings, SafetyLimiter& safetyLimiter) noexcept
-        : limiter (safetyLimiter), left (leftChannel), right (rightChannel), dryL (dryLeft), dryR (dryRight), settings (blockSettings)
+               const OutputMixSettings& settings, SafetyLimiter& safetyLimiter) noexcept
+        : limiter (safetyLimiter),
+          left (leftChannel),
+          right (rightChannel),
+          dryL (dryLeft),
+          dryR (dryRight),
+          wetShares (settings.wetShares),
+          outputGains (settings.outputGains),
+          bypassGains (settings.bypassGains),
+          limiterOns (settings.limiterOns),
+          limiterCoefficients (settings.limiterCoefficients)
     {
     }
 
     forcedinline void operator() (int n, Stereo filtered) noexcept
     {
         const auto dry = Stereo::of (dryL[n], dryR[n]);
-        const auto mixed = (dry + at (settings.wetShares, n) * (filtered - dry)) * at (settings.outputGains, n);
+        const auto mixed = (dry + wetShares[n] * (filtered - dry)) * outputGains[n];
         auto limited = mixed;
 
         if constexpr (limiting)
-            limited = limiter.process (mixed, at (settings.limiterOns, n), at (settings.limiterCoefficients, n));
+            limited = limiter.process (mixed, limiterOns[n], limiterCoefficients[n]);
 
         probe = probe + (limited - limited); // NaN for Inf and NaN only
 
-        const auto bypassGain = at (settings.bypassGains, n);
+        const auto bypassGain = bypassGains[n];
         auto out = dry + bypassGain * (limited - dry);
 
         if constexpr (ramps)
@@ -181,19 +191,36 @@ public:
     SafetyLimiter::StereoPass limiter;
 
 private:
-    static forcedinline float at (const BlockRamp& values, int n) noexcept
+    /** A setting as the loop reads it: its ramp's values, or its one value.
+        Taken field by field from the block's settings: a copy of a whole
+        BlockRamp, written a field at a time just before, would wait on the
+        stores of both its fields. */
+    struct Setting
     {
-        if constexpr (ramps)
-            return values.ramp[n];
-        else
-            return values.value;
-    }
+        std::conditional_t<ramps, const float*, float> values;
+
+        explicit Setting (const BlockRamp& setting) noexcept
+        {
+            if constexpr (ramps)
+                values = setting.ramp;
+            else
+                values = setting.value;
+        }
+
+        forcedinline float operator[] (int n) const noexcept
+        {
+            if constexpr (ramps)
+                return values[n];
+            else
+                return values;
+        }
+    };
 
     float* left;
     float* right;
     const float* dryL;
     const float* dryR;
-    OutputMixSettings settings;
+    Setting wetShares, outputGains, bypassGains, limiterOns, limiterCoefficients;
 };
 } // namespace
 

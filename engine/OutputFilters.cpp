@@ -35,6 +35,14 @@ void OutputFilters::updateCutoffs (float highPassHz, float lowPassHz, bool force
     if (! (sampleRate > 0.0))
         return;
 
+    // The same request again changes nothing: the last one either moved the
+    // cutoffs to it or was found close enough to them.
+    if (! forced && highPassHz == requestedHighPassHz && lowPassHz == requestedLowPassHz)
+        return;
+
+    requestedHighPassHz = highPassHz;
+    requestedLowPassHz = lowPassHz;
+
     const auto newHighPassHz = outputHighPassUpdateHz (highPassHz, sampleRate);
     const auto newLowPassHz = outputLowPassUpdateHz (lowPassHz, sampleRate);
 

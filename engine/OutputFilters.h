@@ -300,6 +300,8 @@ private:
     Filter lowPass[2];
     float lastHighPassHz = std::numeric_limits<float>::quiet_NaN();
     float lastLowPassHz = std::numeric_limits<float>::quiet_NaN();
+    float requestedHighPassHz = std::numeric_limits<float>::quiet_NaN();
+    float requestedLowPassHz = std::numeric_limits<float>::quiet_NaN();
     int sweepCounter = 0;
     double sampleRate = 0.0;
 };
