@@ -39,7 +39,9 @@ public:
               peak (Stereo::of (owner.peak[0], owner.peak[1])),
               follower (Stereo::of (owner.follower[0], owner.follower[1])),
               rmsCoefficient (Stereo::all (owner.rmsCoefficient)),
+              rmsInputShare (Stereo::all (1.0f - owner.rmsCoefficient)),
               peakCoefficient (Stereo::all (owner.peakCoefficient)),
+              peakInputShare (Stereo::all (1.0f - owner.peakCoefficient)),
               followerCoefficient (Stereo::all (owner.followerCoefficient))
         {
         }
@@ -56,13 +58,15 @@ public:
         template <bool followFast>
         Stereo process (Stereo sidechain, float peakBlend, Stereo& rms) noexcept
         {
+            // Each one-pole as x (1 - c) + y c: the new input waits for one
+            // multiply and one add, the old state's share is ready before it.
             const auto squared = sidechain * sidechain;
-            rmsFirst = squared + (rmsFirst - squared) * rmsCoefficient;
-            rmsSecond = rmsFirst + (rmsSecond - rmsFirst) * rmsCoefficient + 1.0e-20f;
+            rmsFirst = squared * rmsInputShare + rmsFirst * rmsCoefficient;
+            rmsSecond = rmsFirst * rmsInputShare + (rmsSecond * rmsCoefficient + 1.0e-20f);
             rms = Stereo::sqrt (rmsSecond);
 
             const auto magnitude = Stereo::abs (sidechain);
-            peak = magnitude + (peak - magnitude) * peakCoefficient;
+            peak = magnitude * peakInputShare + peak * peakCoefficient;
 
             auto level = clampLevel (rms * (1.0f - peakBlend) + peak * peakBlend);
 
@@ -96,7 +100,7 @@ public:
 
         LevelDetector* detector;
         Stereo rmsFirst, rmsSecond, peak, follower;
-        Stereo rmsCoefficient, peakCoefficient, followerCoefficient;
+        Stereo rmsCoefficient, rmsInputShare, peakCoefficient, peakInputShare, followerCoefficient;
     };
 
 private:
