@@ -572,6 +572,41 @@ void CompressorEngine::runInputStages (float* left, float* right, int numSamples
 }
 
 //==============================================================================
+namespace
+{
+/** The transformer's post-stage over a block with held values, both channels
+    in one loop, four samples at a time: each channel's run of dependent steps
+    overlaps the other's. */
+void transformerPostStage (float* left, float* right, int numSamples, float amount, const TransformerValues& values) noexcept
+{
+    runVectorised<WideRounding::asBaseline> ([&]
+    {
+        // Copies the stores cannot reach stay in registers.
+        auto* const l = left;
+        auto* const r = right;
+        const auto count = numSamples;
+        const auto a = amount;
+        const auto held = values;
+        auto n = 0;
+
+        for (; n + 4 <= count; n += 4)
+        {
+            const auto x = FloatLanes::load (l + n);
+            if (r != nullptr)
+                TransformerStage::postStage (FloatLanes::load (r + n), a, held).store (r + n);
+            TransformerStage::postStage (x, a, held).store (l + n);
+        }
+
+        for (; n < count; ++n)
+        {
+            l[n] = TransformerStage::postStage (l[n], a, held);
+            if (r != nullptr)
+                r[n] = TransformerStage::postStage (r[n], a, held);
+        }
+    });
+}
+} // namespace
+
 void CompressorEngine::runPostStages (float* left, float* right, int numSamples, const BlockFlags& flags,
                                       const CompressorPathValues& values) noexcept
 {
@@ -582,11 +617,7 @@ void CompressorEngine::runPostStages (float* left, float* right, int numSamples,
     if (amount.ramp == nullptr && ! flags.driveOrTransformerRamping)
     {
         if (amount.value > amountActivityFloor)
-        {
-            TransformerStage::postStage (left, numSamples, amount.value, transformerStage.getBlockValues());
-            if (right != nullptr)
-                TransformerStage::postStage (right, numSamples, amount.value, transformerStage.getBlockValues());
-        }
+            transformerPostStage (left, right, numSamples, amount.value, transformerStage.getBlockValues());
     }
     else
     {

@@ -60,5 +60,6 @@ void OutputFilters::updateCutoffs (float highPassHz, float lowPassHz, bool force
 
     lastHighPassHz = newHighPassHz;
     lastLowPassHz = newLowPassHz;
+    coefficientLanes = gatherCoefficientLanes();
 }
 } // namespace kiro::engine

@@ -170,17 +170,7 @@ private:
             from the next frame on, the low-pass one step later with that frame. */
         void takeCoefficients() noexcept
         {
-            const auto& hp = filters->highPass;
-            const auto& lp = filters->lowPass;
-            const auto lanes = [&hp, &lp] (float StateVariableCoefficients::*member)
-            {
-                return lanesOf (hp[0].coefficients.*member, hp[1].coefficients.*member, lp[0].coefficients.*member,
-                                lp[1].coefficients.*member);
-            };
-
-            const auto g = lanes (&StateVariableCoefficients::g);
-            const CoefficientLanes updated { g, g + lanes (&StateVariableCoefficients::r2), lanes (&StateVariableCoefficients::h) };
-
+            const auto updated = filters->coefficientLanes;
             entering = { Stereo::joinHalves (updated.g, steady.g), Stereo::joinHalves (updated.gPlusR2, steady.gPlusR2),
                          Stereo::joinHalves (updated.h, steady.h) };
             steady = updated;
@@ -294,10 +284,25 @@ private:
         CoefficientLanes steady, entering;
     };
 
+    /** The filters' coefficients in lanes, as the passes take them; kept
+        with the coefficients, so that a block need not gather them. */
+    CoefficientLanes gatherCoefficientLanes() const noexcept
+    {
+        const auto lanes = [this] (float StateVariableCoefficients::*member)
+        {
+            return lanesOf (highPass[0].coefficients.*member, highPass[1].coefficients.*member,
+                            lowPass[0].coefficients.*member, lowPass[1].coefficients.*member);
+        };
+
+        const auto g = lanes (&StateVariableCoefficients::g);
+        return { g, g + lanes (&StateVariableCoefficients::r2), lanes (&StateVariableCoefficients::h) };
+    }
+
     static constexpr float resonance = 0.707f;
 
     Filter highPass[2];
     Filter lowPass[2];
+    CoefficientLanes coefficientLanes { Stereo::all (0.0f), Stereo::all (0.0f), Stereo::all (0.0f) };
     float lastHighPassHz = std::numeric_limits<float>::quiet_NaN();
     float lastLowPassHz = std::numeric_limits<float>::quiet_NaN();
     float requestedHighPassHz = std::numeric_limits<float>::quiet_NaN();
