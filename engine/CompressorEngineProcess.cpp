@@ -112,14 +112,18 @@ void CompressorEngine::processInternalBlock (float* left, float* right, int numS
 void CompressorEngine::copyDryInput (float* left, float* right, int numSamples) noexcept
 {
     // Non-finite host samples count as silence, so they never reach a state.
+    // The wide form takes twice the samples per step.
     const auto copySanitised = [numSamples] (float* source, float* dry)
     {
-        for (int n = 0; n < numSamples; ++n)
+        runVectorised ([source, dry, numSamples]
         {
-            const auto x = std::isfinite (source[n]) ? source[n] : 0.0f;
-            source[n] = x;
-            dry[n] = x;
-        }
+            for (int n = 0; n < numSamples; ++n)
+            {
+                const auto x = std::isfinite (source[n]) ? source[n] : 0.0f;
+                source[n] = x;
+                dry[n] = x;
+            }
+        });
     };
 
     copySanitised (left, dryBuffer.getWritePointer (0));
