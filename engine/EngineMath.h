@@ -90,6 +90,18 @@ inline Sample expOfRemainder (Sample r) noexcept
     return (low + r2 * middle + r4 * high) * r2 + r + 1.0f;
 }
 
+/** The series of ln (1 + u) past its u - u^2/2, divided by u^3; u2 and u4
+    are u's square and fourth power. */
+template <typename Sample>
+inline Sample lnSeriesOverCube (Sample u, Sample u2, Sample u4) noexcept
+{
+    const auto q01 = 3.3333331174e-1f - 2.4999993993e-1f * u;
+    const auto q23 = 2.0000714765e-1f - 1.6668057665e-1f * u;
+    const auto q45 = 1.4249322787e-1f - 1.2420140846e-1f * u;
+    const auto q67 = 1.1676998740e-1f - 1.1514610310e-1f * u;
+    return (q01 + u2 * q23) + u4 * ((q45 + u2 * q67) + u4 * 7.0376836292e-2f);
+}
+
 /** ln of m 2^e for m in [sqrt(1/2), sqrt(2)). */
 template <typename Sample>
 inline Sample lnOfSplit (Sample m, Sample e) noexcept
@@ -97,11 +109,7 @@ inline Sample lnOfSplit (Sample m, Sample e) noexcept
     const auto u = m - 1.0f;
     const auto u2 = u * u;
     const auto u4 = u2 * u2;
-    const auto q01 = 3.3333331174e-1f - 2.4999993993e-1f * u;
-    const auto q23 = 2.0000714765e-1f - 1.6668057665e-1f * u;
-    const auto q45 = 1.4249322787e-1f - 1.2420140846e-1f * u;
-    const auto q67 = 1.1676998740e-1f - 1.1514610310e-1f * u;
-    const auto q = (q01 + u2 * q23) + u4 * ((q45 + u2 * q67) + u4 * 7.0376836292e-2f);
+    const auto q = lnSeriesOverCube (u, u2, u4);
     auto y = q * u * u2;
     y = y + ln2Low * e;
     y = y + -0.5f * u2;

@@ -157,11 +157,7 @@ forcedinline FloatLanes gainComputerLevelDbOnChain (FloatLanes envelope) noexcep
     const auto u = FloatLanes { _mm_castsi128_ps (mantissaBits) } - 1.0f;
     const auto u2 = u * u;
     const auto u4 = u2 * u2;
-    const auto q01 = 3.3333331174e-1f - 2.4999993993e-1f * u;
-    const auto q23 = 2.0000714765e-1f - 1.6668057665e-1f * u;
-    const auto q45 = 1.4249322787e-1f - 1.2420140846e-1f * u;
-    const auto q67 = 1.1676998740e-1f - 1.1514610310e-1f * u;
-    const auto q = (q01 + u2 * q23) + u4 * ((q45 + u2 * q67) + u4 * 7.0376836292e-2f);
+    const auto q = lnSeriesOverCube (u, u2, u4);
     const auto small = ln2Low * e + -0.5f * u2;
     const auto large = u + ln2High * e;
     const auto ln = (q * (u * u2) + small) + large;
