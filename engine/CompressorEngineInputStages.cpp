@@ -146,18 +146,24 @@ struct AudioPathPass
     }
 };
 
-/** The side-chain filters and detectors for one block, their states in registers. */
-struct SidechainPass
+/** Where the side-chain pass keeps its values for the envelope pass. */
+struct SidechainLanes
 {
-    SidechainFilters::StereoPass filters;
-    LevelDetector::StereoPass detectors;
-    Stereo drift;
     float* sidechainL;
     float* sidechainR;
     float* levelL;
     float* levelR;
     float* rmsL;
     float* rmsR;
+};
+
+/** The side-chain filters and detectors for one block, their states in registers. */
+struct SidechainPass
+{
+    SidechainFilters::StereoPass filters;
+    LevelDetector::StereoPass detectors;
+    Stereo drift;
+    SidechainLanes out;
     Stereo probe; // stays zero while every side-chain value is finite
 
     /** Frame n of the audio path's output through the filters, the drift and
@@ -179,15 +185,15 @@ struct SidechainPass
         const auto level = detectors.process<followFast> (d, c.peakBlend, rms);
         probe = probe + d * 0.0f;
 
-        sidechainL[n] = d.left();
-        levelL[n] = level.left();
-        sidechainR[n] = d.right();
-        levelR[n] = level.right();
+        out.sidechainL[n] = d.left();
+        out.levelL[n] = level.left();
+        out.sidechainR[n] = d.right();
+        out.levelR[n] = level.right();
 
         if (keepRms)
         {
-            rmsL[n] = rms.left();
-            rmsR[n] = rms.right();
+            out.rmsL[n] = rms.left();
+            out.rmsR[n] = rms.right();
         }
     }
 };
@@ -295,12 +301,7 @@ struct InputPassSources
     const CharacterScales& scales;
     float steadyDrive, steadyTransformer;
     bool driveRampedAtStart, stereo;
-    float* sidechainL;
-    float* sidechainR;
-    float* levelL;
-    float* levelR;
-    float* rmsL;
-    float* rmsR;
+    SidechainLanes sidechainLanes;
 
     InputPasses make() const noexcept
     {
@@ -322,7 +323,7 @@ struct InputPassSources
                  { SidechainFilters::StereoPass (sidechainFilters),
                    LevelDetector::StereoPass (detector),
                    Stereo::of (drift.sidechainDriftL, drift.sidechainDriftR),
-                   sidechainL, sidechainR, levelL, levelR, rmsL, rmsR, Stereo::all (0.0f) } };
+                   sidechainLanes, Stereo::all (0.0f) } };
     }
 
     /** Writes the states of the passes that ran back; returns the
@@ -495,9 +496,9 @@ void CompressorEngine::runInputStages (float* left, float* right, int numSamples
 
     const InputPassSources sources { audioPathFilter, driveStage, sidechainFilters, detector, drift, *values.scales,
                                      values.driveAmount.value, values.transformerAmount.value, values.driveRampedAtStart,
-                                     stereo, scratch[BlockScratch::sidechainL], sidechainR,
-                                     scratch[BlockScratch::levelL], scratch[BlockScratch::levelR],
-                                     scratch[BlockScratch::rmsL], scratch[BlockScratch::rmsR] };
+                                     stereo, { scratch[BlockScratch::sidechainL], sidechainR,
+                                               scratch[BlockScratch::levelL], scratch[BlockScratch::levelR],
+                                               scratch[BlockScratch::rmsL], scratch[BlockScratch::rmsR] } };
 
     const auto isOn = [] (const BlockRamp& amount) { return amount.ramp != nullptr || amount.value > amountActivityFloor; };
     const AudioPathStages stages { ! audioPathFilter.isFlat(), isOn (values.transformerAmount), isOn (values.driveAmount) };
