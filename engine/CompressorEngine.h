@@ -2,6 +2,7 @@
 
 #include "engine/AudioPathFilter.h"
 #include "engine/AutoGain.h"
+#include "engine/BlockGainComputer.h"
 #include "engine/BlockRamp.h"
 #include "engine/BlockScratch.h"
 #include "engine/CharacterScales.h"
@@ -97,6 +98,12 @@ private:
             reductionSumMax += std::max (std::max (-reductionDbL, -reductionDbR), 0.0f);
         }
 
+        /** From the gain computer's totals; the right ones carry the sum of the larger reductions. */
+        static BlockStatistics of (const kiro::engine::ReductionTotals& left, const kiro::engine::ReductionTotals& right) noexcept
+        {
+            return { left.deepestDb, right.deepestDb, left.sumDb, right.sumDb, right.sumOfLargerDb };
+        }
+
         /** A mono block's right channel is its left one. */
         void copyLeftToRight() noexcept
         {
@@ -142,8 +149,8 @@ private:
     BlockStatistics runGainStage (float* left, float* right, int numSamples, const BlockFlags& flags,
                                   const CompressorPathValues& values, const LinkingSwitch& linkingSwitch) noexcept;
     void computeDetailLevels (int numSamples, bool separateRight) noexcept;
-    BlockStatistics runDetailAndStatistics (int numSamples, const BlockFlags& flags, const CompressorPathValues& values,
-                                            const LinkingSwitch& linkingSwitch, bool separateRight) noexcept;
+    void runDetailAndProgramme (int numSamples, const BlockFlags& flags, const CompressorPathValues& values,
+                                const LinkingSwitch& linkingSwitch, bool separateRight) noexcept;
     void runDetailValues (int numSamples, bool stereo, const LinkingSwitch& linkingSwitch, const float* changesDbL,
                           const float* changesDbR, bool separateRight,
                           bool levelsFromEnvelopePass) noexcept;

@@ -29,17 +29,6 @@ bool envelopesDiffer (const float* envelopesL, const float* envelopesR, int numS
     return false;
 }
 
-/** Where the envelopes agree the right channel's change is the left one's, as
-    if the gain computer had run once for both. In place, padding included. */
-void takeLeftWhereEnvelopesAgree (const float* envelopesL, const float* envelopesR, const float* changesDbL,
-                                  float* changesDbR, int numSamples) noexcept
-{
-    for (int n = 0; n < numSamples; n += 4)
-    {
-        const auto agree = FloatLanes::equal (FloatLanes::load (envelopesR + n), FloatLanes::load (envelopesL + n));
-        FloatLanes::select (agree, FloatLanes::load (changesDbL + n), FloatLanes::load (changesDbR + n)).store (changesDbR + n);
-    }
-}
 } // namespace
 
 //==============================================================================
@@ -65,7 +54,8 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, f
         std::copy (values.hardBlend.ramp, values.hardBlend.ramp + numSamples, hardBlends);
 
     // The gain computer first, for the whole block. The right channel's only
-    // where the envelopes differ somewhere.
+    // where the envelopes differ somewhere. Without detail the gain stage
+    // runs in the same pass.
     const auto separateRight = stereo && envelopesDiffer (envelopesL, envelopesR, numSamples);
     const auto levelsKnown = ! values.sidechainBeforeEnvelope; // the feedback type's envelope pass had them
     const auto steadyThresholdDb = values.thresholdDb.value + drift.thresholdOffsetDb + typeOffsetDb;
@@ -74,37 +64,49 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, f
         return BlockGainComputer { scratch[envelopes], scratch[levelsDb], levelsKnown, thresholdsDb, hardBlends,
                                    steadyThresholdDb, values.hardBlend.value };
     };
+    const auto outputsFor = [&] (int channel, float* samples, bool rightShares)
+    {
+        BlockGainComputer::Outputs outputs;
+        outputs.changesDb = scratch[channel == 0 ? BlockScratch::changeDbL : BlockScratch::changeDbR];
+        outputs.gains = flags.detailActive ? scratch[channel == 0 ? BlockScratch::gainL : BlockScratch::gainR] : nullptr;
 
-    computer (BlockScratch::envelopeL, BlockScratch::levelDbL)
-        .process (numSamples, values.type, scratch[BlockScratch::gainL], scratch[BlockScratch::changeDbL]);
+        if (! flags.detailActive)
+            outputs.gainStage[0] = { samples, detailStage.getGain (channel) };
+        if (! flags.detailActive && rightShares)
+            outputs.gainStage[1] = { right, detailStage.getGain (1) };
+
+        outputs.outputDrift = drift.outputDrift;
+        return outputs;
+    };
+
+    const auto totalsL = computer (BlockScratch::envelopeL, BlockScratch::levelDbL)
+                             .process (numSamples, values.type, outputsFor (0, left, stereo && ! separateRight));
+    auto totalsR = totalsL;
 
     if (separateRight)
     {
-        computer (BlockScratch::envelopeR, BlockScratch::levelDbR)
-            .process (numSamples, values.type, scratch[BlockScratch::gainR], scratch[BlockScratch::changeDbR]);
-        takeLeftWhereEnvelopesAgree (envelopesL, envelopesR, scratch[BlockScratch::changeDbL], scratch[BlockScratch::changeDbR],
-                                     numSamples);
+        auto outputs = outputsFor (1, right, false);
+        outputs.firstEnvelopes = envelopesL;
+        outputs.firstChangesDb = scratch[BlockScratch::changeDbL];
+        totalsR = computer (BlockScratch::envelopeR, BlockScratch::levelDbR).process (numSamples, values.type, outputs);
     }
 
-    // The feedback type's envelope pass has their levels already, which the
-    // detail stage takes as they are: they differ from its own conversion
-    // only by rounding and by a floor of -100 dB, far below where its curve
-    // and switch stop changing.
-    if (flags.detailActive && ! levelsKnown)
-        computeDetailLevels (numSamples, separateRight);
+    auto statistics = BlockStatistics::of (totalsL, totalsR);
 
-    const auto statistics = runDetailAndStatistics (numSamples, flags, values, linkingSwitch, separateRight);
+    if (! stereo)
+        statistics.copyLeftToRight();
+
+    runDetailAndProgramme (numSamples, flags, values, linkingSwitch, separateRight);
+
+    if (! flags.detailActive)
+        return statistics;
 
     const auto* gainsL = scratch[BlockScratch::gainL];
     const GainStage gainStage { gainsL, separateRight ? scratch[BlockScratch::gainR] : gainsL,
-                                flags.detailActive ? scratch[BlockScratch::detailValueDbL] : nullptr,
-                                flags.detailActive ? scratch[BlockScratch::detailValueDbR] : nullptr,
+                                scratch[BlockScratch::detailValueDbL], scratch[BlockScratch::detailValueDbR],
                                 detailStage.getGain (0), detailStage.getGain (1), drift.outputDrift };
     gainStage.process (left, stereo ? right : nullptr, numSamples);
-
-    if (flags.detailActive)
-        detailStage.updateGains (channelLinking (stereo, ! dualMonoSwitch.isDualMono()));
-
+    detailStage.updateGains (channelLinking (stereo, ! dualMonoSwitch.isDualMono()));
     return statistics;
 }
 
@@ -129,21 +131,6 @@ void CompressorEngine::computeDetailLevels (int numSamples, bool separateRight) 
 
 namespace
 {
-/** Per channel the deepest gain change, and the sums of the reductions and of
-    the larger of the two, over a block; four samples at a time (a sum's order
-    differs from one sample at a time, well within a float's rounding). */
-struct ReductionTotals
-{
-    float deepestL, deepestR, sumL, sumR, sumMax;
-};
-
-float sumOfLanes (FloatLanes lanes) noexcept
-{
-    float x[4];
-    lanes.store (x);
-    return (x[0] + x[1]) + (x[2] + x[3]);
-}
-
 float smallestOfLanes (FloatLanes lanes) noexcept
 {
     float x[4];
@@ -156,42 +143,6 @@ float largestOfLanes (FloatLanes lanes) noexcept
     float x[4];
     lanes.store (x);
     return std::max (std::max (x[0], x[1]), std::max (x[2], x[3]));
-}
-
-ReductionTotals reductionTotals (const float* changesDbL, const float* changesDbR, int numSamples) noexcept
-{
-    using Lanes = FloatLanes;
-    const auto zero = Lanes::all (0.0f);
-    auto deepestL = zero, deepestR = zero, sumL = zero, sumR = zero, sumMax = zero;
-    const auto quads = numSamples & ~3;
-
-    // The new value first in min and max: a NaN leaves the running value, as std::min and std::max do.
-    for (int n = 0; n < quads; n += 4)
-    {
-        const auto changeL = Lanes::load (changesDbL + n);
-        const auto changeR = Lanes::load (changesDbR + n);
-        deepestL = Lanes::min (changeL, deepestL);
-        deepestR = Lanes::min (changeR, deepestR);
-        const auto reductionL = Lanes::max (zero, Lanes::negate (changeL));
-        const auto reductionR = Lanes::max (zero, Lanes::negate (changeR));
-        sumL = sumL + reductionL;
-        sumR = sumR + reductionR;
-        sumMax = sumMax + Lanes::max (reductionR, reductionL);
-    }
-
-    ReductionTotals totals { smallestOfLanes (deepestL), smallestOfLanes (deepestR), sumOfLanes (sumL), sumOfLanes (sumR),
-                             sumOfLanes (sumMax) };
-
-    for (int n = quads; n < numSamples; ++n)
-    {
-        totals.deepestL = std::min (totals.deepestL, changesDbL[n]);
-        totals.deepestR = std::min (totals.deepestR, changesDbR[n]);
-        totals.sumL += std::max (-changesDbL[n], 0.0f);
-        totals.sumR += std::max (-changesDbR[n], 0.0f);
-        totals.sumMax += std::max (std::max (-changesDbL[n], -changesDbR[n]), 0.0f);
-    }
-
-    return totals;
 }
 
 /** The automatic release's statistics of samples [begin, end): the largest
@@ -235,10 +186,8 @@ ProgrammeExtremes programmeExtremes (const float* levelsL, const float* levelsR,
 } // namespace
 
 //==============================================================================
-CompressorEngine::BlockStatistics CompressorEngine::runDetailAndStatistics (int numSamples, const BlockFlags& flags,
-                                                                           const CompressorPathValues& values,
-                                                                           const LinkingSwitch& linkingSwitch,
-                                                                           bool separateRight) noexcept
+void CompressorEngine::runDetailAndProgramme (int numSamples, const BlockFlags& flags, const CompressorPathValues& values,
+                                              const LinkingSwitch& linkingSwitch, bool separateRight) noexcept
 {
     const auto stereo = values.stereo;
     const auto* changesDbL = scratch[BlockScratch::changeDbL];
@@ -246,21 +195,17 @@ CompressorEngine::BlockStatistics CompressorEngine::runDetailAndStatistics (int 
     const auto* changesDbR = separateRight ? scratch[BlockScratch::changeDbR] : changesDbL;
     const auto switchesInBlock = linkingSwitch.sample >= 0 && linkingSwitch.sample < numSamples;
 
+    // The feedback type's envelope pass has their levels already, which the
+    // detail stage takes as they are: they differ from its own conversion
+    // only by rounding and by a floor of -100 dB, far below where its curve
+    // and switch stop changing.
+    if (flags.detailActive && values.sidechainBeforeEnvelope)
+        computeDetailLevels (numSamples, separateRight);
+
     if (flags.detailActive)
         runDetailValues (numSamples, stereo, linkingSwitch, changesDbL, changesDbR, separateRight, ! values.sidechainBeforeEnvelope);
     else if (stereo && switchesInBlock)
         detailStage.carryOverLinking (linkingSwitch.toDualMono);
-
-    const auto totals = reductionTotals (changesDbL, changesDbR, numSamples);
-    BlockStatistics statistics;
-    statistics.minGainReductionDbL = totals.deepestL;
-    statistics.minGainReductionDbR = totals.deepestR;
-    statistics.reductionSumL = totals.sumL;
-    statistics.reductionSumR = totals.sumR;
-    statistics.reductionSumMax = totals.sumMax;
-
-    if (! stereo)
-        statistics.copyLeftToRight();
 
     // A switch of linking restarts the automatic release's statistics there.
     auto& autoRelease = envelopeStage.automaticRelease();
@@ -276,7 +221,6 @@ CompressorEngine::BlockStatistics CompressorEngine::runDetailAndStatistics (int 
     }
 
     autoRelease.endBlock (autoReleaseOn);
-    return statistics;
 }
 
 void CompressorEngine::runDetailValues (int numSamples, bool stereo, const LinkingSwitch& linkingSwitch,
