@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -71,6 +72,74 @@ TEST (BlockGainComputer, SteadyThresholdAndBlendGiveWhatTheirPerSampleArraysGive
             EXPECT_LT (gains[samples - 1], 0.5f); // the levels reached deep compression
         }
     }
+}
+
+TEST (BlockGainComputer, ThePassTotalsTheChangesAndRunsTheGainStageOnlyOverTheBlock)
+{
+    // Seven samples: the last three past a group of four. The right envelopes
+    // agree with the left ones in samples 0, 2 and 5.
+    constexpr int samples = 7;
+    std::array<float, 8> envelopesL { 0.9f, 0.05f, 0.6f, 1.5f, 0.3f, 0.8f, 0.02f };
+    std::array<float, 8> envelopesR { 0.9f, 0.4f, 0.6f, 0.1f, 0.7f, 0.8f, 1.2f };
+    std::array<float, 8> levelsDbL {}, levelsDbR {}, gainsL {}, gainsR {}, changesDbL {}, changesDbR {};
+    const auto computerFor = [] (std::array<float, 8>& envelopes, std::array<float, 8>& levelsDb)
+    { return BlockGainComputer { envelopes.data(), levelsDb.data(), false, nullptr, nullptr, -20.0f, 0.5f }; };
+
+    computerFor (envelopesL, levelsDbL).process (samples, 0, gainsL.data(), changesDbL.data());
+    computerFor (envelopesR, levelsDbR).process (samples, 0, gainsR.data(), changesDbR.data());
+
+    std::array<float, 8> left {}, right {}, rightOnItsOwn {}, passChangesDbL {}, passChangesDbR {};
+    for (size_t n = 0; n < 8; ++n)
+        left[n] = right[n] = rightOnItsOwn[n] = 0.1f * (float) (n + 1);
+
+    constexpr float drift = 1.01f;
+    BlockGainComputer::Outputs outputsL;
+    outputsL.changesDb = passChangesDbL.data();
+    outputsL.gainStage[0] = { left.data(), 1.5f };
+    outputsL.gainStage[1] = { right.data(), 2.0f }; // the right channel sharing the left gain
+    outputsL.outputDrift = drift;
+    const auto totalsL = computerFor (envelopesL, levelsDbL).process (samples, 0, outputsL);
+
+    BlockGainComputer::Outputs outputsR;
+    outputsR.changesDb = passChangesDbR.data();
+    outputsR.firstEnvelopes = envelopesL.data();
+    outputsR.firstChangesDb = passChangesDbL.data();
+    outputsR.gainStage[0] = { rightOnItsOwn.data(), 2.0f };
+    outputsR.outputDrift = drift;
+    const auto totalsR = computerFor (envelopesR, levelsDbR).process (samples, 0, outputsR);
+
+    float deepestL = 0.0f, deepestR = 0.0f, sumL = 0.0f, sumR = 0.0f, sumOfLarger = 0.0f;
+
+    for (size_t n = 0; n < (size_t) samples; ++n)
+    {
+        SCOPED_TRACE (n);
+        const auto x = 0.1f * (float) (n + 1);
+        const auto changeR = envelopesR[n] == envelopesL[n] ? changesDbL[n] : changesDbR[n];
+        EXPECT_EQ (passChangesDbL[n], changesDbL[n]);
+        EXPECT_EQ (passChangesDbR[n], changeR);
+        EXPECT_EQ (left[n], x * gainsL[n] * 1.5f * drift);
+        EXPECT_EQ (right[n], x * gainsL[n] * 2.0f * drift);
+        EXPECT_EQ (rightOnItsOwn[n], x * gainsR[n] * 2.0f * drift);
+
+        deepestL = std::min (deepestL, changesDbL[n]);
+        deepestR = std::min (deepestR, changeR);
+        sumL -= changesDbL[n];
+        sumR -= changeR;
+        sumOfLarger -= std::min (changesDbL[n], changeR);
+    }
+
+    EXPECT_LT (deepestL, -1.0f); // the block compresses
+    EXPECT_EQ (totalsL.deepestDb, deepestL);
+    EXPECT_EQ (totalsR.deepestDb, deepestR);
+    EXPECT_NEAR (totalsL.sumDb, sumL, 1.0e-4f);
+    EXPECT_EQ (totalsL.sumOfLargerDb, totalsL.sumDb);
+    EXPECT_NEAR (totalsR.sumDb, sumR, 1.0e-4f);
+    EXPECT_NEAR (totalsR.sumOfLargerDb, sumOfLarger, 1.0e-4f);
+
+    // Past the block's end nothing is touched.
+    EXPECT_EQ (left[7], 0.8f);
+    EXPECT_EQ (right[7], 0.8f);
+    EXPECT_EQ (rightOnItsOwn[7], 0.8f);
 }
 
 TEST (GainStage, EachSampleTakesItsGainDetailGainAndTheOutputDrift)
