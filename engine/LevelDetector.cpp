@@ -13,13 +13,12 @@ namespace
         return (float) std::exp (-1.0 / (seconds * sampleRate));
     }
 
-    // Keyed on the exponent, so a time that stops moving costs no exp per block.
-    float exponentFor (double sampleRate, float timeMs) noexcept
+    // Cached on the time, so a time that stops moving costs neither a
+    // division nor an exp per block.
+    float coefficientFor (double sampleRate, float timeMs) noexcept
     {
-        return (float) (-1000.0 / ((double) timeMs * sampleRate));
+        return std::exp ((float) (-1000.0 / ((double) timeMs * sampleRate)));
     }
-
-    float expOf (float exponent) noexcept { return std::exp (exponent); }
 } // namespace
 
 void LevelDetector::prepare (double sampleRate) noexcept
@@ -51,14 +50,14 @@ void LevelDetector::updateFollowerTime (double sampleRate, float releaseTargetMs
     // The smoothing coefficient is a per-sample value applied once per block.
     const auto target = std::clamp (0.5f * releaseTargetMs, 1.0f, 3.0f);
     followerTimeMs = onePole (followerTimeMs, target, followerTimeSmoothing);
-    followerCoefficient = followerCache.get (exponentFor (sampleRate, followerTimeMs), expOf);
+    followerCoefficient = followerCache.get (followerTimeMs, [sampleRate] (float ms) { return coefficientFor (sampleRate, ms); });
 }
 
 void LevelDetector::updateRmsTime (double sampleRate, float releaseMs) noexcept
 {
     const auto target = std::clamp (0.12f * releaseMs, 3.0f, 24.0f);
     rmsTimeMs = onePole (rmsTimeMs, target, rmsTimeSmoothing);
-    rmsCoefficient = rmsCache.get (exponentFor (sampleRate, rmsTimeMs), expOf);
+    rmsCoefficient = rmsCache.get (rmsTimeMs, [sampleRate] (float ms) { return coefficientFor (sampleRate, ms); });
 }
 
 bool LevelDetector::isFinite() const noexcept
