@@ -13,15 +13,16 @@ namespace
 void AutoRelease::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
-    floorCache.invalidate();
+    samples.sampleRate = sampleRate;
+    samples.floorCache.invalidate();
 
     for (auto& detector : detectors)
         detector.prepare (sampleRate);
 
-    coefficientSmoothing = perSampleCoefficient (sampleRate, 0.010);
-    slowCoefficient = perSampleCoefficient (sampleRate, 0.040);
-    fastCoefficient = perSampleCoefficient (sampleRate, 0.008);
-    shortestSecondHoldCap = nearestInt (4.0 * sampleRate / 1000.0);
+    samples.coefficientSmoothing = perSampleCoefficient (sampleRate, 0.010);
+    samples.slowCoefficient = perSampleCoefficient (sampleRate, 0.040);
+    samples.fastCoefficient = perSampleCoefficient (sampleRate, 0.008);
+    samples.shortestSecondHoldCap = nearestInt (4.0 * sampleRate / 1000.0);
     reset();
 }
 
@@ -30,19 +31,21 @@ void AutoRelease::reset() noexcept
     for (auto& detector : detectors)
         detector.restartAt (0.0f);
 
-    for (auto& smoother : smoothers)
+    for (auto& smoother : samples.smoothers)
         smoother = {};
 
-    for (auto& result : results)
+    for (auto& result : samples.results)
         result = {};
 
     for (auto& pending : resultPending)
         pending = false;
 
     for (int ch = 0; ch < 2; ++ch)
-        slowEnvelope[ch] = fastEnvelope[ch] = 0.0f;
+        samples.slowEnvelope[ch] = samples.fastEnvelope[ch] = 0.0f;
 
     clearStatistics();
+    probeDetectors();
+    samplesProbe = samples.probe();
 }
 
 void AutoRelease::clearStatistics() noexcept
@@ -57,6 +60,7 @@ void AutoRelease::updateDetectors (int compressorType, ChannelLinking linking) n
     detectors[linked].advance (pendingRule, stored.levelBoth, stored.reductionDbBoth, sampleRate);
     detectors[left].advance (pendingRule, stored.levelL, stored.reductionDbL, sampleRate);
     detectors[right].advance (pendingRule, stored.levelR, stored.reductionDbR, sampleRate);
+    probeDetectors();
 
     for (auto& pending : resultPending)
         pending = true;
@@ -79,7 +83,7 @@ void AutoRelease::settleResult (int detector) noexcept
     if (! resultPending[detector])
         return;
 
-    results[detector] = detectors[detector].result (pendingRule, sampleRate);
+    samples.results[detector] = detectors[detector].result (pendingRule, sampleRate);
     resultPending[detector] = false;
 }
 
@@ -94,24 +98,19 @@ float AutoRelease::restartDetectors (float envelopeL, float envelopeR, bool ster
     detectors[left].restartAt (envelopeL);
     detectors[right].restartAt (envelopeR);
     detectors[linked].restartAt (linkedLevel);
+    probeDetectors();
     clearStatistics();
     return linkedLevel;
 }
 
-bool AutoRelease::isFinite() const noexcept
+void AutoRelease::probeDetectors() noexcept
 {
     auto sum = 0.0f;
 
-    for (const auto& smoother : smoothers)
-        sum += smoother.attack * 0.0f + smoother.stage1 * 0.0f + smoother.stage3 * 0.0f;
-
-    for (int ch = 0; ch < 2; ++ch)
-        sum += slowEnvelope[ch] * 0.0f + fastEnvelope[ch] * 0.0f;
-
     for (const auto& detector : detectors)
-        if (! detector.isFinite())
-            return false;
+        sum += detector.probe();
 
-    return sum == 0.0f;
+    detectorsProbe = sum;
 }
+
 } // namespace kiro::engine

@@ -62,14 +62,11 @@ public:
     /** Keeps the block's statistics for the next update; 0 with the automatic release off. */
     void endBlock (bool automaticReleaseOn) noexcept { stored = automaticReleaseOn ? running : Statistics {}; }
 
-    /** One sample of the envelopes. */
+    /** One sample of the envelopes (a pass of its own). */
     void process (EnvelopeState& envelopes, const Input& in, ChannelLinking linking) noexcept;
 
-    /** One sample, for a linking fixed at compile time. */
-    template <ChannelLinking linking>
-    void process (EnvelopeState& envelopes, const Input& in) noexcept;
-
-    bool isFinite() const noexcept;
+    /** Probes kept as the states move, so the check costs nothing per block. */
+    bool isFinite() const noexcept { return detectorsProbe + samplesProbe == 0.0f; }
 
     /** States back to their prepared values (after a non-finite value). */
     void reset() noexcept;
@@ -86,8 +83,69 @@ private:
         float attack = 1.0f, stage1 = 1.0f, stage3 = 1.0f;
     };
 
+    /** What the envelopes read and move sample by sample: all that a pass
+        over a block copies. */
+    struct SampleState
+    {
+        ProgrammeResult results[3];
+        CoefficientSmoother smoothers[3];
+        float slowEnvelope[2] {};
+        float fastEnvelope[2] {};
+        ConversionCache floorCache; // the release floor, on the release time
+        float coefficientSmoothing = 0.0f; // 10 ms per sample
+        float slowCoefficient = 0.0f;      // 40 ms
+        float fastCoefficient = 0.0f;      // 8 ms
+        int shortestSecondHoldCap = 0;
+        double sampleRate = 44100.0;
+
+        /** 0, or NaN when a state is not finite (x * 0 is NaN only for Inf and NaN). */
+        float probe() const noexcept
+        {
+            auto sum = 0.0f;
+
+            for (const auto& smoother : smoothers)
+                sum += smoother.attack * 0.0f + smoother.stage1 * 0.0f + smoother.stage3 * 0.0f;
+
+            for (int ch = 0; ch < 2; ++ch)
+                sum += slowEnvelope[ch] * 0.0f + fastEnvelope[ch] * 0.0f;
+
+            return sum;
+        }
+    };
+
     static constexpr int left = 0, right = 1, linked = 2;
 
+public:
+    /** The per-sample states, copied for one pass over a block so that they
+        stay in registers across the loop; finish() writes them back. */
+    class Pass
+    {
+    public:
+        explicit Pass (AutoRelease& owner) noexcept : release (&owner), state (owner.samples) {}
+
+        /** One sample, for a linking fixed at compile time. */
+        template <ChannelLinking linking>
+        void process (EnvelopeState& envelopes, const Input& in) noexcept;
+
+        void finish() noexcept
+        {
+            release->samples = state;
+            release->samplesProbe = state.probe();
+        }
+
+    private:
+        float step (int detector, ReleaseStages& stages, float level, float envelope, float crest,
+                    float ratio, float floor, float releaseMs) noexcept;
+
+        /** One channel of the per-channel (dual mono or mono) envelopes. */
+        void runChannel (EnvelopeState& envelopes, int channel, float level, float crest, float floor,
+                         float releaseMs) noexcept;
+
+        AutoRelease* release;
+        SampleState state;
+    };
+
+private:
     /** Both channels' crest factors at once, computed whole and then chosen
         by lane: on noise a branch here would be a coin toss. */
     static Stereo crestFactors (Stereo magnitudes, Stereo rms) noexcept
@@ -120,49 +178,37 @@ private:
         return slow / (slow + std::max (rise, 1.0e-12f) + 1.0e-20f);
     }
 
-    float step (int detector, ReleaseStages& stages, float level, float envelope, float crest,
-                float ratio, float floor, float releaseMs) noexcept;
-
-    /** One channel of the per-channel (dual mono or mono) envelopes. */
-    void runChannel (EnvelopeState& envelopes, int channel, float level, float crest, float floor,
-                     float releaseMs) noexcept;
-
     /** The result of a detector whose last advance is still pending. */
     void settleResult (int detector) noexcept;
+
+    void probeDetectors() noexcept;
 
     double sampleRate = 44100.0;
     ProgrammeDetector detectors[3];
     bool resultPending[3] {};
     int pendingRule = 0;
     Statistics stored, running;
-    ProgrammeResult results[3];
-    CoefficientSmoother smoothers[3];
-    float coefficientSmoothing = 0.0f; // 10 ms per sample
-    ConversionCache floorCache; // the release floor, on the release time
-    int shortestSecondHoldCap = 0;
-
-    float slowEnvelope[2] {};
-    float fastEnvelope[2] {};
-    float slowCoefficient = 0.0f; // 40 ms
-    float fastCoefficient = 0.0f; // 8 ms
+    SampleState samples;
+    float detectorsProbe = 0.0f;
+    float samplesProbe = 0.0f;
 };
 
-inline float AutoRelease::step (int detector, ReleaseStages& stages, float level, float envelope, float crest,
-                                float ratio, float floor, float releaseMs) noexcept
+inline float AutoRelease::Pass::step (int detector, ReleaseStages& stages, float level, float envelope, float crest,
+                                      float ratio, float floor, float releaseMs) noexcept
 {
     // Both are 0 inside 0.4..0.6 and grow towards 1 and 0.
     const auto kSlow = unitRange ((ratio - 0.6f) * 2.5f) * (0.35f * 0.88f);
     const auto kFast = 0.2f * unitRange ((0.4f - ratio) * 2.5f);
 
-    const auto& result = results[detector];
-    auto& smoother = smoothers[detector];
+    const auto& result = state.results[detector];
+    auto& smoother = state.smoothers[detector];
     // The targets (1 - 0.25 s) a and (1 - 0.4 s) c1 for the spikiness s = (crest - 1) / 3, taken as one
     // multiply-add of the crest factor: the attack that follows waits for them.
     const auto attackTarget = crest * (result.attackCoefficient * (-1.0f / 12.0f)) + result.attackCoefficient * (13.0f / 12.0f);
     const auto stage1Target = crest * (-result.stage1Coefficient * (0.4f / 3.0f)) + result.stage1Coefficient * (3.4f / 3.0f);
-    smoother.attack = onePole (smoother.attack, attackTarget, coefficientSmoothing);
-    smoother.stage1 = onePole (smoother.stage1, stage1Target, coefficientSmoothing);
-    smoother.stage3 = onePole (smoother.stage3, result.stage3Coefficient, coefficientSmoothing);
+    smoother.attack = onePole (smoother.attack, attackTarget, state.coefficientSmoothing);
+    smoother.stage1 = onePole (smoother.stage1, stage1Target, state.coefficientSmoothing);
+    smoother.stage3 = onePole (smoother.stage3, result.stage3Coefficient, state.coefficientSmoothing);
 
     AutomaticReleaseCoefficients c;
     c.attack = smoother.attack;
@@ -171,36 +217,38 @@ inline float AutoRelease::step (int detector, ReleaseStages& stages, float level
     c.floor = floor;
     c.transientRatio = ratio;
     c.holdSamples = result.holdSamples;
-    c.shortestSecondHoldCap = shortestSecondHoldCap;
+    c.shortestSecondHoldCap = state.shortestSecondHoldCap;
 
-    return automaticReleaseStep (level, envelope, stages, c, sampleRate, releaseMs);
+    return automaticReleaseStep (level, envelope, stages, c, state.sampleRate, releaseMs);
 }
 
-forcedinline void AutoRelease::runChannel (EnvelopeState& envelopes, int channel, float level, float crest,
-                                           float floor, float releaseMs) noexcept
+forcedinline void AutoRelease::Pass::runChannel (EnvelopeState& envelopes, int channel, float level, float crest,
+                                                 float floor, float releaseMs) noexcept
 {
     auto& stages = envelopes.stages[channel];
 
     if (startsRelease (stages, level, envelopes.envelope[channel]))
         setFractions (stages, spikinessOf (crest));
 
-    const auto ratio = transientRatio (slowEnvelope[channel], fastEnvelope[channel] - slowEnvelope[channel]);
+    const auto ratio = transientRatio (state.slowEnvelope[channel], state.fastEnvelope[channel] - state.slowEnvelope[channel]);
     envelopes.envelope[channel] = step (channel, stages, level, envelopes.envelope[channel], crest, ratio, floor, releaseMs);
 }
 
 template <ChannelLinking linking>
-forcedinline void AutoRelease::process (EnvelopeState& envelopes, const Input& in) noexcept
+forcedinline void AutoRelease::Pass::process (EnvelopeState& envelopes, const Input& in) noexcept
 {
+    auto& slowEnvelope = state.slowEnvelope;
+    auto& fastEnvelope = state.fastEnvelope;
     const auto magnitudeL = std::abs (in.sidechainL);
     const auto magnitudeR = std::abs (in.sidechainR);
-    slowEnvelope[left] = onePole (slowEnvelope[left], magnitudeL, slowCoefficient);
-    fastEnvelope[left] = onePole (fastEnvelope[left], magnitudeL, fastCoefficient);
-    slowEnvelope[right] = onePole (slowEnvelope[right], magnitudeR, slowCoefficient);
-    fastEnvelope[right] = onePole (fastEnvelope[right], magnitudeR, fastCoefficient);
+    slowEnvelope[left] = onePole (slowEnvelope[left], magnitudeL, state.slowCoefficient);
+    fastEnvelope[left] = onePole (fastEnvelope[left], magnitudeL, state.fastCoefficient);
+    slowEnvelope[right] = onePole (slowEnvelope[right], magnitudeR, state.slowCoefficient);
+    fastEnvelope[right] = onePole (fastEnvelope[right], magnitudeR, state.fastCoefficient);
     const auto crests = crestFactors (Stereo::of (magnitudeL, magnitudeR), Stereo::of (in.rmsL, in.rmsR));
 
-    const auto floor = floorCache.get (clampReleaseMs (in.releaseMs),
-                                       [this] (float ms) { return exp60Coefficient (sampleRate, (double) ms); });
+    const auto floor = state.floorCache.get (clampReleaseMs (in.releaseMs), [fs = state.sampleRate] (float ms)
+                                             { return exp60Coefficient (fs, (double) ms); });
     auto& stagesL = envelopes.stages[left];
 
     if constexpr (linking == ChannelLinking::linked)
@@ -236,11 +284,15 @@ forcedinline void AutoRelease::process (EnvelopeState& envelopes, const Input& i
 
 inline void AutoRelease::process (EnvelopeState& envelopes, const Input& in, ChannelLinking linking) noexcept
 {
+    Pass pass (*this);
+
     switch (linking)
     {
-        case ChannelLinking::linked: process<ChannelLinking::linked> (envelopes, in); break;
-        case ChannelLinking::dualMono: process<ChannelLinking::dualMono> (envelopes, in); break;
-        case ChannelLinking::mono: process<ChannelLinking::mono> (envelopes, in); break;
+        case ChannelLinking::linked: pass.process<ChannelLinking::linked> (envelopes, in); break;
+        case ChannelLinking::dualMono: pass.process<ChannelLinking::dualMono> (envelopes, in); break;
+        case ChannelLinking::mono: pass.process<ChannelLinking::mono> (envelopes, in); break;
     }
+
+    pass.finish();
 }
 } // namespace kiro::engine

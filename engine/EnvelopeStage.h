@@ -8,6 +8,7 @@
 #include "engine/ManualEnvelope.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace kiro::engine
 {
@@ -26,6 +27,79 @@ public:
         float attackCoefficient;     // the manual release's only
     };
 
+private:
+    /** The manual release: one envelope for linked channels, or one per
+        channel with its release stages. */
+    class ManualRelease
+    {
+    public:
+        void prepare (double newSampleRate) noexcept
+        {
+            sampleRate = newSampleRate;
+            coefficients.prepare (sampleRate);
+        }
+
+        template <ChannelLinking linking>
+        forcedinline void process (EnvelopeState& envelopes, const Input& in) noexcept
+        {
+            if constexpr (linking == ChannelLinking::linked)
+            {
+                stepLinked (envelopes, in);
+            }
+            else
+            {
+                stepChannel (envelopes, 0, in.detector.levelL, in, true);
+
+                if constexpr (linking == ChannelLinking::dualMono)
+                    stepChannel (envelopes, 1, in.detector.levelR, in, false);
+                else
+                    envelopes.envelope[1] = envelopes.envelope[0];
+            }
+        }
+
+    private:
+        void stepLinked (EnvelopeState& envelopes, const Input& in) noexcept
+        {
+            auto& envelope = envelopes.envelope[0];
+            const auto level = std::max (in.detector.levelL, in.detector.levelR);
+
+            if (level > envelope)
+                envelope = manualAttackStep (envelope, level, in.attackCoefficient);
+            else
+                envelope = manualReleaseStep (envelope, level, coefficients.nearThreshold (envelope, in.thresholdDb, in.detector.releaseMs));
+
+            envelopes.envelope[1] = envelope;
+        }
+
+        /** Only the left (or mono) channel's release is shortened near the threshold. */
+        void stepChannel (EnvelopeState& envelopes, int channel, float level, const Input& in, bool shortenNearThreshold) noexcept
+        {
+            auto& envelope = envelopes.envelope[channel];
+            auto& stages = envelopes.stages[channel];
+            const auto releaseMs = in.detector.releaseMs;
+
+            if (level > envelope)
+            {
+                envelope = manualAttackStep (envelope, level, in.attackCoefficient);
+                stages.setIdle();
+                return;
+            }
+
+            const auto coefficient = shortenNearThreshold ? coefficients.nearThreshold (envelope, in.thresholdDb, releaseMs)
+                                                          : coefficients.forTime (clampReleaseMs (releaseMs));
+            envelope = manualReleaseStep (envelope, level, coefficient);
+
+            if (stages.stage == 0)
+                stages.start (sampleRate, releaseMs, 0.3f, 0.2f);
+
+            stages.advance();
+        }
+
+        ManualReleaseCoefficients coefficients;
+        double sampleRate = 44100.0;
+    };
+
+public:
     /** Envelopes and the automatic release's state cleared. */
     void prepare (double sampleRate) noexcept;
 
@@ -33,32 +107,63 @@ public:
         as after prepare; the programme statistics carry on. */
     void reset() noexcept;
 
-    /** One sample; returns the envelopes of both channels. */
+    /** One pass over a block with the release mode fixed at compile time:
+        only the states the mode moves are copied out, so that they stay in
+        registers across the loop; finish() writes them back. */
+    template <bool automaticRelease>
+    class Pass
+    {
+    public:
+        explicit Pass (EnvelopeStage& owner) noexcept : stage (&owner), envelopes (owner.envelopes), release (releaseOf (owner)) {}
+
+        /** One sample with the linking fixed at compile time; returns the envelopes of both channels. */
+        template <ChannelLinking linking>
+        forcedinline Stereo process (const Input& in) noexcept
+        {
+            if constexpr (automaticRelease)
+                release.template process<linking> (envelopes, in.detector);
+            else
+                release.template process<linking> (envelopes, in);
+
+            auto& envelope = envelopes.envelope;
+            envelope[0] = std::max (envelope[0], envelopeFloor);
+            envelope[1] = std::max (envelope[1], envelopeFloor);
+            return Stereo::of (envelope[0], envelope[1]);
+        }
+
+        void finish() noexcept
+        {
+            stage->envelopes = envelopes;
+
+            if constexpr (automaticRelease)
+                release.finish();
+            else
+                stage->manualRelease = release;
+        }
+
+    private:
+        using Release = std::conditional_t<automaticRelease, AutoRelease::Pass, ManualRelease>;
+
+        static Release releaseOf (EnvelopeStage& owner) noexcept
+        {
+            if constexpr (automaticRelease)
+                return AutoRelease::Pass (owner.autoRelease);
+            else
+                return owner.manualRelease;
+        }
+
+        EnvelopeStage* stage;
+        EnvelopeState envelopes;
+        Release release;
+    };
+
+    /** One sample on its own; a loop over a block runs a Pass. */
     Stereo process (const Input& in, ChannelLinking linking, bool automaticRelease) noexcept
     {
         if (automaticRelease)
-            return processWith<true> (in, linking);
+            return processOne<true> (in, linking);
 
-        return processWith<false> (in, linking);
-    }
-
-    /** One sample, with the release mode and the linking fixed at compile
-        time: a loop over a block keeps its states in registers. */
-    template <bool automaticRelease, ChannelLinking linking>
-    forcedinline Stereo process (const Input& in) noexcept
-    {
-        auto& envelope = envelopes.envelope;
-
-        if constexpr (automaticRelease)
-            autoRelease.process<linking> (envelopes, in.detector);
-        else if constexpr (linking == ChannelLinking::linked)
-            stepManualLinked (in);
-        else
-            stepManualPerChannel<linking> (in);
-
-        envelope[0] = std::max (envelope[0], envelopeFloor);
-        envelope[1] = std::max (envelope[1], envelopeFloor);
-        return Stereo::of (envelope[0], envelope[1]);
+        return processOne<false> (in, linking);
     }
 
     /** A change of linking at a sample boundary: hold counters capped at
@@ -81,69 +186,25 @@ public:
     const EnvelopeState& getState() const noexcept { return envelopes; }
 
 private:
-    void stepManualLinked (const Input& in) noexcept
-    {
-        auto& envelope = envelopes.envelope[0];
-        const auto level = std::max (in.detector.levelL, in.detector.levelR);
-
-        if (level > envelope)
-            envelope = manualAttackStep (envelope, level, in.attackCoefficient);
-        else
-            envelope = manualReleaseStep (envelope, level, manualRelease.nearThreshold (envelope, in.thresholdDb, in.detector.releaseMs));
-
-        envelopes.envelope[1] = envelope;
-    }
-
     template <bool automaticRelease>
-    Stereo processWith (const Input& in, ChannelLinking linking) noexcept
+    Stereo processOne (const Input& in, ChannelLinking linking) noexcept
     {
+        Pass<automaticRelease> pass (*this);
+        auto result = Stereo::all (0.0f);
+
         switch (linking)
         {
-            case ChannelLinking::linked: return process<automaticRelease, ChannelLinking::linked> (in);
-            case ChannelLinking::dualMono: return process<automaticRelease, ChannelLinking::dualMono> (in);
-            case ChannelLinking::mono: break;
+            case ChannelLinking::linked: result = pass.template process<ChannelLinking::linked> (in); break;
+            case ChannelLinking::dualMono: result = pass.template process<ChannelLinking::dualMono> (in); break;
+            case ChannelLinking::mono: result = pass.template process<ChannelLinking::mono> (in); break;
         }
 
-        return process<automaticRelease, ChannelLinking::mono> (in);
-    }
-
-    template <ChannelLinking linking>
-    void stepManualPerChannel (const Input& in) noexcept
-    {
-        stepManualChannel (0, in.detector.levelL, in, true);
-
-        if constexpr (linking == ChannelLinking::dualMono)
-            stepManualChannel (1, in.detector.levelR, in, false);
-        else
-            envelopes.envelope[1] = envelopes.envelope[0];
-    }
-
-    /** Only the left (or mono) channel's release is shortened near the threshold. */
-    void stepManualChannel (int channel, float level, const Input& in, bool shortenNearThreshold) noexcept
-    {
-        auto& envelope = envelopes.envelope[channel];
-        auto& stages = envelopes.stages[channel];
-        const auto releaseMs = in.detector.releaseMs;
-
-        if (level > envelope)
-        {
-            envelope = manualAttackStep (envelope, level, in.attackCoefficient);
-            stages.setIdle();
-            return;
-        }
-
-        const auto coefficient = shortenNearThreshold ? manualRelease.nearThreshold (envelope, in.thresholdDb, releaseMs)
-                                                      : manualRelease.forTime (clampReleaseMs (releaseMs));
-        envelope = manualReleaseStep (envelope, level, coefficient);
-
-        if (stages.stage == 0)
-            stages.start (sampleRate, releaseMs, 0.3f, 0.2f);
-
-        stages.advance();
+        pass.finish();
+        return result;
     }
 
     EnvelopeState envelopes;
-    ManualReleaseCoefficients manualRelease;
+    ManualRelease manualRelease;
     AutoRelease autoRelease;
     double sampleRate = 44100.0;
 };

@@ -64,8 +64,8 @@ public:
     }
 
     int getExtensionBlocks() const noexcept { return extensionBlocks; }
-    /** x * 0 is NaN only for Inf and NaN. */
-    bool isFinite() const noexcept { return fast * 0.0f + slow * 0.0f + smoothedTransient * 0.0f == 0.0f; }
+    /** 0, or NaN when a state is not finite (x * 0 is NaN only for Inf and NaN). */
+    float probe() const noexcept { return fast * 0.0f + slow * 0.0f + smoothedTransient * 0.0f; }
 
 private:
     float fast = 0.0f;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace kiro::engine;
 
@@ -224,4 +225,27 @@ TEST (AutoRelease, ASteadySideChainReleasesTheLateStagesMoreSlowly)
     const auto steady = stage3Decay (0.5f);
     const auto silent = stage3Decay (0.0f);
     EXPECT_NEAR (steady / silent, (0.55 * (1.0 - 0.308)) / 0.65, 0.01);
+}
+
+// The check sees a non-finite state wherever it arose: in the per-sample
+// part or in the programme detectors; a reset clears it.
+TEST (AutoRelease, ANonFiniteStateFailsTheCheckUntilAReset)
+{
+    const auto inf = std::numeric_limits<float>::infinity();
+
+    PreparedAutoRelease sampled { ChannelLinking::linked };
+    EXPECT_TRUE (sampled.release.isFinite());
+    sampled.run (1, 0.5f, inf);
+    EXPECT_FALSE (sampled.release.isFinite());
+    sampled.release.reset();
+    EXPECT_TRUE (sampled.release.isFinite());
+
+    PreparedAutoRelease programme { ChannelLinking::linked };
+    programme.release.beginBlock();
+    programme.release.accumulate (inf, 0.5f, -3.0f, -3.0f);
+    programme.release.endBlock (true);
+    programme.release.updateDetectors (0, ChannelLinking::linked);
+    EXPECT_FALSE (programme.release.isFinite());
+    programme.release.reset();
+    EXPECT_TRUE (programme.release.isFinite());
 }
