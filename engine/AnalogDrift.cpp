@@ -9,6 +9,14 @@ namespace
     // The framework Random's step and its draws (nextFloat, nextInt (3),
     // nextBool) from the stepped seed.
     std::uint64_t nextSeed (std::uint64_t seed) noexcept { return (seed * 0x5deece66dULL + 11u) & 0xffffffffffffULL; }
+
+    // Two steps at once, (a^2) seed + (a c + c) modulo 2^48: a draw's second
+    // step need not wait for its first.
+    std::uint64_t seedAfterTwo (std::uint64_t seed) noexcept
+    {
+        constexpr auto a = 0x5deece66dULL;
+        return (seed * (a * a) + (a * 11u + 11u)) & 0xffffffffffffULL;
+    }
     std::uint32_t bitsOf (std::uint64_t seed) noexcept { return (std::uint32_t) (seed >> 16); }
 
     float floatOf (std::uint64_t seed) noexcept
@@ -48,7 +56,7 @@ void AnalogDrift::Modulator::advance (std::uint64_t& seed, float glide) noexcept
     // both outcomes are worked out and the one that applies is taken.
     const auto drawing = holdBlocks <= 0;
     const auto targetSeed = nextSeed (seed);
-    const auto holdSeed = nextSeed (targetSeed);
+    const auto holdSeed = seedAfterTwo (seed);
     const auto drawnTarget = 1.0f + depth * (2.0f * floatOf (targetSeed) - 1.0f);
 
     target = pickBits<float, std::uint32_t> (drawing, drawnTarget, target);
@@ -60,6 +68,19 @@ void AnalogDrift::Modulator::advance (std::uint64_t& seed, float glide) noexcept
     const auto lowest = 1.0f - 5.0f * depth;
     const auto highest = 1.0f + 5.0f * depth;
     value = value < lowest ? lowest : std::min (value, highest);
+}
+
+void AnalogDrift::Modulator::advanceAtDepthZero (std::uint64_t& seed) noexcept
+{
+    // A drawn target is then exactly 1 and the value is held at 1; only the
+    // draws and the holds move on, as in advance.
+    const auto drawing = holdBlocks <= 0;
+    const auto holdSeed = seedAfterTwo (seed);
+
+    target = pickBits<float, std::uint32_t> (drawing, 1.0f, target);
+    holdBlocks = pickBits<int, std::uint32_t> (drawing, belowThreeOf (holdSeed), holdBlocks - 1);
+    seed = pickBits<std::uint64_t, std::uint64_t> (drawing, holdSeed, seed);
+    value = 1.0f;
 }
 
 float AnalogDrift::glideCoefficient (float timeMs, int blockSizeSamples, double rate) noexcept
@@ -105,6 +126,24 @@ void AnalogDrift::nextBlock (DriftValues& out, bool dualMono, float drive) noexc
     out = DriftValues {};
 
     const auto d = juce::jlimit (0.0f, 1.0f, drive) * (dualMono ? 0.003f : 0.0003f);
+
+    if (d == 0.0f)
+    {
+        // Every value is exactly neutral (the record as filled above, the
+        // offsets of 1 and of its mirror both 0 dB); the draws still move on.
+        for (auto& modulator : modulators)
+            modulator.depth = 0.0f;
+
+        for (auto index : { 0, 3, 4, 5 })
+            modulators[(size_t) index].advanceAtDepthZero (seed);
+
+        if (dualMono)
+            for (auto index : { 1, 2 })
+                modulators[(size_t) index].advanceAtDepthZero (seed);
+
+        seed = seedAfterTwo (seed); // the two mirror draws
+        return;
+    }
     static constexpr float depthScale[] { 1.0f, 1.0f, 1.0f, 0.8f, 0.6f, 0.5f };
 
     for (size_t i = 0; i < modulators.size(); ++i)

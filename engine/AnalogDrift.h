@@ -25,6 +25,9 @@ public:
             then a glide toward it (the coefficient a of glideCoefficient),
             then the value held within 1 +/- 5 depth. */
         void advance (std::uint64_t& seed, float glide) noexcept;
+
+        /** advance at depth 0, without the glide's arithmetic. */
+        void advanceAtDepthZero (std::uint64_t& seed) noexcept;
     };
 
     /** exp(-blockSize / max(timeMs x 0.001 x fs, 1)): a glide's coefficient per block. */

@@ -145,7 +145,8 @@ TEST (AnalogDrift, FollowsTheSeededGeneratorExactlyBeforeAnyPrepare)
 }
 
 // Holds of 0 to 2 blocks between draws: block after block, the draws and the
-// glides follow the generator as the rules step it.
+// glides follow the generator as the rules step it, with drive at 0 (where
+// every value is neutral) as with drive up.
 TEST (AnalogDrift, HoldsDrawOnlyWhenTheyRunOut)
 {
     std::uint64_t seed = 0xFEED5EEDu;
@@ -157,12 +158,11 @@ TEST (AnalogDrift, HoldsDrawOnlyWhenTheyRunOut)
 
     struct Modulator
     {
-        float depth, value = 1.0f, target = 1.0f;
+        float depthScale, depth = 0.0f, value = 1.0f, target = 1.0f;
         int hold = 0;
     };
 
-    const auto d = 0.0003f;
-    Modulator modulators[] { { d }, { 0.8f * d }, { 0.6f * d }, { 0.5f * d } }; // 0, 3, 4, 5
+    Modulator modulators[] { { 1.0f }, { 0.8f }, { 0.6f }, { 0.5f } }; // 0, 3, 4, 5
     const auto a = (float) std::exp (-64.0 / (6.0 * 0.001 * 44100.0));
 
     AnalogDrift drift; // 44100 Hz, 64-sample blocks, glide 6 ms
@@ -171,9 +171,12 @@ TEST (AnalogDrift, HoldsDrawOnlyWhenTheyRunOut)
     for (int block = 0; block < 60; ++block)
     {
         SCOPED_TRACE (block);
+        const auto drive = block % 7 < 3 ? 0.0f : 1.0f;
 
         for (auto& m : modulators)
         {
+            m.depth = 0.0003f * drive * m.depthScale;
+
             if (m.hold > 0)
             {
                 --m.hold;
@@ -194,7 +197,7 @@ TEST (AnalogDrift, HoldsDrawOnlyWhenTheyRunOut)
         const auto threshold = (nextBits() & 0x40000000u) != 0 ? modulators[1].value : 2.0f - modulators[1].value;
 
         DriftValues values;
-        drift.nextBlock (values, false, 1.0f);
+        drift.nextBlock (values, false, drive);
         ASSERT_EQ (values.inputDriftL, modulators[0].value);
         ASSERT_EQ (values.outputDrift, modulators[1].value);
         ASSERT_EQ (values.releaseDrift, std::pow (modulators[3].value, 0.3f));
