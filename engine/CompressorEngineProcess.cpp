@@ -226,6 +226,13 @@ private:
     const float* dryR;
     Setting wetShares, outputGains, bypassGains, limiterOns, limiterCoefficients;
 };
+
+/** Names one OutputMix variant to the code that makes it. */
+template <typename Mix>
+struct MixOf
+{
+    using type = Mix;
+};
 } // namespace
 
 void CompressorEngine::runOutputLoop (float* left, float* right, int numSamples, float peaks[2]) noexcept
@@ -235,25 +242,18 @@ void CompressorEngine::runOutputLoop (float* left, float* right, int numSamples,
     if (colourOn)
         colourStage.process (left, right, numSamples);
 
-    auto outputGains = BlockRamp::steady (1.0f);
+    auto* mixStorage = scratch[BlockScratch::mix];
+    auto* bypassStorage = scratch[BlockScratch::processGain];
+    auto* limiterOnStorage = scratch[BlockScratch::limiterOn];
+    auto* limiterCoefficientStorage = scratch[BlockScratch::limiterCoefficient];
+    auto* highPassOnStorage = scratch[BlockScratch::highPassOn];
+    auto* lowPassOnStorage = scratch[BlockScratch::lowPassOn];
 
-    if (outputGain.isRamping())
-    {
-        for (int n = 0; n < numSamples; ++n)
-            outputGainRamp[(size_t) n] = outputGain.next();
-
-        outputGains = { outputGainRamp.data(), 0.0f };
-    }
-    else
-    {
-        outputGain.skip (numSamples);
-        outputGains = BlockRamp::steady (outputGain.current());
-    }
-
-    const auto mixAmounts = BlockRamp::take (mix, scratch[BlockScratch::mix], numSamples);
-    const auto limiterSteps = limiter.takeSteps (scratch[BlockScratch::limiterOn], scratch[BlockScratch::limiterCoefficient], numSamples);
-    OutputMixSettings settings { modeCrossfade.applyTo (mixAmounts, scratch[BlockScratch::mix], numSamples), outputGains,
-                                 BlockRamp::take (processGain, scratch[BlockScratch::processGain], numSamples),
+    const auto limiterSteps = limiter.takeSteps (limiterOnStorage, limiterCoefficientStorage, numSamples);
+    const auto mixAmounts = BlockRamp::take (mix, mixStorage, numSamples);
+    OutputMixSettings settings { modeCrossfade.applyTo (mixAmounts, mixStorage, numSamples),
+                                 BlockRamp::take (outputGain, outputGainRamp.data(), numSamples),
+                                 BlockRamp::take (processGain, bypassStorage, numSamples),
                                  limiterSteps.on, limiterSteps.releaseCoefficient };
 
     const auto steady = settings.wetShares.ramp == nullptr && settings.outputGains.ramp == nullptr
@@ -262,55 +262,49 @@ void CompressorEngine::runOutputLoop (float* left, float* right, int numSamples,
 
     if (! steady)
     {
-        settings.wetShares = settings.wetShares.asRamp (scratch[BlockScratch::mix], numSamples);
+        settings.wetShares = settings.wetShares.asRamp (mixStorage, numSamples);
         settings.outputGains = settings.outputGains.asRamp (outputGainRamp.data(), numSamples);
-        settings.bypassGains = settings.bypassGains.asRamp (scratch[BlockScratch::processGain], numSamples);
-        settings.limiterOns = settings.limiterOns.asRamp (scratch[BlockScratch::limiterOn], numSamples);
-        settings.limiterCoefficients = settings.limiterCoefficients.asRamp (scratch[BlockScratch::limiterCoefficient], numSamples);
+        settings.bypassGains = settings.bypassGains.asRamp (bypassStorage, numSamples);
+        settings.limiterOns = settings.limiterOns.asRamp (limiterOnStorage, numSamples);
+        settings.limiterCoefficients = settings.limiterCoefficients.asRamp (limiterCoefficientStorage, numSamples);
     }
 
-    const auto highPassOns = BlockRamp::take (outputHpfOn, scratch[BlockScratch::highPassOn], numSamples);
-    const auto lowPassOns = BlockRamp::take (outputLpfOn, scratch[BlockScratch::lowPassOn], numSamples);
+    const auto highPassOns = BlockRamp::take (outputHpfOn, highPassOnStorage, numSamples);
+    const auto lowPassOns = BlockRamp::take (outputLpfOn, lowPassOnStorage, numSamples);
     const auto sweeping = outputHpfHz.isRamping() || outputLpfHz.isRamping();
 
     if (! sweeping)
         outputFilters.beginSteadyBlock (outputHpfHz.current(), outputLpfHz.current());
 
-    // The filters hand every frame on to the mix at once, so that its work
-    // overlaps theirs, which waits on their states.
-    const auto filterInto = [&] (auto& sink)
-    {
-        runVectorised ([&]
-        {
-            if (sweeping)
-                outputFilters.processSweeping (left, right, numSamples, highPassOns, lowPassOns, outputHpfHz, outputLpfHz, sink);
-            else
-                outputFilters.process (left, right, numSamples, highPassOns, lowPassOns, sink);
-        });
-
-        sink.limiter.finish (stereo);
-        return std::pair { sink.peak, sink.probe };
-    };
-
     const auto* dryL = dryBuffer.getReadPointer (0);
     const auto* dryR = stereo ? dryBuffer.getReadPointer (1) : dryL;
     std::pair<Stereo, Stereo> result;
 
+    // The filters hand every frame on to the mix at once, so that its work
+    // overlaps theirs, which waits on their states. The mix is made inside
+    // the loop's own function, where its fields can stay in registers.
+    const auto filterInto = [&] (auto mixKind)
+    {
+        runVectorised ([&]
+        {
+            typename decltype (mixKind)::type sink (left, right, dryL, dryR, settings, limiter);
+
+            if (sweeping)
+                outputFilters.processSweeping (left, right, numSamples, highPassOns, lowPassOns, outputHpfHz, outputLpfHz, sink);
+            else
+                outputFilters.process (left, right, numSamples, highPassOns, lowPassOns, sink);
+
+            sink.limiter.finish (stereo);
+            result = { sink.peak, sink.probe };
+        });
+    };
+
     if (! steady)
-    {
-        OutputMix<true, true> sink (left, right, dryL, dryR, settings, limiter);
-        result = filterInto (sink);
-    }
+        filterInto (MixOf<OutputMix<true, true>> {});
     else if (limiterSteps.limiting)
-    {
-        OutputMix<false, true> sink (left, right, dryL, dryR, settings, limiter);
-        result = filterInto (sink);
-    }
+        filterInto (MixOf<OutputMix<false, true>> {});
     else
-    {
-        OutputMix<false, false> sink (left, right, dryL, dryR, settings, limiter);
-        result = filterInto (sink);
-    }
+        filterInto (MixOf<OutputMix<false, false>> {});
 
     const auto [peak, probe] = result;
     peaks[0] = peak.left();

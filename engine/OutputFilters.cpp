@@ -22,9 +22,7 @@ void OutputFilters::prepare (double newSampleRate, float highPassHz, float lowPa
 
 void OutputFilters::snapTo (float highPassHz, float lowPassHz) noexcept
 {
-    for (auto* filters : { highPass, lowPass })
-        for (int ch = 0; ch < 2; ++ch)
-            filters[ch].s1 = filters[ch].s2 = 0.0f;
+    s1Lanes = s2Lanes = Stereo::all (0.0f);
 
     updateCutoffs (highPassHz, lowPassHz, true);
     sweepCounter = 0;

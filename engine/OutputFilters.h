@@ -51,7 +51,10 @@ public:
     /** Before a block that does not sweep: one unforced update. */
     void beginSteadyBlock (float highPassHz, float lowPassHz) noexcept
     {
-        updateCutoffs (highPassHz, lowPassHz, false);
+        // Checked here too, so that a steady block makes no call.
+        if (highPassHz != requestedHighPassHz || lowPassHz != requestedLowPassHz)
+            updateCutoffs (highPassHz, lowPassHz, false);
+
         sweepCounter = 0;
     }
 
@@ -110,7 +113,6 @@ private:
     struct Filter
     {
         StateVariableCoefficients coefficients;
-        float s1 = 0.0f, s2 = 0.0f;
     };
 
     /** Coefficients per lane; g + r2 is taken once instead of on every sample. */
@@ -159,8 +161,8 @@ private:
               stereo (rightChannel != nullptr),
               highPassOns (highPassOnValues),
               lowPassOns (lowPassOnValues),
-              s1 (lanesOf (owner.highPass[0].s1, owner.highPass[1].s1, owner.lowPass[0].s1, owner.lowPass[1].s1)),
-              s2 (lanesOf (owner.highPass[0].s2, owner.highPass[1].s2, owner.lowPass[0].s2, owner.lowPass[1].s2))
+              s1 (owner.s1Lanes),
+              s2 (owner.s2Lanes)
         {
             takeCoefficients();
             entering = steady;
@@ -193,7 +195,7 @@ private:
         }
 
         /** Low-passes the last frame, then writes the states back; a mono pass
-            leaves the right channel's alone. */
+            leaves the right channel's lanes alone. */
         template <typename FrameSink>
         void finish (int numSamples, FrameSink& sink) noexcept
         {
@@ -204,17 +206,17 @@ private:
             s2 = Stereo::joinHalves (highPassS2, s2);
             sink (numSamples - 1, lowPassed.highHalf());
 
-            const auto store = [this] (Filter* pair, float Filter::*state, Stereo lanes)
+            if (stereo)
             {
-                pair[0].*state = lanes.left();
-                if (stereo)
-                    pair[1].*state = lanes.right();
-            };
-
-            store (filters->highPass, &Filter::s1, s1);
-            store (filters->highPass, &Filter::s2, s2);
-            store (filters->lowPass, &Filter::s1, s1.highHalf());
-            store (filters->lowPass, &Filter::s2, s2.highHalf());
+                filters->s1Lanes = s1;
+                filters->s2Lanes = s2;
+            }
+            else
+            {
+                const auto leftLanes = Stereo::equal (Stereo::of (1.0f, 0.0f), Stereo::all (1.0f));
+                filters->s1Lanes = Stereo::select (leftLanes, s1, filters->s1Lanes);
+                filters->s2Lanes = Stereo::select (leftLanes, s2, filters->s2Lanes);
+            }
         }
 
     private:
@@ -302,6 +304,8 @@ private:
 
     Filter highPass[2];
     Filter lowPass[2];
+    Stereo s1Lanes = Stereo::all (0.0f); // high-pass left, right, then low-pass left, right
+    Stereo s2Lanes = Stereo::all (0.0f);
     CoefficientLanes coefficientLanes { Stereo::all (0.0f), Stereo::all (0.0f), Stereo::all (0.0f) };
     float lastHighPassHz = std::numeric_limits<float>::quiet_NaN();
     float lastLowPassHz = std::numeric_limits<float>::quiet_NaN();

@@ -32,18 +32,10 @@ void SafetyLimiter::setMode (int mode) noexcept
     releaseCoefficient.setTarget (coefficientFor (mode));
 }
 
-SafetyLimiter::BlockSteps SafetyLimiter::takeSteps (float* onStorage, float* coefficientStorage, int numSamples) noexcept
+SafetyLimiter::BlockSteps SafetyLimiter::takeRampingSteps (float* onStorage, float* coefficientStorage, int numSamples) noexcept
 {
     const auto coefficientRamps = releaseCoefficient.isRamping();
     const auto coefficientAtStart = releaseCoefficient.current();
-
-    if (! onValue.isRamping() && ! coefficientRamps)
-    {
-        const auto active = isActive();
-        endsFadedOut = ! active;
-        return { BlockRamp::steady (active ? onValue.current() : 0.0f), BlockRamp::steady (coefficientAtStart), active };
-    }
-
     auto limiting = false;
 
     for (int n = 0; n < numSamples; ++n)

@@ -39,7 +39,16 @@ public:
     };
 
     /** Advances the smoothers over a block; ramps go to the storage. */
-    BlockSteps takeSteps (float* onStorage, float* coefficientStorage, int numSamples) noexcept;
+    BlockSteps takeSteps (float* onStorage, float* coefficientStorage, int numSamples) noexcept
+    {
+        if (onValue.isRamping() || releaseCoefficient.isRamping())
+            return takeRampingSteps (onStorage, coefficientStorage, numSamples);
+
+        // Settled, a smoother's current value is its target.
+        const auto active = onValue.current() > amountActivityFloor;
+        endsFadedOut = ! active;
+        return { BlockRamp::steady (active ? onValue.current() : 0.0f), BlockRamp::steady (releaseCoefficient.current()), active };
+    }
 
     /** Both channels, with their gains in registers for one pass over a block. */
     class StereoPass
@@ -85,6 +94,7 @@ public:
     bool isFinite() const noexcept { return std::isfinite (gain[0]) && std::isfinite (gain[1]); }
 
 private:
+    BlockSteps takeRampingSteps (float* onStorage, float* coefficientStorage, int numSamples) noexcept;
     float coefficientFor (int mode) const noexcept;
     bool isActive() const noexcept { return onValue.current() > amountActivityFloor || onValue.target() > amountActivityFloor; }
 
