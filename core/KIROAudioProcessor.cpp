@@ -105,7 +105,10 @@ void KIROAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     if (buffer.getNumSamples() == 0)
         return;
 
-    if (engineResetRequested.exchange (false) && engine != nullptr)
+    // Read first: an exchange on every block would wait for the block's
+    // stores to drain.
+    if (engineResetRequested.load (std::memory_order_relaxed) && engineResetRequested.exchange (false)
+        && engine != nullptr)
         engine->reset();
 
     const auto dualMono = dualMonoValue != nullptr && dualMonoValue->load (std::memory_order_relaxed) > 0.5f;
