@@ -1,7 +1,8 @@
 #include "engine/ProgrammeDetector.h"
 
 #include "engine/EngineMath.h"
-#include "engine/FloatLanes.h"
+
+#include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,13 +12,6 @@ namespace kiro::engine
 namespace
 {
     float clamp01 (float x) noexcept { return std::clamp (x, 0.0f, 1.0f); }
-
-    /** clamp01 (a NaN passes as well) by a min and a max in lanes: on
-        programme the rise is a coin toss, which a branch would miss. */
-    float clampToUnit (float x) noexcept
-    {
-        return FloatLanes::clampOf (FloatLanes::all (x), FloatLanes::all (0.0f), FloatLanes::all (1.0f)).left();
-    }
     float lerp (float a, float b, float x) noexcept { return a + (b - a) * x; }
     float perSampleCoefficient (double sampleRate, double seconds) noexcept
     {
@@ -32,54 +26,59 @@ namespace
         times.stage1Ms = std::max (stage1Share * baseMs, stage1FloorMs);
         times.stage3Ms = std::min (stage3Share * baseMs, stage3CapMs);
     }
+    // Inlined into the block's result, where it would otherwise be a call.
+    forcedinline ProgrammeTimes ruleTimes (int rule, float l, float b, bool holdExtended) noexcept
+    {
+        const auto g = clamp01 (-b / 12.0f);
+        const auto o = 1.0f - l;
+        ProgrammeTimes times;
+
+        switch (rule)
+        {
+            case 0:
+            {
+                const auto base = lerp (120.0f + 240.0f * o, 650.0f + 1950.0f * o, g);
+                times.holdMs = 10.0f + 14.0f * o;
+                setStages (times, base, 0.18f, 25.0f, 2.6f, 5000.0f);
+                times.attackMs = 28.0f - 16.0f * l;
+                break;
+            }
+            case 1:
+            {
+                const auto base = lerp (260.0f - 100.0f * l, 520.0f + 880.0f * o, g);
+                times.holdMs = 3.0f + 6.0f * l;
+                setStages (times, base, 0.25f, 8.0f, 2.0f, 3500.0f);
+                times.attackMs = 10.0f - 6.5f * l;
+                break;
+            }
+            case 2:
+            {
+                const auto base = lerp (340.0f - 140.0f * l, 750.0f + 950.0f * o, g) * (1.0f + 0.2f * g);
+                times.holdMs = 4.0f + 10.0f * o;
+                setStages (times, base, 0.25f, 10.0f, 2.0f, 3500.0f);
+                times.attackMs = 22.0f - 16.0f * l;
+                break;
+            }
+            default:
+            {
+                // Whole milliseconds, plus 30 ms for a while after each rise.
+                const auto hold = (float) nearestInt (6.0 + 10.0 * (double) o);
+                const auto depth = clamp01 ((std::clamp (-b, 0.0f, 24.0f) - 8.0f) / 6.0f);
+                const auto base = 140.0f + depth * ((1.0f + 0.55f * g) * 900.0f - 140.0f);
+                times.holdMs = holdExtended ? hold + 30.0f : hold;
+                setStages (times, base, 0.25f, 10.0f, 2.0f, 3500.0f);
+                times.attackMs = 16.0f - 8.0f * l;
+                break;
+            }
+        }
+
+        return times;
+    }
 } // namespace
 
-ProgrammeTimes programmeRuleTimes (int rule, float l, float b, bool holdExtended) noexcept
+ProgrammeTimes programmeRuleTimes (int rule, float transient, float deepestReductionDb, bool holdExtended) noexcept
 {
-    const auto g = clamp01 (-b / 12.0f);
-    const auto o = 1.0f - l;
-    ProgrammeTimes times;
-
-    switch (rule)
-    {
-        case 0:
-        {
-            const auto base = lerp (120.0f + 240.0f * o, 650.0f + 1950.0f * o, g);
-            times.holdMs = 10.0f + 14.0f * o;
-            setStages (times, base, 0.18f, 25.0f, 2.6f, 5000.0f);
-            times.attackMs = 28.0f - 16.0f * l;
-            break;
-        }
-        case 1:
-        {
-            const auto base = lerp (260.0f - 100.0f * l, 520.0f + 880.0f * o, g);
-            times.holdMs = 3.0f + 6.0f * l;
-            setStages (times, base, 0.25f, 8.0f, 2.0f, 3500.0f);
-            times.attackMs = 10.0f - 6.5f * l;
-            break;
-        }
-        case 2:
-        {
-            const auto base = lerp (340.0f - 140.0f * l, 750.0f + 950.0f * o, g) * (1.0f + 0.2f * g);
-            times.holdMs = 4.0f + 10.0f * o;
-            setStages (times, base, 0.25f, 10.0f, 2.0f, 3500.0f);
-            times.attackMs = 22.0f - 16.0f * l;
-            break;
-        }
-        default:
-        {
-            // Whole milliseconds, plus 30 ms for a while after each rise.
-            const auto hold = (float) nearestInt (6.0 + 10.0 * (double) o);
-            const auto depth = clamp01 ((std::clamp (-b, 0.0f, 24.0f) - 8.0f) / 6.0f);
-            const auto base = 140.0f + depth * ((1.0f + 0.55f * g) * 900.0f - 140.0f);
-            times.holdMs = holdExtended ? hold + 30.0f : hold;
-            setStages (times, base, 0.25f, 10.0f, 2.0f, 3500.0f);
-            times.attackMs = 16.0f - 8.0f * l;
-            break;
-        }
-    }
-
-    return times;
+    return ruleTimes (rule, transient, deepestReductionDb, holdExtended);
 }
 
 void ProgrammeDetector::prepare (double sampleRate) noexcept
@@ -98,29 +97,9 @@ void ProgrammeDetector::restartAt (float level) noexcept
     extensionBlocks = 0;
 }
 
-void ProgrammeDetector::advance (int rule, float level, float deepestReductionDb, double sampleRate) noexcept
-{
-    // Per-sample coefficients, applied once per block on purpose.
-    fast = onePole (fast, level, fastCoefficient);
-    slow = onePole (slow, level, slowCoefficient);
-    lastTransient = clampToUnit (6.0f * (fast - slow));
-
-    if (rule == 0)
-    {
-        smoothedTransient = onePole (smoothedTransient, lastTransient,
-                                     lastTransient > smoothedTransient ? riseCoefficient : fallCoefficient);
-        lastTransient = smoothedTransient;
-    }
-
-    if (rule == 3)
-        extensionBlocks = fast > slow ? nearestInt (0.04 * sampleRate) : std::max (extensionBlocks - 1, 0);
-
-    lastReductionDb = deepestReductionDb;
-}
-
 ProgrammeResult ProgrammeDetector::result (int rule, double sampleRate) const noexcept
 {
-    const auto times = programmeRuleTimes (rule, lastTransient, lastReductionDb, extensionBlocks > 0);
+    const auto times = ruleTimes (rule, lastTransient, lastReductionDb, extensionBlocks > 0);
 
     ProgrammeResult values;
     values.attackCoefficient = expCoefficient (sampleRate, (double) times.attackMs);

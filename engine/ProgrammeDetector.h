@@ -1,5 +1,10 @@
 #pragma once
 
+#include "engine/EngineMath.h"
+#include "engine/FloatLanes.h"
+
+#include <algorithm>
+
 namespace kiro::engine
 {
 /** Times in ms that a programme rule gives for a block. */
@@ -50,8 +55,27 @@ public:
     void restartAt (float level) noexcept;
 
     /** The block's step: the levels (and rule 0's smoothing and rule 3's
-        extension) move on, and the reading the result follows from is kept. */
-    void advance (int rule, float level, float deepestReductionDb, double sampleRate) noexcept;
+        extension) move on, and the reading the result follows from is kept.
+        Inline: the automatic release advances three detectors every block. */
+    void advance (int rule, float level, float deepestReductionDb, double sampleRate) noexcept
+    {
+        // Per-sample coefficients, applied once per block on purpose.
+        fast = onePole (fast, level, fastCoefficient);
+        slow = onePole (slow, level, slowCoefficient);
+        lastTransient = clampToUnit (6.0f * (fast - slow));
+
+        if (rule == 0)
+        {
+            smoothedTransient = onePole (smoothedTransient, lastTransient,
+                                         lastTransient > smoothedTransient ? riseCoefficient : fallCoefficient);
+            lastTransient = smoothedTransient;
+        }
+
+        if (rule == 3)
+            extensionBlocks = fast > slow ? nearestInt (0.04 * sampleRate) : std::max (extensionBlocks - 1, 0);
+
+        lastReductionDb = deepestReductionDb;
+    }
 
     /** The last advance's times under the rule, as coefficients and hold. */
     ProgrammeResult result (int rule, double sampleRate) const noexcept;
@@ -68,6 +92,13 @@ public:
     float probe() const noexcept { return fast * 0.0f + slow * 0.0f + smoothedTransient * 0.0f; }
 
 private:
+    /** clamp01 (a NaN passes as well) by a min and a max in lanes: on
+        programme the rise is a coin toss, which a branch would miss. */
+    static float clampToUnit (float x) noexcept
+    {
+        return FloatLanes::clampOf (FloatLanes::all (x), FloatLanes::all (0.0f), FloatLanes::all (1.0f)).left();
+    }
+
     float fast = 0.0f;
     float slow = 0.0f;
     float smoothedTransient = 0.0f; // rule 0 only
