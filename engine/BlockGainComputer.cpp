@@ -26,32 +26,34 @@ namespace
     /** The totals four samples at a time, then the samples of a last partial
         group one at a time (a sum's order differs from one sample at a time,
         well within a float's rounding). The new value goes first into min and
-        max: a NaN leaves the running value, as std::min and std::max do. */
+        max: a NaN leaves the running value, as std::min and std::max do.
+        With a first channel the larger reductions of both are summed too. */
+    template <bool withFirst>
     class TotalsInLanes
     {
     public:
-        void add (FloatLanes changeDb, FloatLanes firstChangeDb, bool withFirst) noexcept
+        void add (FloatLanes changeDb, FloatLanes firstChangeDb) noexcept
         {
             const auto reduction = FloatLanes::max (zero, FloatLanes::negate (changeDb));
             deepest = FloatLanes::min (changeDb, deepest);
             sum = sum + reduction;
 
-            if (withFirst)
+            if constexpr (withFirst)
                 sumOfLarger = sumOfLarger + FloatLanes::max (reduction, FloatLanes::max (zero, FloatLanes::negate (firstChangeDb)));
         }
 
-        ReductionTotals reduced (bool withFirst) const noexcept
+        ReductionTotals reduced() const noexcept
         {
             const auto sumDb = sumOfLanes (sum);
             return { smallestOfLanes (deepest), sumDb, withFirst ? sumOfLanes (sumOfLarger) : sumDb };
         }
 
-        static void add (ReductionTotals& totals, float changeDb, const float* firstChangeDb) noexcept
+        static void add (ReductionTotals& totals, float changeDb, float firstChangeDb) noexcept
         {
             totals.deepestDb = std::min (totals.deepestDb, changeDb);
             totals.sumDb += std::max (-changeDb, 0.0f);
-            totals.sumOfLargerDb = firstChangeDb != nullptr ? totals.sumOfLargerDb + std::max (std::max (-*firstChangeDb, -changeDb), 0.0f)
-                                                            : totals.sumDb;
+            totals.sumOfLargerDb = withFirst ? totals.sumOfLargerDb + std::max (std::max (-firstChangeDb, -changeDb), 0.0f)
+                                             : totals.sumDb;
         }
 
     private:
@@ -107,6 +109,15 @@ ReductionTotals BlockGainComputer::process (int numSamples, int type, const Outp
 template <int type>
 ReductionTotals BlockGainComputer::processType (int numSamples, const Outputs& outputs) const noexcept
 {
+    if (outputs.gainStage[0].samples != nullptr)
+        return processKnee<type, true> (numSamples, outputs);
+
+    return processKnee<type, false> (numSamples, outputs);
+}
+
+template <int type, bool stageInPass>
+ReductionTotals BlockGainComputer::processKnee (int numSamples, const Outputs& outputs) const noexcept
+{
     if (thresholdsDb == nullptr && hardBlends == nullptr)
     {
         // The knee holds for the block: worked out once, and left out when hard.
@@ -114,90 +125,123 @@ ReductionTotals BlockGainComputer::processType (int numSamples, const Outputs& o
         const auto steadyKnee = [&knee] (int) { return knee; };
 
         if (FloatLanes::allOf (knee.softKnee)) // the lanes are all alike
-            return run<type, true> (numSamples, steadyKnee, outputs);
+            return run<type, true, stageInPass> (numSamples, steadyKnee, outputs);
 
-        return run<type, false> (numSamples, steadyKnee, outputs);
+        return run<type, false, stageInPass> (numSamples, steadyKnee, outputs);
     }
 
     const auto thresholdAt = [this] (int n)
     { return thresholdsDb != nullptr ? FloatLanes::load (thresholdsDb + n) : FloatLanes::all (steadyThresholdDb); };
     const auto hardBlendAt = [this] (int n)
     { return hardBlends != nullptr ? FloatLanes::load (hardBlends + n) : FloatLanes::all (steadyHardBlend); };
-    return run<type, true> (numSamples, [&] (int n) { return kneeLanes (thresholdAt (n), hardBlendAt (n)); }, outputs);
+    return run<type, true, stageInPass> (numSamples, [&] (int n) { return kneeLanes (thresholdAt (n), hardBlendAt (n)); },
+                                         outputs);
 }
 
-template <int type, bool mayBeSoft, typename KneeAt>
+template <int type, bool mayBeSoft, bool stageInPass, typename KneeAt>
 ReductionTotals BlockGainComputer::run (int numSamples, KneeAt&& kneeAt, const Outputs& outputs) const noexcept
 {
     using Lanes = FloatLanes;
-    const auto withFirst = outputs.firstChangesDb != nullptr;
+    // Without a second channel the first stands in for it: its result is
+    // stored first and then overwritten, which spares the loop a branch.
     auto* const samplesA = outputs.gainStage[0].samples;
-    auto* const samplesB = outputs.gainStage[1].samples;
+    auto* const samplesB = outputs.gainStage[1].samples != nullptr ? outputs.gainStage[1].samples : samplesA;
     const auto detailGainA = outputs.gainStage[0].detailGain;
     const auto detailGainB = outputs.gainStage[1].detailGain;
 
     const auto resultAt = [&] (int n)
     {
         const auto levelDb = levelsKnown ? Lanes::load (levelsDb + n) : gainComputerLevelDb (Lanes::load (envelopes + n));
-        auto result = gainComputerResult (gainChangeDb<mayBeSoft> (levelDb, kneeAt (n), type));
+        const auto result = gainComputerResult (gainChangeDb<mayBeSoft> (levelDb, kneeAt (n), type));
+        result.changeDb.store (outputs.changesDb + n);
 
-        if (outputs.gains != nullptr)
+        if constexpr (! stageInPass)
             result.gain.store (outputs.gains + n);
 
-        if (withFirst)
-        {
-            const auto agree = Lanes::equal (Lanes::load (envelopes + n), Lanes::load (outputs.firstEnvelopes + n));
-            result.changeDb = Lanes::select (agree, Lanes::load (outputs.firstChangesDb + n), result.changeDb);
-        }
-
-        result.changeDb.store (outputs.changesDb + n);
         return result;
     };
 
-    TotalsInLanes lanes;
+    TotalsInLanes<false> lanes;
     const auto quads = numSamples & ~3;
+    float tailGains[4];
 
-    for (int n = 0; n < quads; n += 4)
+    // Over the padded block, as the arrays are; what reaches the block's
+    // samples and totals takes a last partial group one sample at a time.
+    for (int n = 0; n < numSamples; n += 4)
     {
         const auto result = resultAt (n);
-        lanes.add (result.changeDb, withFirst ? Lanes::load (outputs.firstChangesDb + n) : result.changeDb, withFirst);
 
-        if (samplesA != nullptr)
+        if (n == quads)
+        {
+            result.gain.store (tailGains);
+            break;
+        }
+
+        lanes.add (result.changeDb, result.changeDb);
+
+        if constexpr (stageInPass)
         {
             // Both channels read before either is written: a host's channels may
             // lie a multiple of 4 kB apart, and a read that follows a write at
             // such a distance stalls.
             const auto a = Lanes::load (samplesA + n);
-            const auto b = samplesB != nullptr ? Lanes::load (samplesB + n) : a;
+            const auto b = Lanes::load (samplesB + n);
             const auto stagedA = gainStaged (a, result.gain, detailGainA, outputs.outputDrift);
-
-            if (samplesB != nullptr)
-                gainStaged (b, result.gain, detailGainB, outputs.outputDrift).store (samplesB + n);
-
+            gainStaged (b, result.gain, detailGainB, outputs.outputDrift).store (samplesB + n);
             stagedA.store (samplesA + n);
         }
     }
 
-    auto totals = lanes.reduced (withFirst);
-
-    if (quads == numSamples)
-        return totals;
-
-    float gains[4];
-    resultAt (quads).gain.store (gains);
+    auto totals = lanes.reduced();
 
     for (int n = quads; n < numSamples; ++n)
     {
-        TotalsInLanes::add (totals, outputs.changesDb[n], withFirst ? outputs.firstChangesDb + n : nullptr);
+        TotalsInLanes<false>::add (totals, outputs.changesDb[n], outputs.changesDb[n]);
 
-        if (samplesA != nullptr)
+        if constexpr (stageInPass)
         {
-            const auto gain = gains[n - quads];
-            samplesA[n] = gainStaged (samplesA[n], gain, detailGainA, outputs.outputDrift);
-            if (samplesB != nullptr)
-                samplesB[n] = gainStaged (samplesB[n], gain, detailGainB, outputs.outputDrift);
+            const auto gain = tailGains[n - quads];
+            const auto a = samplesA[n];
+            samplesB[n] = gainStaged (samplesB[n], gain, detailGainB, outputs.outputDrift);
+            samplesA[n] = gainStaged (a, gain, detailGainA, outputs.outputDrift);
         }
     }
+
+    return totals;
+}
+
+ReductionTotals BlockGainComputer::takeFirstWhereEnvelopesAgree (const float* firstEnvelopes, const float* envelopes,
+                                                                 const float* firstChangesDb, float* changesDb,
+                                                                 int numSamples) noexcept
+{
+    using Lanes = FloatLanes;
+    TotalsInLanes<true> lanes;
+    const auto quads = numSamples & ~3;
+    auto n = 0;
+
+    for (; n < quads; n += 4)
+    {
+        const auto agree = Lanes::equal (Lanes::load (envelopes + n), Lanes::load (firstEnvelopes + n));
+        const auto firstChangeDb = Lanes::load (firstChangesDb + n);
+        const auto changeDb = Lanes::select (agree, firstChangeDb, Lanes::load (changesDb + n));
+        changeDb.store (changesDb + n);
+        lanes.add (changeDb, firstChangeDb);
+    }
+
+    auto totals = lanes.reduced();
+
+    // The rest of the block, and its padding.
+    for (; n < numSamples; ++n)
+    {
+        if (envelopes[n] == firstEnvelopes[n])
+            changesDb[n] = firstChangesDb[n];
+
+        TotalsInLanes<true>::add (totals, changesDb[n], firstChangesDb[n]);
+    }
+
+    for (; n < ((numSamples + 3) & ~3); ++n)
+        if (envelopes[n] == firstEnvelopes[n])
+            changesDb[n] = firstChangesDb[n];
 
     return totals;
 }

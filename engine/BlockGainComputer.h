@@ -2,13 +2,13 @@
 
 namespace kiro::engine
 {
-/** A channel's gain changes over a block, summed up for the meters, the
-    auto-gain and the automatic release. */
+/** A channel's gain changes over a block, summed up for the meters and the
+    auto-gain. */
 struct ReductionTotals
 {
-    float deepestDb = 0.0f;          // the smallest change, at most 0
-    float sumDb = 0.0f;              // of the reductions, max (-change, 0)
-    float sumOfLargerDb = 0.0f;      // of the larger of both channels' reductions
+    float deepestDb = 0.0f;     // the smallest change, at most 0
+    float sumDb = 0.0f;         // of the reductions, max (-change, 0)
+    float sumOfLargerDb = 0.0f; // of the larger of both channels' reductions
 };
 
 /** The gain computer over a block, four samples at a time: no sample depends
@@ -17,10 +17,9 @@ struct ReductionTotals
     thresholds and hard blends; a null threshold or hard blend array stands for
     its steady value in every sample. The lanes past the block's end repeat its
     last sample, so every array must hold numSamples rounded up to a multiple
-    of 4; the inputs' padding is written here. The results are the linear gains
-    and the gain changes in dB (<= 0), and the same pass takes what reads them
-    sample by sample without a state: the totals and, where nothing comes
-    between, the gain stage. */
+    of 4; the inputs' padding is written here. The results are the gain
+    changes in dB (<= 0) and their totals, and either the linear gains or,
+    where nothing comes between, the gain stage run in the same pass. */
 struct BlockGainComputer
 {
     float* envelopes;
@@ -42,21 +41,16 @@ struct BlockGainComputer
     struct Outputs
     {
         float* changesDb = nullptr;
-        float* gains = nullptr; // not kept when null
+        float* gains = nullptr; // kept unless the gain stage runs in the pass
 
-        /** The channel that ran first, for the second of a stereo pair: where
-            its envelopes equal these its change is taken, as if the computer
-            had run once for both, and sumOfLargerDb takes both channels. */
-        const float* firstEnvelopes = nullptr;
-        const float* firstChangesDb = nullptr;
-
-        /** The gain stage with detail inactive: both channels read before either is written. */
+        /** The gain stage in the pass, when the first channel's samples are
+            given; a second channel shares the gains (both read before either
+            is written). */
         GainStageChannel gainStage[2];
         float outputDrift = 1.0f;
     };
 
-    /** Over one channel (or both, sharing it); returns its totals, with
-        sumOfLargerDb its own sum unless firstChangesDb is given. */
+    /** Over one channel (or both, sharing it); sumOfLargerDb is its own sum. */
     ReductionTotals process (int numSamples, int type, const Outputs& outputs) const noexcept;
 
     /** The gains and changes alone. */
@@ -68,11 +62,22 @@ struct BlockGainComputer
         process (numSamples, type, outputs);
     }
 
+    /** For the second channel of a stereo pair, after both passes: where its
+        envelopes equal the first channel's it takes the first one's change,
+        as if the computer had run once for both (in place, padding
+        included). Returns its totals, with the larger reductions of both. */
+    static ReductionTotals takeFirstWhereEnvelopesAgree (const float* firstEnvelopes, const float* envelopes,
+                                                         const float* firstChangesDb, float* changesDb,
+                                                         int numSamples) noexcept;
+
 private:
     template <int type>
     ReductionTotals processType (int numSamples, const Outputs& outputs) const noexcept;
 
-    template <int type, bool mayBeSoft, typename KneeAt>
+    template <int type, bool stageInPass>
+    ReductionTotals processKnee (int numSamples, const Outputs& outputs) const noexcept;
+
+    template <int type, bool mayBeSoft, bool stageInPass, typename KneeAt>
     ReductionTotals run (int numSamples, KneeAt&& kneeAt, const Outputs& outputs) const noexcept;
 };
 } // namespace kiro::engine

@@ -85,10 +85,9 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, f
 
     if (separateRight)
     {
-        auto outputs = outputsFor (1, right, false);
-        outputs.firstEnvelopes = envelopesL;
-        outputs.firstChangesDb = scratch[BlockScratch::changeDbL];
-        totalsR = computer (BlockScratch::envelopeR, BlockScratch::levelDbR).process (numSamples, values.type, outputs);
+        computer (BlockScratch::envelopeR, BlockScratch::levelDbR).process (numSamples, values.type, outputsFor (1, right, false));
+        totalsR = BlockGainComputer::takeFirstWhereEnvelopesAgree (envelopesL, envelopesR, scratch[BlockScratch::changeDbL],
+                                                                   scratch[BlockScratch::changeDbR], numSamples);
     }
 
     auto statistics = BlockStatistics::of (totalsL, totalsR);

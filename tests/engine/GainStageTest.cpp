@@ -102,11 +102,12 @@ TEST (BlockGainComputer, ThePassTotalsTheChangesAndRunsTheGainStageOnlyOverTheBl
 
     BlockGainComputer::Outputs outputsR;
     outputsR.changesDb = passChangesDbR.data();
-    outputsR.firstEnvelopes = envelopesL.data();
-    outputsR.firstChangesDb = passChangesDbL.data();
     outputsR.gainStage[0] = { rightOnItsOwn.data(), 2.0f };
     outputsR.outputDrift = drift;
-    const auto totalsR = computerFor (envelopesR, levelsDbR).process (samples, 0, outputsR);
+    const auto ownTotalsR = computerFor (envelopesR, levelsDbR).process (samples, 0, outputsR);
+    EXPECT_EQ (ownTotalsR.sumOfLargerDb, ownTotalsR.sumDb);
+    const auto totalsR = BlockGainComputer::takeFirstWhereEnvelopesAgree (envelopesL.data(), envelopesR.data(),
+                                                                          passChangesDbL.data(), passChangesDbR.data(), samples);
 
     float deepestL = 0.0f, deepestR = 0.0f, sumL = 0.0f, sumR = 0.0f, sumOfLarger = 0.0f;
 
