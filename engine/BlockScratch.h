@@ -30,14 +30,18 @@ public:
         a dependency on a store to another, and stall. */
     void prepare (int blockSize)
     {
-        stride = ((blockSize + 3) & ~3) + 16;
-        storage.assign ((size_t) (numLanes * stride), 0.0f);
+        const auto stride = (size_t) (((blockSize + 3) & ~3) + 16);
+        storage.assign ((size_t) numLanes * stride, 0.0f);
+
+        for (size_t lane = 0; lane < (size_t) numLanes; ++lane)
+            lanes[lane] = storage.data() + lane * stride;
     }
 
-    float* operator[] (Lane lane) noexcept { return storage.data() + (size_t) lane * (size_t) stride; }
+    // Each lane's start kept: a block asks for its lanes a few dozen times.
+    float* operator[] (Lane lane) noexcept { return lanes[lane]; }
 
 private:
     std::vector<float> storage;
-    int stride = 0;
+    float* lanes[numLanes] {};
 };
 } // namespace kiro::engine
