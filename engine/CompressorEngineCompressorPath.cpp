@@ -59,7 +59,7 @@ namespace
     overlaps the other's. */
 void transformerPostStage (float* left, float* right, int numSamples, float amount, const TransformerValues& values) noexcept
 {
-    runVectorised<WideRounding::asBaseline> ([&]
+    runVectorised<WideRounding::asBaseline> ([left, right, numSamples, amount, values]
     {
         // Copies the stores cannot reach stay in registers.
         auto* const l = left;

@@ -97,14 +97,9 @@ void ToneBanks::process (float* left, float* right, int numSamples) noexcept
     }
 
     const auto bank = nextStep().bank;
-    ToneBand bands[numToneBands];
-    auto numBands = 0;
+    const auto* bands = runningBands[bank];
 
-    for (const auto band : { lowShelf110, lowShelf550, highShelf550, highShelf3000 })
-        if (! flat[bank][band])
-            bands[numBands++] = band;
-
-    switch (numBands)
+    switch (numRunningBands[bank])
     {
         case 1:  processBands<1> (bank, bands, left, right, numSamples); break;
         case 2:  processBands<2> (bank, bands, left, right, numSamples); break;
@@ -186,6 +181,11 @@ void ToneBanks::designBank (int bank, const ToneSettings& settings) noexcept
         for (auto& state : states[bank][band])
             state.reset();
     }
+
+    numRunningBands[bank] = 0;
+    for (const auto band : { lowShelf110, lowShelf550, highShelf550, highShelf3000 })
+        if (! flat[bank][band])
+            runningBands[bank][numRunningBands[bank]++] = band;
 
     ++designCount;
 }

@@ -138,6 +138,8 @@ private:
     double sampleRate = 44100.0;
     BiquadCoefficients coefficients[2][numToneBands]; // bank A, B x band
     bool flat[2][numToneBands] {};
+    ToneBand runningBands[2][numToneBands] {}; // each bank's non-flat bands in running order
+    int numRunningBands[2] {};
     BiquadState states[2][numToneBands][2]; // bank x band x channel
     LinearSmoother crossfade; // 0 = bank A, 1 = bank B
     bool nextDesignIntoB = true;
