@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kiro::engine
 {
@@ -58,9 +59,16 @@ public:
     /** Designs the 60 Hz filters for the sample rate; states cleared. */
     void prepare (double sampleRate) noexcept;
 
-    /** Once per block from the drive smoother's current value. */
+    /** Once per block from the drive smoother's current value. Inputs equal
+        to the last block's give its values again, without their divisions. */
     void updateBlock (float amount, float driftL, float driftR, float driveBlendScale) noexcept
     {
+        const BlockInputs inputs { amount, driftL, driftR, driveBlendScale };
+
+        if (inputs == lastInputs)
+            return;
+
+        lastInputs = inputs;
         const auto makeUp = makeUpCache.get (driveMakeUpDb (amount), decibelsToGain);
         blockValues = driveValuesFor (amount, driftL, driftR, driveBlendScale, makeUp);
     }
@@ -114,9 +122,23 @@ public:
     };
 
 private:
+    /** What the block values are made from; NaN at first, which matches nothing. */
+    struct BlockInputs
+    {
+        float amount = std::numeric_limits<float>::quiet_NaN();
+        float driftL = 0.0f, driftR = 0.0f, blendScale = 0.0f;
+
+        bool operator== (const BlockInputs& other) const noexcept
+        {
+            return amount == other.amount && driftL == other.driftL && driftR == other.driftR
+                && blendScale == other.blendScale;
+        }
+    };
+
     BiquadCoefficients lift;
     BiquadState liftState[2];
     ConversionCache makeUpCache;
     DriveValues blockValues {};
+    BlockInputs lastInputs;
 };
 } // namespace kiro::engine

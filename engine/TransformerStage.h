@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kiro::engine
 {
@@ -81,6 +82,13 @@ public:
     /** Once per block from the drive and transformer smoothers' current values. */
     void updateBlock (float driveAmount, float amount, float depthScale) noexcept
     {
+        // Inputs equal to the last block's give its values again.
+        if (driveAmount == lastDriveAmount && amount == lastAmount && depthScale == lastDepthScale)
+            return;
+
+        lastDriveAmount = driveAmount;
+        lastAmount = amount;
+        lastDepthScale = depthScale;
         const auto depth = transformerDepth (driveAmount, depthScale);
         const auto depthGain = depthCache.get (transformerDepthMakeUpDb (depth), decibelsToGain);
         blockValues = { depth, 1.0f + amount * (depthGain - 1.0f),
@@ -126,5 +134,7 @@ private:
     ConversionCache depthCache;
     ConversionCache amountCache;
     TransformerValues blockValues { 0.0f, 1.0f, 1.0f };
+    float lastDriveAmount = std::numeric_limits<float>::quiet_NaN(); // matches nothing at first
+    float lastAmount = 0.0f, lastDepthScale = 0.0f;
 };
 } // namespace kiro::engine
