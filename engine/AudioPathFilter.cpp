@@ -8,14 +8,9 @@ namespace kiro::engine
 void AudioPathFilter::design (double sampleRate, int type) noexcept
 {
     const auto& scales = characterScales (type);
-    coefficients = makePeakBiquad (sampleRate, (double) scales.audioPeakHz, (double) scales.audioPeakQ, scales.audioPeakDb);
+    const auto coefficients = makePeakBiquad (sampleRate, (double) scales.audioPeakHz, (double) scales.audioPeakQ,
+                                              scales.audioPeakDb);
+    filter = { coefficients, {}, {} };
     flat = coefficients.isIdentity();
-    reset();
-}
-
-void AudioPathFilter::reset() noexcept
-{
-    for (auto& state : states)
-        state.reset();
 }
 } // namespace kiro::engine

@@ -16,14 +16,13 @@ public:
     bool isFlat() const noexcept { return flat; }
 
     /** Both channels for one pass over a block; store() writes the states back. */
-    StereoBiquad stereo() const noexcept { return { coefficients, states[0], states[1] }; }
-    void store (const StereoBiquad& filter, bool stereoBlock) noexcept { filter.store (states[0], states[1], stereoBlock); }
+    StereoBiquad stereo() const noexcept { return filter; }
+    void store (const StereoBiquad& pass, bool stereoBlock) noexcept { filter.takeStates (pass, stereoBlock); }
 
-    void reset() noexcept;
+    void reset() noexcept { filter.clearStates(); }
 
 private:
-    BiquadCoefficients coefficients;
-    BiquadState states[2];
+    StereoBiquad filter; // kept in the lanes a pass runs it in
     bool flat = false;
 };
 } // namespace kiro::engine

@@ -81,13 +81,13 @@ public:
         return driveValuesFor (amount, driftL, driftR, driveBlendScale, decibelsToGain (driveMakeUpDb (amount)));
     }
 
-    void reset() noexcept;
+    void reset() noexcept { lift.clearStates(); }
 
     /** Both channels, the 60 Hz lift's states in registers for one pass. */
     class StereoPass
     {
     public:
-        explicit StereoPass (DriveStage& owner) noexcept : stage (&owner), liftFilter (owner.lift, owner.liftState[0], owner.liftState[1]) {}
+        explicit StereoPass (DriveStage& owner) noexcept : stage (&owner), liftFilter (owner.lift) {}
 
         /** One frame; liftBlend is clamp(s3 x drive, 0, 1). */
         Stereo process (Stereo v, const DriveValues& values, float liftBlend) noexcept
@@ -114,7 +114,7 @@ public:
             return shaped + lanes.liftBlend * (lifted - shaped);
         }
 
-        void finish (bool stereoBlock) noexcept { liftFilter.store (stage->liftState[0], stage->liftState[1], stereoBlock); }
+        void finish (bool stereoBlock) noexcept { stage->lift.takeStates (liftFilter, stereoBlock); }
 
     private:
         DriveStage* stage;
@@ -135,8 +135,7 @@ private:
         }
     };
 
-    BiquadCoefficients lift;
-    BiquadState liftState[2];
+    StereoBiquad lift; // kept in the lanes a pass runs it in
     ConversionCache makeUpCache;
     DriveValues blockValues {};
     BlockInputs lastInputs;

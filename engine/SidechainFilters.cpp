@@ -13,27 +13,21 @@ namespace
 void SidechainFilters::designPeakFilters (double sampleRate, int type) noexcept
 {
     const auto& traits = compressorTypeTraits (type);
-    peak = makePeakBiquad (sampleRate, (double) traits.sidechainPeakHz, (double) traits.sidechainPeakQ, traits.sidechainPeakDb);
-
-    for (auto& state : peakState)
-        state.reset();
+    peak = { makePeakBiquad (sampleRate, (double) traits.sidechainPeakHz, (double) traits.sidechainPeakQ,
+                             traits.sidechainPeakDb), {}, {} };
 }
 
 void SidechainFilters::prepareHighPass (double sampleRate, float frequencyHz) noexcept
 {
     highPassDesignHz = flooredHighPassHz (frequencyHz);
     designHighPass (sampleRate, highPassDesignHz);
-
-    for (auto& state : highPassState)
-        state.reset();
+    highPass.clearStates();
 }
 
 void SidechainFilters::snapHighPassTo (double sampleRate, float frequencyHz) noexcept
 {
     designHighPass (sampleRate, frequencyHz);
-
-    for (auto& state : highPassState)
-        state.reset();
+    highPass.clearStates();
 }
 
 void SidechainFilters::updateHighPass (double sampleRate, float frequencyHz) noexcept
@@ -49,15 +43,12 @@ void SidechainFilters::updateHighPass (double sampleRate, float frequencyHz) noe
 
 void SidechainFilters::reset() noexcept
 {
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        peakState[ch].reset();
-        highPassState[ch].reset();
-    }
+    peak.clearStates();
+    highPass.clearStates();
 }
 
 void SidechainFilters::designHighPass (double sampleRate, float frequencyHz) noexcept
 {
-    highPass = makeHighPassBiquad (sampleRate, (double) frequencyHz);
+    highPass.setCoefficients (makeHighPassBiquad (sampleRate, (double) frequencyHz));
 }
 } // namespace kiro::engine

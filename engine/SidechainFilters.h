@@ -32,8 +32,8 @@ public:
     public:
         explicit StereoPass (SidechainFilters& owner) noexcept
             : filters (&owner),
-              highPass (owner.highPass, owner.highPassState[0], owner.highPassState[1]),
-              peak (owner.peak, owner.peakState[0], owner.peakState[1])
+              highPass (owner.highPass),
+              peak (owner.peak)
         {
         }
 
@@ -47,8 +47,8 @@ public:
         /** Writes the states back; a mono pass leaves the right channel's alone. */
         void finish (bool stereo) noexcept
         {
-            highPass.store (filters->highPassState[0], filters->highPassState[1], stereo);
-            peak.store (filters->peakState[0], filters->peakState[1], stereo);
+            filters->highPass.takeStates (highPass, stereo);
+            filters->peak.takeStates (peak, stereo);
         }
 
     private:
@@ -61,10 +61,9 @@ public:
 private:
     void designHighPass (double sampleRate, float frequencyHz) noexcept;
 
-    BiquadCoefficients peak;
-    BiquadCoefficients highPass;
-    BiquadState peakState[2];
-    BiquadState highPassState[2];
+    // Kept in the lanes a pass runs them in.
+    StereoBiquad peak;
+    StereoBiquad highPass;
     float highPassDesignHz = 0.0f;
 };
 } // namespace kiro::engine

@@ -29,6 +29,23 @@ public:
         return out;
     }
 
+    /** New coefficients; the states carry on. */
+    void setCoefficients (const BiquadCoefficients& c) noexcept
+    {
+        b0 = Stereo::all (c.b0);
+        b1b2 = pairs (c.b1, c.b2);
+        a1a2 = pairs (c.a1, c.a2);
+    }
+
+    void clearStates() noexcept { v1v2 = Stereo::all (0.0f); }
+
+    /** Takes back the states of a pass copied from this filter; a mono pass
+        leaves the right channel's alone. */
+    void takeStates (const StereoBiquad& pass, bool stereo) noexcept
+    {
+        v1v2 = stereo ? pass.v1v2 : leftLanesOf (pass.v1v2, v1v2);
+    }
+
     /** Writes the states back; a mono pass leaves the right channel's alone. */
     void store (BiquadState& left, BiquadState& right, bool stereo) const noexcept
     {
@@ -46,6 +63,17 @@ private:
     {
         const float lanes[4] { a, b, c, d };
         return Stereo::load (lanes);
+    }
+
+    /** Lanes 0 and 2 of left, 1 and 3 of right. */
+    static Stereo leftLanesOf (Stereo left, Stereo right) noexcept
+    {
+#if KIRO_FLOAT_LANES_SSE
+        const auto leftMask = _mm_castsi128_ps (_mm_setr_epi32 (-1, 0, -1, 0));
+        return { _mm_or_ps (_mm_and_ps (leftMask, left.v), _mm_andnot_ps (leftMask, right.v)) };
+#else
+        return { { left.x[0], right.x[1], left.x[2], right.x[3] } };
+#endif
     }
 
     /** Lanes 0, 1, 0, 1. */
