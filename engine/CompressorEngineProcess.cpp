@@ -143,6 +143,20 @@ struct OutputMixSettings
     BlockRamp wetShares, outputGains, bypassGains, limiterOns, limiterCoefficients;
 };
 
+/** All the output loop reads of a block, in one place: the loop's own
+    function then reaches each through a single pointer. */
+struct OutputBlock
+{
+    float* left;
+    float* right;
+    const float* dryL;
+    const float* dryR;
+    int numSamples;
+    OutputMixSettings settings;
+    BlockRamp highPassOns, lowPassOns;
+    bool sweeping;
+};
+
 /** Takes each filtered frame (both channels at once; a mono block runs its
     channel in both lanes): the mix with the dry signal, the output gain, the
     limiter and the bypass fade, written back in place. Ramps are read per
@@ -151,18 +165,17 @@ template <bool ramps, bool limiting>
 class OutputMix
 {
 public:
-    OutputMix (float* leftChannel, float* rightChannel, const float* dryLeft, const float* dryRight,
-               const OutputMixSettings& settings, SafetyLimiter& safetyLimiter) noexcept
+    OutputMix (const OutputBlock& block, SafetyLimiter& safetyLimiter) noexcept
         : limiter (safetyLimiter),
-          left (leftChannel),
-          right (rightChannel),
-          dryL (dryLeft),
-          dryR (dryRight),
-          wetShares (settings.wetShares),
-          outputGains (settings.outputGains),
-          bypassGains (settings.bypassGains),
-          limiterOns (settings.limiterOns),
-          limiterCoefficients (settings.limiterCoefficients)
+          left (block.left),
+          right (block.right),
+          dryL (block.dryL),
+          dryR (block.dryR),
+          wetShares (block.settings.wetShares),
+          outputGains (block.settings.outputGains),
+          bypassGains (block.settings.bypassGains),
+          limiterOns (block.settings.limiterOns),
+          limiterCoefficients (block.settings.limiterCoefficients)
     {
     }
 
@@ -242,19 +255,26 @@ void CompressorEngine::runOutputLoop (float* left, float* right, int numSamples,
     if (colourOn)
         colourStage.process (left, right, numSamples);
 
-    auto* mixStorage = scratch[BlockScratch::mix];
-    auto* bypassStorage = scratch[BlockScratch::processGain];
-    auto* limiterOnStorage = scratch[BlockScratch::limiterOn];
-    auto* limiterCoefficientStorage = scratch[BlockScratch::limiterCoefficient];
-    auto* highPassOnStorage = scratch[BlockScratch::highPassOn];
-    auto* lowPassOnStorage = scratch[BlockScratch::lowPassOn];
+    const auto* dryL = dryBuffer.getReadPointer (0);
+    const auto limiterSteps = limiter.takeSteps (scratch[BlockScratch::limiterOn], scratch[BlockScratch::limiterCoefficient], numSamples);
+    const auto mixAmounts = BlockRamp::take (mix, scratch[BlockScratch::mix], numSamples);
 
-    const auto limiterSteps = limiter.takeSteps (limiterOnStorage, limiterCoefficientStorage, numSamples);
-    const auto mixAmounts = BlockRamp::take (mix, mixStorage, numSamples);
-    OutputMixSettings settings { modeCrossfade.applyTo (mixAmounts, mixStorage, numSamples),
-                                 BlockRamp::take (outputGain, outputGainRamp.data(), numSamples),
-                                 BlockRamp::take (processGain, bypassStorage, numSamples),
-                                 limiterSteps.on, limiterSteps.releaseCoefficient };
+    // Built in one go, in order: a block filled field by field after a
+    // blank start would be written twice.
+    OutputBlock block { left,
+                        right,
+                        dryL,
+                        stereo ? dryBuffer.getReadPointer (1) : dryL,
+                        numSamples,
+                        { modeCrossfade.applyTo (mixAmounts, scratch[BlockScratch::mix], numSamples),
+                          BlockRamp::take (outputGain, outputGainRamp.data(), numSamples),
+                          BlockRamp::take (processGain, scratch[BlockScratch::processGain], numSamples),
+                          limiterSteps.on,
+                          limiterSteps.releaseCoefficient },
+                        BlockRamp::take (outputHpfOn, scratch[BlockScratch::highPassOn], numSamples),
+                        BlockRamp::take (outputLpfOn, scratch[BlockScratch::lowPassOn], numSamples),
+                        outputHpfHz.isRamping() || outputLpfHz.isRamping() };
+    auto& settings = block.settings;
 
     const auto steady = settings.wetShares.ramp == nullptr && settings.outputGains.ramp == nullptr
                      && settings.bypassGains.ramp == nullptr && settings.limiterOns.ramp == nullptr
@@ -262,39 +282,34 @@ void CompressorEngine::runOutputLoop (float* left, float* right, int numSamples,
 
     if (! steady)
     {
-        settings.wetShares = settings.wetShares.asRamp (mixStorage, numSamples);
+        settings.wetShares = settings.wetShares.asRamp (scratch[BlockScratch::mix], numSamples);
         settings.outputGains = settings.outputGains.asRamp (outputGainRamp.data(), numSamples);
-        settings.bypassGains = settings.bypassGains.asRamp (bypassStorage, numSamples);
-        settings.limiterOns = settings.limiterOns.asRamp (limiterOnStorage, numSamples);
-        settings.limiterCoefficients = settings.limiterCoefficients.asRamp (limiterCoefficientStorage, numSamples);
+        settings.bypassGains = settings.bypassGains.asRamp (scratch[BlockScratch::processGain], numSamples);
+        settings.limiterOns = settings.limiterOns.asRamp (scratch[BlockScratch::limiterOn], numSamples);
+        settings.limiterCoefficients = settings.limiterCoefficients.asRamp (scratch[BlockScratch::limiterCoefficient], numSamples);
     }
 
-    const auto highPassOns = BlockRamp::take (outputHpfOn, highPassOnStorage, numSamples);
-    const auto lowPassOns = BlockRamp::take (outputLpfOn, lowPassOnStorage, numSamples);
-    const auto sweeping = outputHpfHz.isRamping() || outputLpfHz.isRamping();
-
-    if (! sweeping)
+    if (! block.sweeping)
         outputFilters.beginSteadyBlock (outputHpfHz.current(), outputLpfHz.current());
 
-    const auto* dryL = dryBuffer.getReadPointer (0);
-    const auto* dryR = stereo ? dryBuffer.getReadPointer (1) : dryL;
     std::pair<Stereo, Stereo> result;
 
     // The filters hand every frame on to the mix at once, so that its work
     // overlaps theirs, which waits on their states. The mix is made inside
     // the loop's own function, where its fields can stay in registers.
-    const auto filterInto = [&] (auto mixKind)
+    const auto filterInto = [this, &block, &result] (auto mixKind)
     {
-        runVectorised ([&]
+        runVectorised ([this, &block, &result]
         {
-            typename decltype (mixKind)::type sink (left, right, dryL, dryR, settings, limiter);
+            typename decltype (mixKind)::type sink (block, limiter);
 
-            if (sweeping)
-                outputFilters.processSweeping (left, right, numSamples, highPassOns, lowPassOns, outputHpfHz, outputLpfHz, sink);
+            if (block.sweeping)
+                outputFilters.processSweeping (block.left, block.right, block.numSamples, block.highPassOns, block.lowPassOns,
+                                               outputHpfHz, outputLpfHz, sink);
             else
-                outputFilters.process (left, right, numSamples, highPassOns, lowPassOns, sink);
+                outputFilters.process (block.left, block.right, block.numSamples, block.highPassOns, block.lowPassOns, sink);
 
-            sink.limiter.finish (stereo);
+            sink.limiter.finish (block.right != nullptr);
             result = { sink.peak, sink.probe };
         });
     };
