@@ -32,7 +32,7 @@ void SafetyLimiter::setMode (int mode) noexcept
     releaseCoefficient.setTarget (coefficientFor (mode));
 }
 
-SafetyLimiter::BlockSteps SafetyLimiter::takeRampingSteps (float* onStorage, float* coefficientStorage, int numSamples) noexcept
+bool SafetyLimiter::fillRampingSteps (float* onStorage, float* coefficientStorage, int numSamples) noexcept
 {
     const auto coefficientRamps = releaseCoefficient.isRamping();
     const auto coefficientAtStart = releaseCoefficient.current();
@@ -49,7 +49,7 @@ SafetyLimiter::BlockSteps SafetyLimiter::takeRampingSteps (float* onStorage, flo
         endsFadedOut = ! active;
     }
 
-    return { BlockRamp { onStorage, 0.0f }, BlockRamp { coefficientStorage, 0.0f }, limiting };
+    return limiting;
 }
 
 float SafetyLimiter::coefficientFor (int mode) const noexcept

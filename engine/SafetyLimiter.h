@@ -41,8 +41,13 @@ public:
     /** Advances the smoothers over a block; ramps go to the storage. */
     BlockSteps takeSteps (float* onStorage, float* coefficientStorage, int numSamples) noexcept
     {
+        // Built here, not returned from a call, so that the caller can keep
+        // the steps in registers.
         if (onValue.isRamping() || releaseCoefficient.isRamping())
-            return takeRampingSteps (onStorage, coefficientStorage, numSamples);
+        {
+            const auto limiting = fillRampingSteps (onStorage, coefficientStorage, numSamples);
+            return { BlockRamp { onStorage, 0.0f }, BlockRamp { coefficientStorage, 0.0f }, limiting };
+        }
 
         // Settled, a smoother's current value is its target.
         const auto active = onValue.current() > amountActivityFloor;
@@ -94,7 +99,8 @@ public:
     bool isFinite() const noexcept { return std::isfinite (gain[0]) && std::isfinite (gain[1]); }
 
 private:
-    BlockSteps takeRampingSteps (float* onStorage, float* coefficientStorage, int numSamples) noexcept;
+    /** Fills the storage while a smoother ramps; true when it limits on any sample. */
+    bool fillRampingSteps (float* onStorage, float* coefficientStorage, int numSamples) noexcept;
     float coefficientFor (int mode) const noexcept;
     bool isActive() const noexcept { return onValue.current() > amountActivityFloor || onValue.target() > amountActivityFloor; }
 
