@@ -39,6 +39,9 @@ public:
 
     void followEnvelopes (int, Stereo) const noexcept {}
 
+    /** Nothing moves. */
+    void carryOn (const KeptSidechain&) const noexcept {}
+
 private:
     const float* sidechainL;
     const float* sidechainR;
@@ -98,6 +101,9 @@ public:
         levelsDbR[n] = levelDb.right();
     }
 
+    /** Takes the states on from a pass's copy. */
+    void carryOn (const FeedbackSidechain& pass) noexcept { *this = pass; }
+
     /** Writes the states back; returns the non-finite probe. */
     float finish() noexcept
     {
@@ -154,6 +160,9 @@ public:
 
     float smoothedRelease() const noexcept { return smoothedReleaseMs; }
 
+    /** Takes the smoothed release on from a pass's copy: nothing else moves. */
+    void carryOn (const EnvelopeSettings& pass) noexcept { smoothedReleaseMs = pass.smoothedReleaseMs; }
+
     float attackCoefficient (float peakBlendNow) noexcept
     {
         if (! block.attackPerSample)
@@ -203,9 +212,9 @@ void runEnvelopes (EnvelopeStage& sharedStage, Sidechain& sharedSidechain, Envel
             sidechain.followEnvelopes (n, envelopes);
         }
 
-        sharedSettings = settings;
-        stage.finish();
-        sharedSidechain = sidechain;
+        sharedSettings.carryOn (settings);
+        stage.template finish<linking>();
+        sharedSidechain.carryOn (sidechain);
     });
 }
 

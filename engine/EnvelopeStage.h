@@ -131,9 +131,19 @@ public:
             return Stereo::of (envelope[0], envelope[1]);
         }
 
+        /** Writes the states back; linked, the manual release moves only the envelopes. */
+        template <ChannelLinking linking>
         void finish() noexcept
         {
-            stage->envelopes = envelopes;
+            if constexpr (! automaticRelease && linking == ChannelLinking::linked)
+            {
+                stage->envelopes.envelope[0] = envelopes.envelope[0];
+                stage->envelopes.envelope[1] = envelopes.envelope[1];
+            }
+            else
+            {
+                stage->envelopes = envelopes;
+            }
 
             if constexpr (automaticRelease)
                 release.finish();
@@ -189,17 +199,22 @@ private:
     template <bool automaticRelease>
     Stereo processOne (const Input& in, ChannelLinking linking) noexcept
     {
-        Pass<automaticRelease> pass (*this);
-        auto result = Stereo::all (0.0f);
-
         switch (linking)
         {
-            case ChannelLinking::linked: result = pass.template process<ChannelLinking::linked> (in); break;
-            case ChannelLinking::dualMono: result = pass.template process<ChannelLinking::dualMono> (in); break;
-            case ChannelLinking::mono: result = pass.template process<ChannelLinking::mono> (in); break;
+            case ChannelLinking::linked: return processOne<automaticRelease, ChannelLinking::linked> (in);
+            case ChannelLinking::dualMono: return processOne<automaticRelease, ChannelLinking::dualMono> (in);
+            case ChannelLinking::mono: break;
         }
 
-        pass.finish();
+        return processOne<automaticRelease, ChannelLinking::mono> (in);
+    }
+
+    template <bool automaticRelease, ChannelLinking linking>
+    Stereo processOne (const Input& in) noexcept
+    {
+        Pass<automaticRelease> pass (*this);
+        const auto result = pass.template process<linking> (in);
+        pass.template finish<linking>();
         return result;
     }
 
