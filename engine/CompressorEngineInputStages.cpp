@@ -301,7 +301,8 @@ struct InputPassSources
     const CharacterScales& scales;
     float steadyDrive, steadyTransformer;
     bool driveRampedAtStart, stereo;
-    SidechainLanes sidechainLanes;
+    BlockScratch& scratch;
+    float* sidechainR; // in a mono block, where the right lane's audio goes
 
     InputPasses make() const noexcept
     {
@@ -323,7 +324,9 @@ struct InputPassSources
                  { SidechainFilters::StereoPass (sidechainFilters),
                    LevelDetector::StereoPass (detector),
                    Stereo::of (drift.sidechainDriftL, drift.sidechainDriftR),
-                   sidechainLanes, Stereo::all (0.0f) } };
+                   { scratch[BlockScratch::sidechainL], sidechainR, scratch[BlockScratch::levelL],
+                     scratch[BlockScratch::levelR], scratch[BlockScratch::rmsL], scratch[BlockScratch::rmsR] },
+                   Stereo::all (0.0f) } };
     }
 
     /** Writes the states of the passes that ran back; returns the
@@ -496,9 +499,7 @@ void CompressorEngine::runInputStages (float* left, float* right, int numSamples
 
     const InputPassSources sources { audioPathFilter, driveStage, sidechainFilters, detector, drift, *values.scales,
                                      values.driveAmount.value, values.transformerAmount.value, values.driveRampedAtStart,
-                                     stereo, { scratch[BlockScratch::sidechainL], sidechainR,
-                                               scratch[BlockScratch::levelL], scratch[BlockScratch::levelR],
-                                               scratch[BlockScratch::rmsL], scratch[BlockScratch::rmsR] } };
+                                     stereo, scratch, sidechainR };
 
     const auto isOn = [] (const BlockRamp& amount) { return amount.ramp != nullptr || amount.value > amountActivityFloor; };
     const AudioPathStages stages { ! audioPathFilter.isFlat(), isOn (values.transformerAmount), isOn (values.driveAmount) };

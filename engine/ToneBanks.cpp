@@ -113,12 +113,12 @@ template <int numBands>
 void ToneBanks::processBands (int bank, const ToneBand* bands, float* left, float* right, int numSamples) noexcept
 {
     // Local copies, which the stores to the channels cannot reach, stay in registers.
-    StereoBiquad filters[numBands];
+    StereoBiquad running[numBands];
 
     runVectorised<WideRounding::asBaseline> ([&]
     {
         for (int i = 0; i < numBands; ++i)
-            filters[i] = { coefficients[bank][bands[i]], states[bank][bands[i]][0], states[bank][bands[i]][1] };
+            running[i] = filters[bank][bands[i]];
 
         // A mono block writes its right lane to the left channel first, then the left lane over it.
         const auto* inRight = right != nullptr ? right : left;
@@ -128,7 +128,7 @@ void ToneBanks::processBands (int bank, const ToneBand* bands, float* left, floa
         {
             auto x = Stereo::of (left[n], inRight[n]);
 
-            for (auto& filter : filters)
+            for (auto& filter : running)
                 x = filter.process (x);
 
             outRight[n] = x.right();
@@ -137,7 +137,7 @@ void ToneBanks::processBands (int bank, const ToneBand* bands, float* left, floa
     });
 
     for (int i = 0; i < numBands; ++i)
-        filters[i].store (states[bank][bands[i]][0], states[bank][bands[i]][1], right != nullptr);
+        filters[bank][bands[i]].takeStates (running[i], right != nullptr);
 }
 
 void ToneBanks::processCrossfade (float* left, float* right, int numSamples) noexcept
@@ -157,10 +157,9 @@ void ToneBanks::processCrossfade (float* left, float* right, int numSamples) noe
 
 void ToneBanks::reset() noexcept
 {
-    for (auto& bank : states)
-        for (auto& band : bank)
-            for (auto& state : band)
-                state.reset();
+    for (auto& bank : filters)
+        for (auto& filter : bank)
+            filter.clearStates();
 }
 
 void ToneBanks::designIdleBank (const ToneSettings& settings) noexcept
@@ -175,11 +174,9 @@ void ToneBanks::designBank (int bank, const ToneSettings& settings) noexcept
 {
     for (int band = 0; band < numToneBands; ++band)
     {
-        coefficients[bank][band] = designToneBand (sampleRate, (ToneBand) band, settings);
-        flat[bank][band] = coefficients[bank][band].isIdentity();
-
-        for (auto& state : states[bank][band])
-            state.reset();
+        const auto coefficients = designToneBand (sampleRate, (ToneBand) band, settings);
+        filters[bank][band] = { coefficients, {}, {} };
+        flat[bank][band] = coefficients.isIdentity();
     }
 
     numRunningBands[bank] = 0;

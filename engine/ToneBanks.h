@@ -76,7 +76,7 @@ public:
         {
             for (int bank = 0; bank < 2; ++bank)
                 for (int band = 0; band < numToneBands; ++band)
-                    filters[bank][band] = { owner.coefficients[bank][band], owner.states[bank][band][0], owner.states[bank][band][1] };
+                    filters[bank][band] = owner.filters[bank][band];
         }
 
         Stereo process (Stereo x, const Step& step) noexcept
@@ -94,7 +94,7 @@ public:
         {
             for (int bank = 0; bank < 2; ++bank)
                 for (int band = 0; band < numToneBands; ++band)
-                    filters[bank][band].store (tone.states[bank][band][0], tone.states[bank][band][1], stereo);
+                    tone.filters[bank][band].takeStates (filters[bank][band], stereo);
         }
 
     private:
@@ -136,11 +136,10 @@ private:
     static constexpr float notDesigned = std::numeric_limits<float>::quiet_NaN();
 
     double sampleRate = 44100.0;
-    BiquadCoefficients coefficients[2][numToneBands]; // bank A, B x band
+    StereoBiquad filters[2][numToneBands]; // bank A, B x band, in the lanes a pass runs them in
     bool flat[2][numToneBands] {};
     ToneBand runningBands[2][numToneBands] {}; // each bank's non-flat bands in running order
     int numRunningBands[2] {};
-    BiquadState states[2][numToneBands][2]; // bank x band x channel
     LinearSmoother crossfade; // 0 = bank A, 1 = bank B
     bool nextDesignIntoB = true;
     bool pending = false;
