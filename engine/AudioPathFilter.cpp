@@ -10,7 +10,7 @@ void AudioPathFilter::design (double sampleRate, int type) noexcept
     const auto& scales = characterScales (type);
     const auto coefficients = makePeakBiquad (sampleRate, (double) scales.audioPeakHz, (double) scales.audioPeakQ,
                                               scales.audioPeakDb);
-    filter = { coefficients, {}, {} };
+    filter = StereoBiquad (coefficients);
     flat = coefficients.isIdentity();
 }
 } // namespace kiro::engine

@@ -20,12 +20,4 @@ struct BiquadCoefficients
         the state stays clear. Such a filter can be skipped. */
     bool isIdentity() const noexcept { return b0 == 1.0f && b1 == a1 && b2 == a2; }
 };
-
-struct BiquadState
-{
-    float v1 = 0.0f, v2 = 0.0f;
-
-    void reset() noexcept { v1 = v2 = 0.0f; }
-    bool isFinite() const noexcept { return std::isfinite (v1) && std::isfinite (v2); }
-};
 } // namespace kiro::engine

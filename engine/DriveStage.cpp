@@ -6,6 +6,6 @@ namespace kiro::engine
 {
 void DriveStage::prepare (double sampleRate) noexcept
 {
-    lift = { makePeakBiquad (sampleRate, 60.0, 0.707, 3.0f), {}, {} };
+    lift = StereoBiquad (makePeakBiquad (sampleRate, 60.0, 0.707, 3.0f));
 }
 } // namespace kiro::engine

@@ -13,8 +13,8 @@ namespace
 void SidechainFilters::designPeakFilters (double sampleRate, int type) noexcept
 {
     const auto& traits = compressorTypeTraits (type);
-    peak = { makePeakBiquad (sampleRate, (double) traits.sidechainPeakHz, (double) traits.sidechainPeakQ,
-                             traits.sidechainPeakDb), {}, {} };
+    peak = StereoBiquad (makePeakBiquad (sampleRate, (double) traits.sidechainPeakHz, (double) traits.sidechainPeakQ,
+                                         traits.sidechainPeakDb));
 }
 
 void SidechainFilters::prepareHighPass (double sampleRate, float frequencyHz) noexcept

@@ -5,19 +5,17 @@
 
 namespace kiro::engine
 {
-/** A biquad of both channels, its states held in registers for one pass over
-    a block. The framework's transposed direct form II with the same snapping
+/** A biquad of both channels, kept in the lanes a pass runs it in and copied
+    into registers for one pass over a block. The framework's transposed direct form II with the same snapping
     of tiny outputs to zero, but inline and without the framework filter's
     lock. The two states share one vector (v1 left, right, v2 left, right) and
     so do the coefficient pairs, which leaves four registers per filter. */
 class StereoBiquad
 {
 public:
-    StereoBiquad() noexcept : StereoBiquad ({}, {}, {}) {}
-
-    StereoBiquad (const BiquadCoefficients& c, const BiquadState& left, const BiquadState& right) noexcept
-        : b0 (Stereo::all (c.b0)), b1b2 (pairs (c.b1, c.b2)), a1a2 (pairs (c.a1, c.a2)),
-          v1v2 (pairs (left.v1, right.v1, left.v2, right.v2))
+    /** The design, its states cleared. */
+    explicit StereoBiquad (const BiquadCoefficients& c = {}) noexcept
+        : b0 (Stereo::all (c.b0)), b1b2 (pairs (c.b1, c.b2)), a1a2 (pairs (c.a1, c.a2)), v1v2 (Stereo::all (0.0f))
     {
     }
 
@@ -44,16 +42,6 @@ public:
     void takeStates (const StereoBiquad& pass, bool stereo) noexcept
     {
         v1v2 = stereo ? pass.v1v2 : leftLanesOf (pass.v1v2, v1v2);
-    }
-
-    /** Writes the states back; a mono pass leaves the right channel's alone. */
-    void store (BiquadState& left, BiquadState& right, bool stereo) const noexcept
-    {
-        float lanes[4];
-        v1v2.store (lanes);
-        left = { lanes[0], lanes[2] };
-        if (stereo)
-            right = { lanes[1], lanes[3] };
     }
 
 private:

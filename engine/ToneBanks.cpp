@@ -175,7 +175,7 @@ void ToneBanks::designBank (int bank, const ToneSettings& settings) noexcept
     for (int band = 0; band < numToneBands; ++band)
     {
         const auto coefficients = designToneBand (sampleRate, (ToneBand) band, settings);
-        filters[bank][band] = { coefficients, {}, {} };
+        filters[bank][band] = StereoBiquad (coefficients);
         flat[bank][band] = coefficients.isIdentity();
     }
 
