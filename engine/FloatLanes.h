@@ -77,6 +77,14 @@ struct FloatLanes
     /** Lanes 0-1 of a, then lanes 0-1 of b. */
     static FloatLanes joinLowHalves (FloatLanes a, FloatLanes b) noexcept { return { _mm_movelh_ps (a.v, b.v) }; }
 
+    /** Lanes 0 and 2 of left, 1 and 3 of right: the left channel's values of
+        one pair of frames with the right channel's of another. */
+    static FloatLanes joinChannels (FloatLanes left, FloatLanes right) noexcept
+    {
+        const auto leftMask = _mm_castsi128_ps (_mm_setr_epi32 (-1, 0, -1, 0));
+        return { _mm_or_ps (_mm_and_ps (leftMask, left.v), _mm_andnot_ps (leftMask, right.v)) };
+    }
+
     /** Lanes 2-3 moved down to 0-1 (and kept in 2-3). */
     FloatLanes highHalf() const noexcept { return { _mm_movehl_ps (v, v) }; }
 
@@ -146,6 +154,7 @@ struct FloatLanes
 
     static FloatLanes joinHalves (FloatLanes low, FloatLanes high) noexcept { return { { low.x[0], low.x[1], high.x[2], high.x[3] } }; }
     static FloatLanes joinLowHalves (FloatLanes a, FloatLanes b) noexcept { return { { a.x[0], a.x[1], b.x[0], b.x[1] } }; }
+    static FloatLanes joinChannels (FloatLanes left, FloatLanes right) noexcept { return { { left.x[0], right.x[1], left.x[2], right.x[3] } }; }
     FloatLanes highHalf() const noexcept { return { { x[2], x[3], x[2], x[3] } }; }
 
     static FloatLanes select (Mask mask, FloatLanes ifTrue, FloatLanes ifFalse) noexcept

@@ -213,9 +213,8 @@ private:
             }
             else
             {
-                const auto leftLanes = Stereo::equal (Stereo::of (1.0f, 0.0f), Stereo::all (1.0f));
-                filters->s1Lanes = Stereo::select (leftLanes, s1, filters->s1Lanes);
-                filters->s2Lanes = Stereo::select (leftLanes, s2, filters->s2Lanes);
+                filters->s1Lanes = Stereo::joinChannels (s1, filters->s1Lanes);
+                filters->s2Lanes = Stereo::joinChannels (s2, filters->s2Lanes);
             }
         }
 

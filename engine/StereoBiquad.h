@@ -41,7 +41,7 @@ public:
         leaves the right channel's alone. */
     void takeStates (const StereoBiquad& pass, bool stereo) noexcept
     {
-        v1v2 = stereo ? pass.v1v2 : leftLanesOf (pass.v1v2, v1v2);
+        v1v2 = stereo ? pass.v1v2 : Stereo::joinChannels (pass.v1v2, v1v2);
     }
 
 private:
@@ -51,17 +51,6 @@ private:
     {
         const float lanes[4] { a, b, c, d };
         return Stereo::load (lanes);
-    }
-
-    /** Lanes 0 and 2 of left, 1 and 3 of right. */
-    static Stereo leftLanesOf (Stereo left, Stereo right) noexcept
-    {
-#if KIRO_FLOAT_LANES_SSE
-        const auto leftMask = _mm_castsi128_ps (_mm_setr_epi32 (-1, 0, -1, 0));
-        return { _mm_or_ps (_mm_and_ps (leftMask, left.v), _mm_andnot_ps (leftMask, right.v)) };
-#else
-        return { { left.x[0], right.x[1], left.x[2], right.x[3] } };
-#endif
     }
 
     /** Lanes 0, 1, 0, 1. */
