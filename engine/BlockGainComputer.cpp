@@ -9,20 +9,6 @@ namespace kiro::engine
 {
 namespace
 {
-    float sumOfLanes (FloatLanes lanes) noexcept
-    {
-        float x[4];
-        lanes.store (x);
-        return (x[0] + x[1]) + (x[2] + x[3]);
-    }
-
-    float smallestOfLanes (FloatLanes lanes) noexcept
-    {
-        float x[4];
-        lanes.store (x);
-        return std::min (std::min (x[0], x[1]), std::min (x[2], x[3]));
-    }
-
     /** The totals four samples at a time, then the samples of a last partial
         group one at a time (a sum's order differs from one sample at a time,
         well within a float's rounding). The new value goes first into min and
@@ -44,8 +30,8 @@ namespace
 
         ReductionTotals reduced() const noexcept
         {
-            const auto sumDb = sumOfLanes (sum);
-            return { smallestOfLanes (deepest), sumDb, withFirst ? sumOfLanes (sumOfLarger) : sumDb };
+            const auto sumDb = sum.sumOfLanes();
+            return { deepest.smallestLane(), sumDb, withFirst ? sumOfLarger.sumOfLanes() : sumDb };
         }
 
         static void add (ReductionTotals& totals, float changeDb, float firstChangeDb) noexcept

@@ -130,20 +130,6 @@ void CompressorEngine::computeDetailLevels (int numSamples, bool separateRight) 
 
 namespace
 {
-float smallestOfLanes (FloatLanes lanes) noexcept
-{
-    float x[4];
-    lanes.store (x);
-    return std::min (std::min (x[0], x[1]), std::min (x[2], x[3]));
-}
-
-float largestOfLanes (FloatLanes lanes) noexcept
-{
-    float x[4];
-    lanes.store (x);
-    return std::max (std::max (x[0], x[1]), std::max (x[2], x[3]));
-}
-
 /** The automatic release's statistics of samples [begin, end): the largest
     detector levels and the deepest changes, per channel. Taken whole, they
     are what its per-sample accumulation of the same samples gives. */
@@ -169,8 +155,8 @@ ProgrammeExtremes programmeExtremes (const float* levelsL, const float* levelsR,
         changeR = Lanes::min (Lanes::load (changesDbR + n), changeR);
     }
 
-    ProgrammeExtremes extremes { largestOfLanes (levelL), largestOfLanes (levelR), smallestOfLanes (changeL),
-                                 smallestOfLanes (changeR) };
+    ProgrammeExtremes extremes { levelL.largestLane(), levelR.largestLane(), changeL.smallestLane(),
+                                 changeR.smallestLane() };
 
     for (; n < end; ++n)
     {

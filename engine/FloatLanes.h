@@ -4,6 +4,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 #include <utility>
@@ -203,6 +204,29 @@ struct FloatLanes
 
     /** v held to [lo, hi]; a NaN v stays NaN. */
     static FloatLanes clampOf (FloatLanes x, FloatLanes lo, FloatLanes hi) noexcept { return max (lo, min (hi, x)); }
+
+    /** The lanes summed pairwise, and their smallest and largest as std::min
+        and std::max take them: a block's totals from its running lanes. */
+    float sumOfLanes() const noexcept
+    {
+        float x[4];
+        store (x);
+        return (x[0] + x[1]) + (x[2] + x[3]);
+    }
+
+    float smallestLane() const noexcept
+    {
+        float x[4];
+        store (x);
+        return std::min (std::min (x[0], x[1]), std::min (x[2], x[3]));
+    }
+
+    float largestLane() const noexcept
+    {
+        float x[4];
+        store (x);
+        return std::max (std::max (x[0], x[1]), std::max (x[2], x[3]));
+    }
 
     /** A scalar function of every lane: the fallback for arguments a fast path does not take. */
     template <typename Function>
