@@ -196,6 +196,11 @@ namespace
     };
 } // namespace
 
+void AutoGain::multiplyByHeldTotals (float* left, float* right, int numSamples) const noexcept
+{
+    multiplyHeld (left, right, 0, numSamples, heldTotals.left, heldTotals.right);
+}
+
 void AutoGain::prepare (double newSampleRate, bool autoGainOn) noexcept
 {
     sampleRate = newSampleRate;
@@ -215,39 +220,37 @@ void AutoGain::reset (bool autoGainOn) noexcept
 {
     state.reset();
     fingerprint = std::numeric_limits<double>::quiet_NaN();
+    settingsHeld = false;
+    heldTotals.valid = false;
     makeUpKnown = false;
     rememberedSwitch = autoGainOn;
 }
 
-void AutoGain::updateBlock (bool autoGainOn, const BlockValues& values) noexcept
+void AutoGain::updateForNewSettings (bool autoGainOn, const BlockValues& values) noexcept
 {
+    heldTotals.valid = false;
     on = autoGainOn;
     perChannel = values.perChannel;
-    const auto g = values.inputGainDb;
+    const auto g = values.settings.inputGainDb;
     lift = autoGainOn && std::abs (g) < 0.01f ? halfDecibelLift : 1.0f;
 
     if (autoGainOn)
     {
         // The make-up follows the character alone: kept while it holds.
-        if (! (makeUpKnown && values.character == makeUpCharacter))
+        const auto character = characterOf (values.settings);
+
+        if (! (makeUpKnown && character == makeUpCharacter))
         {
-            const auto factor = characterFactor (values.character);
-            const auto thresholdDb = values.character.thresholdDb;
+            const auto factor = characterFactor (character);
+            const auto thresholdDb = character.thresholdDb;
             makeUpTarget = std::clamp (decibelsToGain (makeUpDb (thresholdDb, factor)), lowestGain, highestGain);
             makeUpCurveAtFullScaleDb = makeUpCurveDb (0.0f, thresholdDb, factor);
-            makeUpCharacter = values.character;
+            makeUpCharacter = character;
             makeUpKnown = true;
         }
 
-        const auto curveAtFullScale = makeUpCurveAtFullScaleDb;
-        const auto compensationFor = [&] (float averageReductionDb)
-        {
-            return std::clamp (inputCompensationDb (averageReductionDb, g, curveAtFullScale), -18.0f, 18.0f);
-        };
-
         state.targetL = state.targetR = makeUpTarget;
-        state.compensationTargetDbL = compensationFor (perChannel ? values.averageReductionDbL : values.averageReductionDbMax);
-        state.compensationTargetDbR = perChannel ? compensationFor (values.averageReductionDbR) : state.compensationTargetDbL;
+        updateCompensationTargets (values);
     }
     else
     {
@@ -257,13 +260,14 @@ void AutoGain::updateBlock (bool autoGainOn, const BlockValues& values) noexcept
 
     // The same settings give the same fingerprint: only new ones are weighed.
     auto fingerprintChanged = false;
+    const auto newSettings = fingerprintOf (values.settings);
 
-    if (! (std::isfinite (fingerprint) && values.fingerprint == fingerprintSettings))
+    if (! (std::isfinite (fingerprint) && newSettings == fingerprintSettings))
     {
-        const auto newFingerprint = settingsFingerprint (values.fingerprint);
+        const auto newFingerprint = settingsFingerprint (newSettings);
         fingerprintChanged = ! std::isfinite (fingerprint) || std::abs (newFingerprint - fingerprint) > 1.0e-6;
         fingerprint = newFingerprint;
-        fingerprintSettings = values.fingerprint;
+        fingerprintSettings = newSettings;
     }
 
     // Toggling and moving a setting glide fast for a moment (35 and 25 ms).
@@ -275,6 +279,25 @@ void AutoGain::updateBlock (bool autoGainOn, const BlockValues& values) noexcept
 
     if (fingerprintChanged)
         state.fastCountdownSamples = std::max (state.fastCountdownSamples, (int) (0.025 * sampleRate));
+
+    heldSettings = values.settings;
+    // A fingerprint that is not finite is weighed again on every block.
+    settingsHeld = std::isfinite (fingerprint);
+}
+
+void AutoGain::updateCompensationTargets (const BlockValues& values) noexcept
+{
+    heldTotals.valid = false;
+    const auto g = values.settings.inputGainDb;
+    const auto curveAtFullScale = makeUpCurveAtFullScaleDb;
+    const auto length = (float) std::max (values.numSamples, 1);
+    const auto compensationFor = [&] (float reductionSumDb)
+    {
+        return std::clamp (inputCompensationDb (reductionSumDb / length, g, curveAtFullScale), -18.0f, 18.0f);
+    };
+
+    state.compensationTargetDbL = compensationFor (perChannel ? values.reductionSumDbL : values.reductionSumDbMax);
+    state.compensationTargetDbR = perChannel ? compensationFor (values.reductionSumDbR) : state.compensationTargetDbL;
 }
 
 void AutoGain::applyGlides (float* left, float* right, int numSamples) noexcept
@@ -292,11 +315,14 @@ void AutoGain::applyGlides (float* left, float* right, int numSamples) noexcept
     {
         const auto totalL = heldTotal (state.gainL, state.compensationDbL, heldCompensationGains[0], settings);
         const auto totalR = separate ? heldTotal (state.gainR, state.compensationDbR, heldCompensationGains[1], settings) : totalL;
-        multiplyHeld (left, right, 0, numSamples, totalL, totalR);
+        heldTotals = { totalL, totalR, separate, true };
+        multiplyByHeldTotals (left, right, numSamples);
         state.gainR = rightOr (state.gainR, state.gainL);
         state.compensationDbR = rightOr (state.compensationDbR, state.compensationDbL);
         return;
     }
+
+    heldTotals.valid = false;
 
     // A step lands between the value and its target (the coefficient is far
     // below 1/2), so a glide never passes its target, and the coefficient
@@ -322,8 +348,4 @@ void AutoGain::applyGlides (float* left, float* right, int numSamples) noexcept
     state.compensationDbR = values[separate ? compensationDbR : compensationDbL];
 }
 
-void AutoGain::endBlock (int numSamples) noexcept
-{
-    state.fastCountdownSamples = std::max (state.fastCountdownSamples - numSamples, 0);
-}
 } // namespace kiro::engine

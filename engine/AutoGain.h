@@ -4,6 +4,7 @@
 #include "engine/AutoGainState.h"
 #include "engine/ConversionCache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -20,13 +21,12 @@ public:
     /** What the block update reads after the compressor path. */
     struct BlockValues
     {
-        CharacterSettings character;
-        FingerprintSettings fingerprint;
-        float inputGainDb = 0.0f;      // the raw parameter value
-        float averageReductionDbL = 0.0f;
-        float averageReductionDbR = 0.0f;
-        float averageReductionDbMax = 0.0f; // average of the per-sample larger reduction
-        bool perChannel = false;            // stereo with dual mono active
+        AutoGainSettings settings;
+        float reductionSumDbL = 0.0f; // of the block's positive reductions
+        float reductionSumDbR = 0.0f;
+        float reductionSumDbMax = 0.0f; // of the per-sample larger reduction
+        int numSamples = 1;
+        bool perChannel = false; // stereo with dual mono active
     };
 
     void prepare (double newSampleRate, bool autoGainOn) noexcept;
@@ -35,18 +35,37 @@ public:
     void reset (bool autoGainOn) noexcept;
 
     /** Targets, fingerprint and fast mode for the block. */
-    void updateBlock (bool autoGainOn, const BlockValues& values) noexcept;
+    void updateBlock (bool autoGainOn, const BlockValues& values) noexcept
+    {
+        // Settings as the last block's: only the compensation of a boosted
+        // input reads the block's reductions; all else would come out the same.
+        if (settingsHeld && autoGainOn == on && values.perChannel == perChannel
+            && haveSameBits (values.settings, heldSettings))
+        {
+            if (autoGainOn && values.settings.inputGainDb > 0.0f)
+                updateCompensationTargets (values);
+
+            return;
+        }
+
+        updateForNewSettings (autoGainOn, values);
+    }
 
     /** Multiplies the wet block by the make-up and compensation.
         `right` is null for mono. Settled off, it leaves the block alone. */
     void process (float* left, float* right, int numSamples) noexcept
     {
-        if (! isSettledOff())
+        if (heldTotals.valid && heldTotals.separate == (perChannel && right != nullptr))
+            multiplyByHeldTotals (left, right, numSamples);
+        else if (! isSettledOff())
             applyGlides (left, right, numSamples);
     }
 
     /** The fast-mode countdown falls by the block length. */
-    void endBlock (int numSamples) noexcept;
+    void endBlock (int numSamples) noexcept
+    {
+        state.fastCountdownSamples = std::max (state.fastCountdownSamples - numSamples, 0);
+    }
 
     const AutoGainState& getState() const noexcept { return state; }
 
@@ -72,6 +91,9 @@ private:
     }
 
     void applyGlides (float* left, float* right, int numSamples) noexcept;
+    void multiplyByHeldTotals (float* left, float* right, int numSamples) const noexcept;
+    void updateForNewSettings (bool autoGainOn, const BlockValues& values) noexcept;
+    void updateCompensationTargets (const BlockValues& values) noexcept;
 
     AutoGainState state;
     float gainFall = 0.0f, gainRise = 0.0f;
@@ -83,6 +105,21 @@ private:
     double fingerprint = std::numeric_limits<double>::quiet_NaN();
     FingerprintSettings fingerprintSettings; // what the fingerprint was weighed from
     bool rememberedSwitch = false;
+
+    // The last block's settings: the same bits again leave all but the
+    // compensation of a boosted input as they are.
+    AutoGainSettings heldSettings;
+    bool settingsHeld = false;
+
+    // The totals of settled glides, valid until a target, a setting or the
+    // glides move: the blocks after take them as they are.
+    struct HeldTotals
+    {
+        float left = 1.0f, right = 1.0f;
+        bool separate = false;
+        bool valid = false;
+    };
+    HeldTotals heldTotals;
 
     // The make-up of the last character the auto-gain was on for
     CharacterSettings makeUpCharacter;

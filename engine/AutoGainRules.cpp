@@ -11,8 +11,10 @@ namespace
 {
     float c01 (float x) noexcept { return std::clamp (x, 0.0f, 1.0f); }
 
-    // To the nearest 0.1, in double precision.
-    double onDecibelGrid (float x) noexcept { return 0.1 * nearestInt ((double) x / 0.1); }
+    // To the nearest 0.1, in double precision. A float times 10 is exact in
+    // double, and equals its quotient by 0.1 to the last bit for every float:
+    // the multiply spares a division.
+    double onDecibelGrid (float x) noexcept { return 0.1 * nearestInt ((double) x * 10.0); }
 } // namespace
 
 float characterFactor (const CharacterSettings& s) noexcept
@@ -72,5 +74,17 @@ double settingsFingerprint (const FingerprintSettings& s) noexcept
          + 0.04 * onDecibelGrid (s.depthDb) + 0.02 * onDecibelGrid (s.clarityDb) + 0.02 * onDecibelGrid (s.tiltDb)
          + 0.02 * onDecibelGrid (s.detail) + 9.0 * s.compressorType + (s.peakDetector ? 11.0 : 0.0)
          + (s.kneeHard ? 17.0 : 0.0) + (s.automaticRelease ? 23.0 : 0.0) + (s.dualMono ? 29.0 : 0.0);
+}
+
+CharacterSettings characterOf (const AutoGainSettings& s) noexcept
+{
+    return { s.compressorType, s.hardBlend, s.peakBlend, s.releaseMs, s.thresholdDb,
+             s.automaticRelease, s.depthDb, s.clarityDb, s.tiltDb, s.detail };
+}
+
+FingerprintSettings fingerprintOf (const AutoGainSettings& s) noexcept
+{
+    return { s.inputGainDb, s.thresholdDb, s.releaseMs, s.sidechainHpf, s.depthDb, s.clarityDb, s.tiltDb,
+             s.detail, s.compressorType, s.peakDetector, s.kneeHard, s.automaticRelease, s.dualMono };
 }
 } // namespace kiro::engine

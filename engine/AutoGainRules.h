@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 namespace kiro::engine
 {
 /** The settings that shape how much make-up the auto-gain gives. */
@@ -74,4 +78,47 @@ inline bool operator== (const FingerprintSettings& a, const FingerprintSettings&
 /** A weighted sum of the settings, each on a coarse grid, so that small
     wobbles (a threshold within 0.05 dB) leave it unchanged. */
 double settingsFingerprint (const FingerprintSettings& settings) noexcept;
+
+/** Everything the auto-gain reads of a block's settings, each once: the
+    character's and the fingerprint's fields together. */
+struct AutoGainSettings
+{
+    float inputGainDb = 0.0f; // the raw parameter value
+    float thresholdDb = -18.0f; // effective
+    float releaseMs = 100.0f;
+    float sidechainHpf = 0.0f; // the raw step value
+    float depthDb = 0.0f;
+    float clarityDb = 0.0f;
+    float tiltDb = 0.0f;
+    float detail = 0.0f;
+    float hardBlend = 1.0f; // smoothed, as the character reads it
+    float peakBlend = 1.0f;
+    int compressorType = 0;
+    bool peakDetector = true; // the switches, as the fingerprint reads them
+    bool kneeHard = false;
+    bool automaticRelease = false;
+    bool dualMono = false;
+};
+
+/** Bit for bit, a word at a time: settings that kept their bits give what
+    they gave before, a NaN included. Inline: the auto-gain asks every block. */
+inline bool haveSameBits (const AutoGainSettings& a, const AutoGainSettings& b) noexcept
+{
+    static_assert (sizeof (AutoGainSettings) == 10 * sizeof (float) + sizeof (int) + 4 * sizeof (bool)
+                       && sizeof (AutoGainSettings) % sizeof (std::uint64_t) == 0,
+                   "no padding between the settings");
+    constexpr auto words = sizeof (AutoGainSettings) / sizeof (std::uint64_t);
+    std::uint64_t x[words], y[words];
+    std::memcpy (x, &a, sizeof (x));
+    std::memcpy (y, &b, sizeof (y));
+
+    std::uint64_t difference = 0;
+    for (std::size_t i = 0; i < words; ++i)
+        difference |= x[i] ^ y[i];
+
+    return difference == 0;
+}
+
+CharacterSettings characterOf (const AutoGainSettings& settings) noexcept;
+FingerprintSettings fingerprintOf (const AutoGainSettings& settings) noexcept;
 } // namespace kiro::engine

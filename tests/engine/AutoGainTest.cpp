@@ -128,28 +128,29 @@ namespace
 {
 constexpr double fs = 48000.0;
 
+constexpr int blockLength = 480;
+
 AutoGain::BlockValues blockValues (float thresholdDb, float inputGainDb = 0.0f)
 {
     AutoGain::BlockValues values;
-    values.character.thresholdDb = thresholdDb;
-    values.fingerprint.thresholdDb = thresholdDb;
-    values.fingerprint.inputGainDb = inputGainDb;
-    values.inputGainDb = inputGainDb;
+    values.settings.thresholdDb = thresholdDb;
+    values.settings.inputGainDb = inputGainDb;
+    values.numSamples = blockLength;
     return values;
 }
 
 /** Runs blocks of 480 samples of a constant 0.1 and returns the last sample. */
 float runBlocks (AutoGain& autoGain, bool on, const AutoGain::BlockValues& values, int blocks)
 {
-    float buffer[480];
+    float buffer[blockLength];
     for (int block = 0; block < blocks; ++block)
     {
         std::fill (std::begin (buffer), std::end (buffer), 0.1f);
         autoGain.updateBlock (on, values);
-        autoGain.process (buffer, nullptr, 480);
-        autoGain.endBlock (480);
+        autoGain.process (buffer, nullptr, blockLength);
+        autoGain.endBlock (blockLength);
     }
-    return buffer[479];
+    return buffer[blockLength - 1];
 }
 } // namespace
 
@@ -182,7 +183,7 @@ TEST (AutoGain, GlidesToTheMakeUpAndBackAndThenLeavesTheSignalAlone)
     const auto values = blockValues (-18.0f, 3.0f); // no +0.5 dB lift away from 0 dB input gain
 
     // Make-up of -18 dB with the neutral factor; input gain +3 dB is taken back in full.
-    const auto factor = characterFactor (values.character);
+    const auto factor = characterFactor (characterOf (values.settings));
     const auto makeUpGain = std::pow (10.0f, makeUpDb (-18.0f, factor) / 20.0f);
     const auto expected = 0.1f * makeUpGain * std::pow (10.0f, -3.0f / 20.0f);
 
@@ -229,9 +230,9 @@ TEST (AutoGain, TheTotalGainStaysWithinMinus18AndPlus24Decibels)
         AutoGain autoGain;
         autoGain.prepare (fs, true);
         auto values = blockValues (c.thresholdDb, c.inputGainDb);
-        values.averageReductionDbMax = c.averageReductionDb;
-        values.character.releaseMs = 5000.0f;
-        values.character.detail = 10.0f;
+        values.reductionSumDbMax = c.averageReductionDb * blockLength;
+        values.settings.releaseMs = 5000.0f;
+        values.settings.detail = 10.0f;
 
         float buffer[480];
         for (int block = 0; block < 400; ++block)
@@ -253,9 +254,9 @@ TEST (AutoGain, TheTotalGainStaysWithinMinus18AndPlus24Decibels)
 TEST (AutoGain, LinkedChannelsShareOneGainAndDualMonoCompensatesEachChannel)
 {
     auto values = blockValues (-18.0f, 10.0f);
-    values.averageReductionDbL = 20.0f; // far above the make-up: 35 % taken back
-    values.averageReductionDbR = 0.0f;  // within it: all taken back
-    values.averageReductionDbMax = 20.0f;
+    values.reductionSumDbL = 20.0f * blockLength; // far above the make-up: 35 % taken back
+    values.reductionSumDbR = 0.0f;                // within it: all taken back
+    values.reductionSumDbMax = 20.0f * blockLength;
 
     for (const auto perChannel : { false, true })
     {
@@ -281,6 +282,47 @@ TEST (AutoGain, LinkedChannelsShareOneGainAndDualMonoCompensatesEachChannel)
     }
 }
 
+TEST (AutoGain, SettingsThatHoldStillLeaveTheCompensationToEachBlocksReductions)
+{
+    struct Step
+    {
+        const char* name;
+        bool perChannel;
+        float averageReductionDbL, averageReductionDbR, averageReductionDbMax;
+        float expectedDbL, expectedDbR;
+    };
+
+    // A +10 dB boost: all of it taken back within the make-up, 35 % far above it.
+    const Step steps[] {
+        { "linked, no reduction", false, 0.0f, 0.0f, 0.0f, -10.0f, -10.0f },
+        { "linked, deep reduction", false, 0.0f, 0.0f, 40.0f, -3.5f, -3.5f },
+        { "per channel", true, 0.0f, 40.0f, 40.0f, -10.0f, -3.5f },
+        { "linked again", false, 0.0f, 40.0f, 0.0f, -10.0f, -10.0f },
+    };
+
+    AutoGain autoGain;
+    autoGain.prepare (fs, true);
+    auto values = blockValues (-18.0f, 10.0f);
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        values.perChannel = step.perChannel;
+        values.reductionSumDbL = step.averageReductionDbL * blockLength;
+        values.reductionSumDbR = step.averageReductionDbR * blockLength;
+        values.reductionSumDbMax = step.averageReductionDbMax * blockLength;
+        runBlocks (autoGain, true, values, 2);
+        EXPECT_NEAR (autoGain.getState().compensationTargetDbL, step.expectedDbL, 1.0e-4);
+        EXPECT_NEAR (autoGain.getState().compensationTargetDbR, step.expectedDbR, 1.0e-4);
+    }
+
+    // A reset forgets the settings: the same ones are weighed anew.
+    autoGain.reset (true);
+    autoGain.updateBlock (true, values);
+    EXPECT_EQ (autoGain.getState().fastCountdownSamples, 1200);
+    EXPECT_GT (autoGain.getState().targetL, 1.0f);
+}
+
 TEST (AutoGain, TargetsFollowTheCharacterFromBlockToBlockAndAcrossAReset)
 {
     // Each block's target must be what a fresh auto-gain makes of the same
@@ -300,7 +342,7 @@ TEST (AutoGain, TargetsFollowTheCharacterFromBlockToBlockAndAcrossAReset)
     AutoGain autoGain;
     autoGain.prepare (fs, true);
     auto soft = blockValues (-30.0f);
-    soft.character.hardBlend = 0.0f;
+    soft.settings.hardBlend = 0.0f;
 
     for (const auto& values : { blockValues (-18.0f), blockValues (-18.0f), blockValues (-30.0f), soft, blockValues (-18.0f) })
         EXPECT_EQ (targetAfter (autoGain, values), freshTarget (values));
