@@ -107,14 +107,17 @@ inline bool haveSameBits (const AutoGainSettings& a, const AutoGainSettings& b) 
     static_assert (sizeof (AutoGainSettings) == 10 * sizeof (float) + sizeof (int) + 4 * sizeof (bool)
                        && sizeof (AutoGainSettings) % sizeof (std::uint64_t) == 0,
                    "no padding between the settings");
-    constexpr auto words = sizeof (AutoGainSettings) / sizeof (std::uint64_t);
-    std::uint64_t x[words], y[words];
-    std::memcpy (x, &a, sizeof (x));
-    std::memcpy (y, &b, sizeof (y));
-
+    const auto* bytesA = reinterpret_cast<const unsigned char*> (&a);
+    const auto* bytesB = reinterpret_cast<const unsigned char*> (&b);
     std::uint64_t difference = 0;
-    for (std::size_t i = 0; i < words; ++i)
-        difference |= x[i] ^ y[i];
+
+    for (std::size_t i = 0; i < sizeof (AutoGainSettings); i += sizeof (std::uint64_t))
+    {
+        std::uint64_t wordA, wordB;
+        std::memcpy (&wordA, bytesA + i, sizeof (wordA));
+        std::memcpy (&wordB, bytesB + i, sizeof (wordB));
+        difference |= wordA ^ wordB;
+    }
 
     return difference == 0;
 }
