@@ -48,13 +48,11 @@ void OutputFilters::updateCutoffs (float highPassHz, float lowPassHz, bool force
         && std::abs (newHighPassHz - lastHighPassHz) <= 0.05f && std::abs (newLowPassHz - lastLowPassHz) <= 0.05f)
         return;
 
-    for (auto& filter : highPass)
-        if (forced || filter.coefficients.cutoffHz != newHighPassHz)
-            filter.coefficients.set (newHighPassHz, sampleRate, resonance);
+    if (forced || highPass.cutoffHz != newHighPassHz)
+        highPass.set (newHighPassHz, sampleRate, resonance);
 
-    for (auto& filter : lowPass)
-        if (forced || filter.coefficients.cutoffHz != newLowPassHz)
-            filter.coefficients.set (newLowPassHz, sampleRate, resonance);
+    if (forced || lowPass.cutoffHz != newLowPassHz)
+        lowPass.set (newLowPassHz, sampleRate, resonance);
 
     lastHighPassHz = newHighPassHz;
     lastLowPassHz = newLowPassHz;

@@ -106,15 +106,10 @@ public:
         pass.finish (numSamples, sink);
     }
 
-    float getHighPassCutoffHz() const noexcept { return highPass[0].coefficients.cutoffHz; }
-    float getLowPassCutoffHz() const noexcept { return lowPass[0].coefficients.cutoffHz; }
+    float getHighPassCutoffHz() const noexcept { return highPass.cutoffHz; }
+    float getLowPassCutoffHz() const noexcept { return lowPass.cutoffHz; }
 
 private:
-    struct Filter
-    {
-        StateVariableCoefficients coefficients;
-    };
-
     /** Coefficients per lane; g + r2 is taken once instead of on every sample. */
     struct CoefficientLanes
     {
@@ -291,8 +286,7 @@ private:
     {
         const auto lanes = [this] (float StateVariableCoefficients::*member)
         {
-            return lanesOf (highPass[0].coefficients.*member, highPass[1].coefficients.*member,
-                            lowPass[0].coefficients.*member, lowPass[1].coefficients.*member);
+            return lanesOf (highPass.*member, highPass.*member, lowPass.*member, lowPass.*member);
         };
 
         const auto g = lanes (&StateVariableCoefficients::g);
@@ -301,8 +295,10 @@ private:
 
     static constexpr float resonance = 0.707f;
 
-    Filter highPass[2];
-    Filter lowPass[2];
+    // Both channels always share a cutoff, so each filter's coefficients
+    // are set once for the two.
+    StateVariableCoefficients highPass;
+    StateVariableCoefficients lowPass;
     Stereo s1Lanes = Stereo::all (0.0f); // high-pass left, right, then low-pass left, right
     Stereo s2Lanes = Stereo::all (0.0f);
     CoefficientLanes coefficientLanes { Stereo::all (0.0f), Stereo::all (0.0f), Stereo::all (0.0f) };
