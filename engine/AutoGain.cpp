@@ -52,8 +52,9 @@ namespace
         return FloatLanes::load (lanes);
     }
 
+    // Inline, so that the glide loop keeps the exp's constants in registers.
     template <typename Sample>
-    Sample compensationGain (Sample compensationDb) noexcept
+    forcedinline Sample compensationGain (Sample compensationDb) noexcept
     {
         return fastExp (clampOf (compensationDb, broadcast<Sample> (-18.0f), broadcast<Sample> (18.0f)) * nepersPerDecibel);
     }
@@ -241,10 +242,9 @@ void AutoGain::updateForNewSettings (bool autoGainOn, const BlockValues& values)
 
         if (! (makeUpKnown && character == makeUpCharacter))
         {
-            const auto factor = characterFactor (character);
-            const auto thresholdDb = character.thresholdDb;
-            makeUpTarget = std::clamp (decibelsToGain (makeUpDb (thresholdDb, factor)), lowestGain, highestGain);
-            makeUpCurveAtFullScaleDb = makeUpCurveDb (0.0f, thresholdDb, factor);
+            makeUpCurveAtFullScaleDb = makeUpCurveDb (0.0f, character.thresholdDb, characterFactor (character));
+            const auto makeUp = makeUpOfCurveDb (makeUpCurveAtFullScaleDb);
+            makeUpTarget = std::clamp (decibelsToGain (makeUp), lowestGain, highestGain);
             makeUpCharacter = character;
             makeUpKnown = true;
         }

@@ -51,7 +51,7 @@ float makeUpCurveDb (float levelDb, float thresholdDb, float factor) noexcept
 
 float makeUpDb (float thresholdDb, float factor) noexcept
 {
-    return std::min (makeUpCurveDb (0.0f, thresholdDb, factor), 18.0f);
+    return makeUpOfCurveDb (makeUpCurveDb (0.0f, thresholdDb, factor));
 }
 
 float inputCompensationDb (float averageReductionDb, float inputGainDb, float curveAtFullScaleDb) noexcept
