@@ -3,6 +3,7 @@
 #include "engine/EngineConstants.h"
 #include "engine/EngineMath.h"
 #include "engine/FloatLanes.h"
+#include "engine/VectorPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,30 +123,36 @@ namespace
             }
         }
 
-        /** Up to where the glides arrived (or the block's end). */
+        /** Up to where the glides arrived (or the block's end). The glides
+            and settings are copied in: as members, reached through references
+            that the samples' stores might alias, each step would go through
+            memory. */
         int applyWhileMoving (float* left, float* right, int numSamples) noexcept
         {
+            auto moving = glides;
+            const auto blockSettings = settings;
             auto n = 0;
 
-            for (; n + 4 <= numSamples && ! glides.arrived(); n += 4)
+            for (; n + 4 <= numSamples && ! moving.arrived(); n += 4)
             {
-                auto gainsL = glides.step(), gainsR = glides.step(), compensationsL = glides.step(), compensationsR = glides.step();
+                auto gainsL = moving.step(), gainsR = moving.step(), compensationsL = moving.step(), compensationsR = moving.step();
                 FloatLanes::transpose (gainsL, gainsR, compensationsL, compensationsR);
 
-                const auto totalsL = totalGain (gainsL, compensations (compensationsL, heldCompensationL), settings);
+                const auto totalsL = totalGain (gainsL, compensations (compensationsL, heldCompensationL), blockSettings);
                 multiplyFour (left + n, totalsL);
 
                 if (right != nullptr)
-                    multiplyFour (right + n, separate ? totalGain (gainsR, compensations (compensationsR, heldCompensationR), settings)
+                    multiplyFour (right + n, separate ? totalGain (gainsR, compensations (compensationsR, heldCompensationR), blockSettings)
                                                       : totalsL);
             }
 
-            for (; n < numSamples && ! glides.arrived(); ++n)
+            for (; n < numSamples && ! moving.arrived(); ++n)
             {
-                glides.step();
-                applyToSample (left, right, n);
+                moving.step();
+                applyToSample (moving, blockSettings, left, right, n);
             }
 
+            glides = moving;
             return n;
         }
 
@@ -174,13 +181,14 @@ namespace
             return values[compensationDbL] == targets[compensationDbL] && values[compensationDbR] == targets[compensationDbR];
         }
 
-        float total (int gainLane, int compensationLane) const noexcept
+        void applyToSample (const Glides& moving, const AutoGain::GlideSettings& blockSettings, float* left, float* right,
+                            int n) const noexcept
         {
-            return totalGain (glides.lane (gainLane), compensationGain (glides.lane (compensationLane)), settings);
-        }
+            const auto total = [&] (int gainLane, int compensationLane)
+            {
+                return totalGain (moving.lane (gainLane), compensationGain (moving.lane (compensationLane)), blockSettings);
+            };
 
-        void applyToSample (float* left, float* right, int n) const noexcept
-        {
             const auto totalL = total (gainL, compensationDbL);
             left[n] *= totalL;
 
@@ -337,7 +345,9 @@ void AutoGain::applyGlides (float* left, float* right, int numSamples) noexcept
                                         lanesOf (settings.rise, settings.rise, settings.compensationRise, settings.compensationRise));
 
     GlidePass pass { glides, settings, separate, heldCompensationGains };
-    const auto moved = pass.applyWhileMoving (left, right, numSamples);
+    // The wide form rounds as the baseline does: the glides' values are the same either way.
+    auto moved = 0;
+    runVectorised<WideRounding::asBaseline> ([&] { moved = pass.applyWhileMoving (left, right, numSamples); });
     pass.applyHeld (left, right, moved, numSamples);
 
     float values[4];
