@@ -116,25 +116,36 @@ private:
     static constexpr int left = 0, right = 1, linked = 2;
 
 public:
-    /** The per-sample states, copied for one pass over a block so that they
-        stay in registers across the loop; finish() writes them back. */
+    /** The per-sample states that a linking moves, copied for one pass over a
+        block so that they stay in registers across the loop; finish() writes
+        back what moved. Linked reads the linked detector's result, dual mono
+        the left and right ones, mono the left one. */
+    template <ChannelLinking linking>
     class Pass
     {
     public:
-        explicit Pass (AutoRelease& owner) noexcept : release (&owner), state (owner.samples) {}
+        explicit Pass (AutoRelease& owner) noexcept;
 
-        /** One sample, for a linking fixed at compile time. */
-        template <ChannelLinking linking>
         void process (EnvelopeState& envelopes, const Input& in) noexcept;
-
-        void finish() noexcept
-        {
-            release->samples = state;
-            release->samplesProbe = state.probe();
-        }
+        void finish() noexcept;
 
     private:
-        float step (int detector, ReleaseStages& stages, float level, float envelope, float crest,
+        static constexpr int numDetectors = linking == ChannelLinking::dualMono ? 2 : 1;
+        static constexpr int firstDetector = linking == ChannelLinking::linked ? linked : left;
+
+        /** A detector's block result as the samples take it, and its smoothed coefficients. */
+        struct Detector
+        {
+            // The targets (1 - 0.25 s) a and (1 - 0.4 s) c1 for the spikiness
+            // s = (crest - 1) / 3, as crest * slope + base.
+            float attackSlope, attackBase;
+            float stage1Slope, stage1Base;
+            float stage3Target;
+            int holdSamples;
+            CoefficientSmoother smoother;
+        };
+
+        float step (Detector& detector, ReleaseStages& stages, float level, float envelope, float crest,
                     float ratio, float floor, float releaseMs) noexcept;
 
         /** One channel of the per-channel (dual mono or mono) envelopes. */
@@ -142,7 +153,13 @@ public:
                          float releaseMs) noexcept;
 
         AutoRelease* release;
-        SampleState state;
+        Detector detectors[numDetectors];
+        Stereo slowAndFast; // the transient envelopes: slow left, slow right, fast left, fast right
+        Stereo slowAndFastCoefficients;
+        ConversionCache floorCache;
+        float coefficientSmoothing;
+        int shortestSecondHoldCap;
+        double sampleRate;
     };
 
 private:
@@ -193,22 +210,73 @@ private:
     float samplesProbe = 0.0f;
 };
 
-inline float AutoRelease::Pass::step (int detector, ReleaseStages& stages, float level, float envelope, float crest,
-                                      float ratio, float floor, float releaseMs) noexcept
+template <ChannelLinking linking>
+AutoRelease::Pass<linking>::Pass (AutoRelease& owner) noexcept
+    : release (&owner),
+      slowAndFast (Stereo::joinLowHalves (Stereo::of (owner.samples.slowEnvelope[left], owner.samples.slowEnvelope[right]),
+                                          Stereo::of (owner.samples.fastEnvelope[left], owner.samples.fastEnvelope[right]))),
+      slowAndFastCoefficients (Stereo::joinLowHalves (Stereo::all (owner.samples.slowCoefficient),
+                                                      Stereo::all (owner.samples.fastCoefficient))),
+      floorCache (owner.samples.floorCache),
+      coefficientSmoothing (owner.samples.coefficientSmoothing),
+      shortestSecondHoldCap (owner.samples.shortestSecondHoldCap),
+      sampleRate (owner.samples.sampleRate)
+{
+    for (int i = 0; i < numDetectors; ++i)
+    {
+        const auto& result = owner.samples.results[firstDetector + i];
+        auto& detector = detectors[i];
+        detector.attackSlope = result.attackCoefficient * (-1.0f / 12.0f);
+        detector.attackBase = result.attackCoefficient * (13.0f / 12.0f);
+        detector.stage1Slope = -result.stage1Coefficient * (0.4f / 3.0f);
+        detector.stage1Base = result.stage1Coefficient * (3.4f / 3.0f);
+        detector.stage3Target = result.stage3Coefficient;
+        detector.holdSamples = result.holdSamples;
+        detector.smoother = owner.samples.smoothers[firstDetector + i];
+    }
+}
+
+template <ChannelLinking linking>
+void AutoRelease::Pass<linking>::finish() noexcept
+{
+    auto& samples = release->samples;
+    // Every state was finite when the pass began (the engine checks each
+    // block), so the probe of what moved is enough; it adds up, so that a
+    // second pass after a change of linking keeps the first one's.
+    auto probe = 0.0f;
+
+    for (int i = 0; i < numDetectors; ++i)
+    {
+        const auto& smoother = detectors[i].smoother;
+        samples.smoothers[firstDetector + i] = smoother;
+        probe += smoother.attack * 0.0f + smoother.stage1 * 0.0f + smoother.stage3 * 0.0f;
+    }
+
+    const auto fast = slowAndFast.highHalf();
+    samples.slowEnvelope[left] = slowAndFast.left();
+    samples.slowEnvelope[right] = slowAndFast.right();
+    samples.fastEnvelope[left] = fast.left();
+    samples.fastEnvelope[right] = fast.right();
+    const auto lanesProbe = slowAndFast * Stereo::all (0.0f);
+    probe += lanesProbe.left() + lanesProbe.right() + lanesProbe.highHalf().left() + lanesProbe.highHalf().right();
+
+    samples.floorCache = floorCache;
+    release->samplesProbe += probe;
+}
+
+template <ChannelLinking linking>
+forcedinline float AutoRelease::Pass<linking>::step (Detector& detector, ReleaseStages& stages, float level, float envelope,
+                                                     float crest, float ratio, float floor, float releaseMs) noexcept
 {
     // Both are 0 inside 0.4..0.6 and grow towards 1 and 0.
     const auto kSlow = unitRange ((ratio - 0.6f) * 2.5f) * (0.35f * 0.88f);
     const auto kFast = 0.2f * unitRange ((0.4f - ratio) * 2.5f);
 
-    const auto& result = state.results[detector];
-    auto& smoother = state.smoothers[detector];
-    // The targets (1 - 0.25 s) a and (1 - 0.4 s) c1 for the spikiness s = (crest - 1) / 3, taken as one
-    // multiply-add of the crest factor: the attack that follows waits for them.
-    const auto attackTarget = crest * (result.attackCoefficient * (-1.0f / 12.0f)) + result.attackCoefficient * (13.0f / 12.0f);
-    const auto stage1Target = crest * (-result.stage1Coefficient * (0.4f / 3.0f)) + result.stage1Coefficient * (3.4f / 3.0f);
-    smoother.attack = onePole (smoother.attack, attackTarget, state.coefficientSmoothing);
-    smoother.stage1 = onePole (smoother.stage1, stage1Target, state.coefficientSmoothing);
-    smoother.stage3 = onePole (smoother.stage3, result.stage3Coefficient, state.coefficientSmoothing);
+    // The attack that follows waits for the targets: each is one multiply-add of the crest factor.
+    auto& smoother = detector.smoother;
+    smoother.attack = onePole (smoother.attack, crest * detector.attackSlope + detector.attackBase, coefficientSmoothing);
+    smoother.stage1 = onePole (smoother.stage1, crest * detector.stage1Slope + detector.stage1Base, coefficientSmoothing);
+    smoother.stage3 = onePole (smoother.stage3, detector.stage3Target, coefficientSmoothing);
 
     AutomaticReleaseCoefficients c;
     c.attack = smoother.attack;
@@ -216,39 +284,36 @@ inline float AutoRelease::Pass::step (int detector, ReleaseStages& stages, float
     c.stage3 = smoother.stage3 + kSlow * (1.0f - smoother.stage3);   // steady material releases late stages slowly
     c.floor = floor;
     c.transientRatio = ratio;
-    c.holdSamples = result.holdSamples;
-    c.shortestSecondHoldCap = state.shortestSecondHoldCap;
+    c.holdSamples = detector.holdSamples;
+    c.shortestSecondHoldCap = shortestSecondHoldCap;
 
-    return automaticReleaseStep (level, envelope, stages, c, state.sampleRate, releaseMs);
+    return automaticReleaseStep (level, envelope, stages, c, sampleRate, releaseMs);
 }
 
-forcedinline void AutoRelease::Pass::runChannel (EnvelopeState& envelopes, int channel, float level, float crest,
-                                                 float floor, float releaseMs) noexcept
+template <ChannelLinking linking>
+forcedinline void AutoRelease::Pass<linking>::runChannel (EnvelopeState& envelopes, int channel, float level, float crest,
+                                                          float floor, float releaseMs) noexcept
 {
     auto& stages = envelopes.stages[channel];
 
     if (startsRelease (stages, level, envelopes.envelope[channel]))
         setFractions (stages, spikinessOf (crest));
 
-    const auto ratio = transientRatio (state.slowEnvelope[channel], state.fastEnvelope[channel] - state.slowEnvelope[channel]);
-    envelopes.envelope[channel] = step (channel, stages, level, envelopes.envelope[channel], crest, ratio, floor, releaseMs);
+    const auto slow = channel == left ? slowAndFast.left() : slowAndFast.right();
+    const auto fast = channel == left ? slowAndFast.highHalf().left() : slowAndFast.highHalf().right();
+    envelopes.envelope[channel] = step (detectors[channel], stages, level, envelopes.envelope[channel], crest,
+                                        transientRatio (slow, fast - slow), floor, releaseMs);
 }
 
 template <ChannelLinking linking>
-forcedinline void AutoRelease::Pass::process (EnvelopeState& envelopes, const Input& in) noexcept
+forcedinline void AutoRelease::Pass<linking>::process (EnvelopeState& envelopes, const Input& in) noexcept
 {
-    auto& slowEnvelope = state.slowEnvelope;
-    auto& fastEnvelope = state.fastEnvelope;
-    const auto magnitudeL = std::abs (in.sidechainL);
-    const auto magnitudeR = std::abs (in.sidechainR);
-    slowEnvelope[left] = onePole (slowEnvelope[left], magnitudeL, state.slowCoefficient);
-    fastEnvelope[left] = onePole (fastEnvelope[left], magnitudeL, state.fastCoefficient);
-    slowEnvelope[right] = onePole (slowEnvelope[right], magnitudeR, state.slowCoefficient);
-    fastEnvelope[right] = onePole (fastEnvelope[right], magnitudeR, state.fastCoefficient);
-    const auto crests = crestFactors (Stereo::of (magnitudeL, magnitudeR), Stereo::of (in.rmsL, in.rmsR));
+    const auto magnitudes = Stereo::abs (Stereo::of (in.sidechainL, in.sidechainR));
+    slowAndFast = magnitudes + (slowAndFast - magnitudes) * slowAndFastCoefficients; // onePole in every lane
+    const auto crests = crestFactors (magnitudes, Stereo::of (in.rmsL, in.rmsR));
 
-    const auto floor = state.floorCache.get (clampReleaseMs (in.releaseMs), [fs = state.sampleRate] (float ms)
-                                             { return exp60Coefficient (fs, (double) ms); });
+    const auto floor = floorCache.get (clampReleaseMs (in.releaseMs), [fs = sampleRate] (float ms)
+                                       { return exp60Coefficient (fs, (double) ms); });
     auto& stagesL = envelopes.stages[left];
 
     if constexpr (linking == ChannelLinking::linked)
@@ -263,10 +328,12 @@ forcedinline void AutoRelease::Pass::process (EnvelopeState& envelopes, const In
             envelopes.stages[right].fraction2 = stagesL.fraction2;
         }
 
-        const auto slow = std::max (slowEnvelope[left], slowEnvelope[right]);
-        const auto rise = std::max (fastEnvelope[left] - slowEnvelope[left], fastEnvelope[right] - slowEnvelope[right]);
+        const auto fast = slowAndFast.highHalf();
+        const auto rises = fast - slowAndFast;
+        const auto slow = std::max (slowAndFast.left(), slowAndFast.right());
+        const auto rise = std::max (rises.left(), rises.right());
 
-        const auto envelope = step (linked, stagesL, level, envelopes.linkedEnvelope, crest,
+        const auto envelope = step (detectors[0], stagesL, level, envelopes.linkedEnvelope, crest,
                                     transientRatio (slow, rise), floor, in.releaseMs);
         envelopes.linkedEnvelope = envelope;
         envelopes.envelope[left] = envelopes.envelope[right] = envelope;
@@ -284,15 +351,17 @@ forcedinline void AutoRelease::Pass::process (EnvelopeState& envelopes, const In
 
 inline void AutoRelease::process (EnvelopeState& envelopes, const Input& in, ChannelLinking linking) noexcept
 {
-    Pass pass (*this);
+    const auto processOne = [&] (auto pass)
+    {
+        pass.process (envelopes, in);
+        pass.finish();
+    };
 
     switch (linking)
     {
-        case ChannelLinking::linked: pass.process<ChannelLinking::linked> (envelopes, in); break;
-        case ChannelLinking::dualMono: pass.process<ChannelLinking::dualMono> (envelopes, in); break;
-        case ChannelLinking::mono: pass.process<ChannelLinking::mono> (envelopes, in); break;
+        case ChannelLinking::linked: processOne (Pass<ChannelLinking::linked> (*this)); break;
+        case ChannelLinking::dualMono: processOne (Pass<ChannelLinking::dualMono> (*this)); break;
+        case ChannelLinking::mono: processOne (Pass<ChannelLinking::mono> (*this)); break;
     }
-
-    pass.finish();
 }
 } // namespace kiro::engine

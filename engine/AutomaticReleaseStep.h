@@ -20,6 +20,19 @@ struct AutomaticReleaseCoefficients
     int shortestSecondHoldCap = 0; // the cap at r = 0, when known: no longer cap applies below it
 };
 
+/** Starts the release stages. The out-of-line start works on a stages of
+    its own, so the caller's never has its address taken and a pass can keep
+    it in registers; start sets the lengths, the counter and the stage. */
+inline void startReleaseStages (ReleaseStages& stages, double sampleRate, float releaseMs) noexcept
+{
+    ReleaseStages started;
+    started.start (sampleRate, releaseMs, stages.fraction1, stages.fraction2);
+    stages.stage = started.stage;
+    stages.stageCounter = started.stageCounter;
+    stages.stage1Length = started.stage1Length;
+    stages.stage2Length = started.stage2Length;
+}
+
 /** One sample of the automatic envelope: attack, hold, second hold, then
     release through stages 1, 2 and 3. The stages share their bookkeeping with
     the manual release, so switching modes carries on from the current stage.
@@ -64,7 +77,7 @@ inline float automaticReleaseStep (float level, float envelope, ReleaseStages& s
     }
 
     if (stages.stage == 0)
-        stages.start (sampleRate, releaseMs, stages.fraction1, stages.fraction2);
+        startReleaseStages (stages, sampleRate, releaseMs);
 
     auto coefficient = c.stage1;
 

@@ -192,7 +192,7 @@ void runEnvelopes (EnvelopeStage& sharedStage, Sidechain& sharedSidechain, Envel
         // Copies made in the loop's own function: reached through the
         // captures, every state would be stored and reloaded each sample.
         auto settings = sharedSettings;
-        EnvelopeStage::Pass<automaticRelease> stage (sharedStage);
+        EnvelopeStage::Pass<automaticRelease, linking> stage (sharedStage);
         auto sidechain = sharedSidechain;
         auto* __restrict outL = envelopesL;
         auto* __restrict outR = envelopesR;
@@ -206,14 +206,14 @@ void runEnvelopes (EnvelopeStage& sharedStage, Sidechain& sharedSidechain, Envel
             in.detector = sidechain.at (n, in.thresholdDb, peakBlend, releaseMs);
             in.attackCoefficient = automaticRelease ? 0.0f : settings.attackCoefficient (peakBlend);
 
-            const auto envelopes = stage.template process<linking> (in);
+            const auto envelopes = stage.process (in);
             outL[n] = envelopes.left();
             outR[n] = envelopes.right();
             sidechain.followEnvelopes (n, envelopes);
         }
 
         sharedSettings.carryOn (settings);
-        stage.template finish<linking>();
+        stage.finish();
         sharedSidechain.carryOn (sidechain);
     });
 }

@@ -107,21 +107,20 @@ public:
         as after prepare; the programme statistics carry on. */
     void reset() noexcept;
 
-    /** One pass over a block with the release mode fixed at compile time:
-        only the states the mode moves are copied out, so that they stay in
-        registers across the loop; finish() writes them back. */
-    template <bool automaticRelease>
+    /** One pass over a block with the release mode and the linking fixed at
+        compile time: only the states they move are copied out, so that they
+        stay in registers across the loop; finish() writes them back. */
+    template <bool automaticRelease, ChannelLinking linking>
     class Pass
     {
     public:
         explicit Pass (EnvelopeStage& owner) noexcept : stage (&owner), envelopes (owner.envelopes), release (releaseOf (owner)) {}
 
-        /** One sample with the linking fixed at compile time; returns the envelopes of both channels. */
-        template <ChannelLinking linking>
+        /** One sample; returns the envelopes of both channels. */
         forcedinline Stereo process (const Input& in) noexcept
         {
             if constexpr (automaticRelease)
-                release.template process<linking> (envelopes, in.detector);
+                release.process (envelopes, in.detector);
             else
                 release.template process<linking> (envelopes, in);
 
@@ -131,33 +130,62 @@ public:
             return Stereo::of (envelope[0], envelope[1]);
         }
 
-        /** Writes the states back; linked, the manual release moves only the envelopes. */
-        template <ChannelLinking linking>
+        /** Writes back what moved: linked, the manual release moves only the
+            envelopes, the automatic one the left stages as well (and the
+            right fractions); a mono pass leaves the right stages alone. */
         void finish() noexcept
         {
-            if constexpr (! automaticRelease && linking == ChannelLinking::linked)
-            {
-                stage->envelopes.envelope[0] = envelopes.envelope[0];
-                stage->envelopes.envelope[1] = envelopes.envelope[1];
-            }
-            else
-            {
-                stage->envelopes = envelopes;
-            }
+            auto& owner = stage->envelopes;
+            owner.envelope[0] = envelopes.envelope[0];
+            owner.envelope[1] = envelopes.envelope[1];
 
             if constexpr (automaticRelease)
+            {
+                owner.linkedEnvelope = envelopes.linkedEnvelope;
+                writeBack (owner.stages[0], envelopes.stages[0]);
+
+                if constexpr (linking == ChannelLinking::dualMono)
+                {
+                    writeBack (owner.stages[1], envelopes.stages[1]);
+                }
+                else if constexpr (linking == ChannelLinking::linked)
+                {
+                    owner.stages[1].fraction1 = envelopes.stages[1].fraction1;
+                    owner.stages[1].fraction2 = envelopes.stages[1].fraction2;
+                }
+
                 release.finish();
+            }
             else
+            {
+                if constexpr (linking != ChannelLinking::linked)
+                    owner = envelopes;
+
                 stage->manualRelease = release;
+            }
         }
 
     private:
-        using Release = std::conditional_t<automaticRelease, AutoRelease::Pass, ManualRelease>;
+        using Release = std::conditional_t<automaticRelease, AutoRelease::Pass<linking>, ManualRelease>;
+
+        /** Field by field from the registers: a whole copy would gather them on
+            the stack first and read them back before those stores have landed. */
+        static void writeBack (ReleaseStages& to, const ReleaseStages& from) noexcept
+        {
+            to.holdCounter = from.holdCounter;
+            to.secondHoldCounter = from.secondHoldCounter;
+            to.stage = from.stage;
+            to.stageCounter = from.stageCounter;
+            to.stage1Length = from.stage1Length;
+            to.stage2Length = from.stage2Length;
+            to.fraction1 = from.fraction1;
+            to.fraction2 = from.fraction2;
+        }
 
         static Release releaseOf (EnvelopeStage& owner) noexcept
         {
             if constexpr (automaticRelease)
-                return AutoRelease::Pass (owner.autoRelease);
+                return AutoRelease::Pass<linking> (owner.autoRelease);
             else
                 return owner.manualRelease;
         }
@@ -212,9 +240,9 @@ private:
     template <bool automaticRelease, ChannelLinking linking>
     Stereo processOne (const Input& in) noexcept
     {
-        Pass<automaticRelease> pass (*this);
-        const auto result = pass.template process<linking> (in);
-        pass.template finish<linking>();
+        Pass<automaticRelease, linking> pass (*this);
+        const auto result = pass.process (in);
+        pass.finish();
         return result;
     }
 
