@@ -91,7 +91,7 @@ private:
         CoefficientSmoother smoothers[3];
         float slowEnvelope[2] {};
         float fastEnvelope[2] {};
-        ConversionCache floorCache; // the release floor, on the release time
+        ConversionCache floorCache; // the release floor, on the release time before its clamp
         float coefficientSmoothing = 0.0f; // 10 ms per sample
         float slowCoefficient = 0.0f;      // 40 ms
         float fastCoefficient = 0.0f;      // 8 ms
@@ -173,8 +173,16 @@ private:
 
     static float spikinessOf (float crest) noexcept { return (crest - 1.0f) * (1.0f / 3.0f); }
 
-    /** clamp01 without a branch; NaN gives 0. */
-    static float unitRange (float x) noexcept { return std::min (std::max (0.0f, x), 1.0f); }
+    /** kSlow and kFast of the transient ratio r, in lanes 0 and 1: both are 0
+        inside 0.4..0.6 and grow towards 1 and 0. In lanes, as clamp01 (NaN
+        gives 0) by a max and a min: on programme r is a coin toss, which
+        branches would miss. */
+    static Stereo lateAndEarlyShares (float ratio) noexcept
+    {
+        const auto distances = (Stereo::of (ratio, 0.4f) - Stereo::of (0.6f, ratio)) * Stereo::all (2.5f);
+        const auto unit = Stereo::min (Stereo::max (distances, Stereo::all (0.0f)), Stereo::all (1.0f));
+        return unit * Stereo::of (0.35f * 0.88f, 0.2f);
+    }
 
     static void setFractions (ReleaseStages& stages, float spikiness) noexcept
     {
@@ -268,9 +276,9 @@ template <ChannelLinking linking>
 forcedinline float AutoRelease::Pass<linking>::step (Detector& detector, ReleaseStages& stages, float level, float envelope,
                                                      float crest, float ratio, float floor, float releaseMs) noexcept
 {
-    // Both are 0 inside 0.4..0.6 and grow towards 1 and 0.
-    const auto kSlow = unitRange ((ratio - 0.6f) * 2.5f) * (0.35f * 0.88f);
-    const auto kFast = 0.2f * unitRange ((0.4f - ratio) * 2.5f);
+    const auto shares = lateAndEarlyShares (ratio);
+    const auto kSlow = shares.left();
+    const auto kFast = shares.right();
 
     // The attack that follows waits for the targets: each is one multiply-add of the crest factor.
     auto& smoother = detector.smoother;
@@ -312,8 +320,9 @@ forcedinline void AutoRelease::Pass<linking>::process (EnvelopeState& envelopes,
     slowAndFast = magnitudes + (slowAndFast - magnitudes) * slowAndFastCoefficients; // onePole in every lane
     const auto crests = crestFactors (magnitudes, Stereo::of (in.rmsL, in.rmsR));
 
-    const auto floor = floorCache.get (clampReleaseMs (in.releaseMs), [fs = sampleRate] (float ms)
-                                       { return exp60Coefficient (fs, (double) ms); });
+    // Cached on the time before its clamp: a settled time costs one compare.
+    const auto floor = floorCache.get (in.releaseMs, [fs = sampleRate] (float ms)
+                                       { return exp60Coefficient (fs, (double) clampReleaseMs (ms)); });
     auto& stagesL = envelopes.stages[left];
 
     if constexpr (linking == ChannelLinking::linked)

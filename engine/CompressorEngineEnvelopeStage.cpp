@@ -196,8 +196,9 @@ void runEnvelopes (EnvelopeStage& sharedStage, Sidechain& sharedSidechain, Envel
         auto sidechain = sharedSidechain;
         auto* __restrict outL = envelopesL;
         auto* __restrict outR = envelopesR;
+        const auto last = end;
 
-        for (int n = begin; n < end; ++n)
+        for (int n = begin; n < last; ++n)
         {
             EnvelopeStage::Input in;
             in.thresholdDb = settings.thresholdDb (n);
