@@ -57,9 +57,9 @@ void AutoRelease::clearStatistics() noexcept
 void AutoRelease::updateDetectors (int compressorType, ChannelLinking linking) noexcept
 {
     pendingRule = programmeRuleForType (compressorType);
-    detectors[linked].advance (pendingRule, stored.levelBoth, stored.reductionDbBoth, sampleRate);
-    detectors[left].advance (pendingRule, stored.levelL, stored.reductionDbL, sampleRate);
-    detectors[right].advance (pendingRule, stored.levelR, stored.reductionDbR, sampleRate);
+    detectors[linked].advance (pendingRule, stored.levelBoth, stored.reductionDbBoth);
+    detectors[left].advance (pendingRule, stored.levelL, stored.reductionDbL);
+    detectors[right].advance (pendingRule, stored.levelR, stored.reductionDbR);
     probeDetectors();
 
     for (auto& pending : resultPending)
@@ -83,7 +83,7 @@ void AutoRelease::settleResult (int detector) noexcept
     if (! resultPending[detector])
         return;
 
-    samples.results[detector] = detectors[detector].result (pendingRule, sampleRate);
+    samples.results[detector] = detectors[detector].result (pendingRule);
     resultPending[detector] = false;
 }
 

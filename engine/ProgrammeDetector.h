@@ -38,6 +38,11 @@ inline int programmeRuleForType (int type) noexcept
     `holdExtended` is rule 3's extension (its counter above 0). */
 ProgrammeTimes programmeRuleTimes (int rule, float transient, float deepestReductionDb, bool holdExtended) noexcept;
 
+/** The times as per-sample coefficients (expCoefficient) and the hold in
+    whole samples, at least 0. samplesPerMs is sampleRate / 1000, worked out
+    once per rate rather than in the block's chain of divisions. */
+ProgrammeResult programmeResult (const ProgrammeTimes& times, double sampleRate, double samplesPerMs) noexcept;
+
 /** One programme detector (left, right or linked). Once per block it takes
     the previous block's largest detector level and deepest gain reduction
     and gives the automatic release's attack, release and hold.
@@ -57,7 +62,7 @@ public:
     /** The block's step: the levels (and rule 0's smoothing and rule 3's
         extension) move on, and the reading the result follows from is kept.
         Inline: the automatic release advances three detectors every block. */
-    void advance (int rule, float level, float deepestReductionDb, double sampleRate) noexcept
+    void advance (int rule, float level, float deepestReductionDb) noexcept
     {
         // Per-sample coefficients, applied once per block on purpose.
         fast = onePole (fast, level, fastCoefficient);
@@ -72,19 +77,19 @@ public:
         }
 
         if (rule == 3)
-            extensionBlocks = fast > slow ? nearestInt (0.04 * sampleRate) : std::max (extensionBlocks - 1, 0);
+            extensionBlocks = fast > slow ? extensionOnRise : std::max (extensionBlocks - 1, 0);
 
         lastReductionDb = deepestReductionDb;
     }
 
     /** The last advance's times under the rule, as coefficients and hold. */
-    ProgrammeResult result (int rule, double sampleRate) const noexcept;
+    ProgrammeResult result (int rule) const noexcept;
 
     /** advance, then its result. */
-    ProgrammeResult update (int rule, float level, float deepestReductionDb, double sampleRate) noexcept
+    ProgrammeResult update (int rule, float level, float deepestReductionDb) noexcept
     {
-        advance (rule, level, deepestReductionDb, sampleRate);
-        return result (rule, sampleRate);
+        advance (rule, level, deepestReductionDb);
+        return result (rule);
     }
 
     int getExtensionBlocks() const noexcept { return extensionBlocks; }
@@ -98,6 +103,10 @@ private:
     {
         return FloatLanes::clampOf (FloatLanes::all (x), FloatLanes::all (0.0f), FloatLanes::all (1.0f)).left();
     }
+
+    double sampleRate = 44100.0;
+    double samplesPerMs = 44.1;
+    int extensionOnRise = 0; // rule 3: 40 ms of blocks, counted as samples
 
     float fast = 0.0f;
     float slow = 0.0f;

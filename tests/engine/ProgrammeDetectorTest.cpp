@@ -4,8 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 using namespace kiro::engine;
+
+namespace
+{
+std::uint32_t bitsOf (float x)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return bits;
+}
+} // namespace
 
 TEST (ProgrammeRules, TimesForTransientAndReduction)
 {
@@ -52,11 +65,38 @@ TEST (ProgrammeRules, TypesMapToRules)
     EXPECT_EQ (programmeRuleForType (3), 3);
 }
 
+// The block's coefficients, worked out side by side, are bit for bit the
+// one-at-a-time formulas, the 50 us floor and odd times included.
+TEST (ProgrammeDetector, ResultIsTheCoefficientFormulaForEveryTime)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto inf = std::numeric_limits<float>::infinity();
+    const float timesMs[] { 0.0f, 0.05f, 0.0499f, 0.0501f, -3.0f, 1.0e-30f, 0.7f, 3.5f, 10.0f, 65.0f, 520.0f,
+                            5000.0f, 1.0e15f, 1.0e38f, inf, -inf, nan };
+
+    for (const auto fs : { 44100.0, 48000.0, 96000.0, 192000.0 })
+        for (const auto a : timesMs)
+            for (const auto b : { 3.0f, 0.0f, 1.0e38f, nan })
+            {
+                SCOPED_TRACE (testing::Message() << fs << " Hz, " << a << " ms, " << b << " ms");
+                const ProgrammeTimes times { a * 0.01f, a, b, a * 3.0f };
+                const auto result = programmeResult (times, fs, fs / 1000.0);
+                EXPECT_EQ (bitsOf (result.attackCoefficient), bitsOf (expCoefficient (fs, (double) times.attackMs)));
+                EXPECT_EQ (bitsOf (result.stage1Coefficient), bitsOf (expCoefficient (fs, (double) times.stage1Ms)));
+                EXPECT_EQ (bitsOf (result.stage3Coefficient), bitsOf (expCoefficient (fs, (double) times.stage3Ms)));
+
+                if (std::abs (times.holdMs) < 1.0e6f)
+                {
+                    EXPECT_EQ (result.holdSamples, std::max (nearestInt ((double) times.holdMs * fs / 1000.0), 0));
+                }
+            }
+}
+
 TEST (ProgrammeDetector, ResultsAreCoefficientsAndHoldSamples)
 {
     ProgrammeDetector detector;
     detector.prepare (48000.0);
-    const auto result = detector.update (1, 0.0f, 0.0f, 48000.0);
+    const auto result = detector.update (1, 0.0f, 0.0f);
 
     EXPECT_EQ (result.attackCoefficient, expCoefficient (48000.0, 10.0));
     EXPECT_EQ (result.stage1Coefficient, expCoefficient (48000.0, 65.0));
@@ -75,7 +115,7 @@ TEST (ProgrammeDetector, TimeConstantsAreCountedInBlocks)
     ProgrammeResult result;
     for (int n = 1; n <= 12; ++n)
     {
-        result = detector.update (1, 0.1f, 0.0f, fs);
+        result = detector.update (1, 0.1f, 0.0f);
         const auto transient = std::min (6.0 * 0.1 * (std::exp (-n / 80.0) - std::exp (-n / 5.0)), 1.0);
         SCOPED_TRACE (n);
         // Rule 1's hold is 3 + 6 l ms, here one sample per ms.
@@ -92,8 +132,8 @@ TEST (ProgrammeDetector, RuleZeroSmoothsTheTransientOthersDoNot)
     plain.prepare (fs);
 
     // One block of a step: the raw transient is clamped to 1.
-    const auto rule0 = smoothed.update (0, 1.0f, 0.0f, fs);
-    const auto rule2 = plain.update (2, 1.0f, 0.0f, fs);
+    const auto rule0 = smoothed.update (0, 1.0f, 0.0f);
+    const auto rule2 = plain.update (2, 1.0f, 0.0f);
 
     const auto s = 1.0 - std::exp (-1.0 / 18.0); // one 18 ms step toward 1
     EXPECT_NEAR (rule0.attackCoefficient, expCoefficient (fs, 28.0 - 16.0 * s), 1.0e-6);
@@ -107,17 +147,17 @@ TEST (ProgrammeDetector, RuleThreeExtendsTheHoldForFortyMillisecondsOfBlocksAfte
     detector.prepare (fs);
     detector.restartAt (0.5f);
 
-    EXPECT_EQ (detector.update (3, 0.2f, 0.0f, fs).holdSamples, 16); // falling: no extension
+    EXPECT_EQ (detector.update (3, 0.2f, 0.0f).holdSamples, 16); // falling: no extension
     detector.restartAt (0.5f);
-    detector.update (3, 1.0f, 0.0f, fs); // a rise
+    detector.update (3, 1.0f, 0.0f); // a rise
     EXPECT_EQ (detector.getExtensionBlocks(), 40);
 
     // Falling again: l is back at 0 and the counter runs down block by block.
     for (int block = 1; block < 40; ++block)
     {
         SCOPED_TRACE (block);
-        ASSERT_EQ (detector.update (3, 0.0f, 0.0f, fs).holdSamples, 46);
+        ASSERT_EQ (detector.update (3, 0.0f, 0.0f).holdSamples, 46);
     }
 
-    EXPECT_EQ (detector.update (3, 0.0f, 0.0f, fs).holdSamples, 16);
+    EXPECT_EQ (detector.update (3, 0.0f, 0.0f).holdSamples, 16);
 }
