@@ -1,5 +1,7 @@
 #include "engine/AutoRelease.h"
 
+#include <limits>
+
 namespace kiro::engine
 {
 namespace
@@ -16,8 +18,7 @@ void AutoRelease::prepare (double newSampleRate) noexcept
     samples.sampleRate = sampleRate;
     samples.floorCache.invalidate();
 
-    for (auto& detector : detectors)
-        detector.prepare (sampleRate);
+    detectors.prepare (sampleRate);
 
     samples.coefficientSmoothing = perSampleCoefficient (sampleRate, 0.010);
     samples.slowCoefficient = perSampleCoefficient (sampleRate, 0.040);
@@ -28,8 +29,7 @@ void AutoRelease::prepare (double newSampleRate) noexcept
 
 void AutoRelease::reset() noexcept
 {
-    for (auto& detector : detectors)
-        detector.restartAt (0.0f);
+    detectors.restartAt (0.0f, 0.0f, 0.0f);
 
     for (auto& smoother : samples.smoothers)
         smoother = {};
@@ -57,9 +57,7 @@ void AutoRelease::clearStatistics() noexcept
 void AutoRelease::updateDetectors (int compressorType, ChannelLinking linking) noexcept
 {
     pendingRule = programmeRuleForType (compressorType);
-    detectors[linked].advance (pendingRule, stored.levelBoth, stored.reductionDbBoth);
-    detectors[left].advance (pendingRule, stored.levelL, stored.reductionDbL);
-    detectors[right].advance (pendingRule, stored.levelR, stored.reductionDbR);
+    detectors.advance (pendingRule, stored.levels, stored.reductionsDb);
     probeDetectors();
 
     for (auto& pending : resultPending)
@@ -83,7 +81,7 @@ void AutoRelease::settleResult (int detector) noexcept
     if (! resultPending[detector])
         return;
 
-    samples.results[detector] = detectors[detector].result (pendingRule);
+    samples.results[detector] = detectors.result (pendingRule, detector);
     resultPending[detector] = false;
 }
 
@@ -95,9 +93,7 @@ float AutoRelease::restartDetectors (float envelopeL, float envelopeR, bool ster
         settleResult (detector);
 
     const auto linkedLevel = stereo ? std::max (envelopeL, envelopeR) : envelopeL;
-    detectors[left].restartAt (envelopeL);
-    detectors[right].restartAt (envelopeR);
-    detectors[linked].restartAt (linkedLevel);
+    detectors.restartAt (envelopeL, envelopeR, linkedLevel);
     probeDetectors();
     clearStatistics();
     return linkedLevel;
@@ -105,12 +101,43 @@ float AutoRelease::restartDetectors (float envelopeL, float envelopeR, bool ster
 
 void AutoRelease::probeDetectors() noexcept
 {
-    auto sum = 0.0f;
+    detectorsProbe = detectors.probe();
+}
 
-    for (const auto& detector : detectors)
-        sum += detector.probe();
+FloatLanes AutoRelease::extremesOf (const float* levelsL, const float* levelsR, const float* changesDbL,
+                                    const float* changesDbR, int begin, int end) noexcept
+{
+    using Lanes = FloatLanes;
+    const auto lowest = Lanes::all (-std::numeric_limits<float>::infinity());
+    const auto highest = Lanes::all (std::numeric_limits<float>::infinity());
+    auto levelL = lowest, levelR = lowest, changeL = highest, changeR = highest;
+    auto n = begin;
 
-    detectorsProbe = sum;
+    for (; n + 4 <= end; n += 4)
+    {
+        levelL = Lanes::max (Lanes::load (levelsL + n), levelL);
+        levelR = Lanes::max (Lanes::load (levelsR + n), levelR);
+        changeL = Lanes::min (Lanes::load (changesDbL + n), changeL);
+        changeR = Lanes::min (Lanes::load (changesDbR + n), changeR);
+    }
+
+    // The four running lanes' totals at once, in largestLane's and
+    // smallestLane's order: the changes negated (a min is the negated max of
+    // the negations, NaNs and zeros alike), rows to columns, three maxima.
+    changeL = Lanes::negate (changeL);
+    changeR = Lanes::negate (changeR);
+    Lanes::transpose (levelL, levelR, changeL, changeR);
+    auto extremes = Lanes::max (Lanes::max (changeR, changeL), Lanes::max (levelR, levelL));
+    extremes = Lanes::joinLowHalves (extremes, Lanes::negate (extremes).highHalf());
+
+    for (; n < end; ++n)
+    {
+        const float sample[4] { levelsL[n], levelsR[n], changesDbL[n], changesDbR[n] };
+        const auto lanes = Lanes::load (sample);
+        extremes = Lanes::joinHalves (Lanes::max (lanes, extremes), Lanes::min (lanes, extremes));
+    }
+
+    return extremes;
 }
 
 } // namespace kiro::engine

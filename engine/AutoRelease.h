@@ -6,7 +6,7 @@
 #include "engine/EngineMath.h"
 #include "engine/EnvelopeState.h"
 #include "engine/FloatLanes.h"
-#include "engine/ProgrammeDetector.h"
+#include "engine/ProgrammeDetectors.h"
 
 #include <juce_core/juce_core.h>
 
@@ -49,15 +49,23 @@ public:
     /** Statistics over the compressor path: largest levels and deepest gain changes. */
     void beginBlock() noexcept { running = {}; }
 
-    void accumulate (float levelL, float levelR, float reductionDbL, float reductionDbR) noexcept
+    /** Extremes of some samples, in lanes: the largest levels left and right,
+        then the deepest changes (dB) left and right. */
+    void accumulate (FloatLanes extremes) noexcept
     {
-        running.levelL = std::max (running.levelL, levelL);
-        running.levelR = std::max (running.levelR, levelR);
-        running.levelBoth = std::max (running.levelBoth, std::max (levelL, levelR));
-        running.reductionDbL = std::min (running.reductionDbL, reductionDbL);
-        running.reductionDbR = std::min (running.reductionDbR, reductionDbR);
-        running.reductionDbBoth = std::min (running.reductionDbBoth, std::min (reductionDbL, reductionDbR));
+        // Each channel's own, and both channels' as std::max and std::min of
+        // left and right give them.
+        const auto swapped = extremes.swapNeighbours();
+        const auto levels = FloatLanes::joinLowHalves (extremes, FloatLanes::max (swapped, extremes));
+        const auto reductionsDb = FloatLanes::joinLowHalves (extremes.highHalf(), FloatLanes::min (swapped, extremes).highHalf());
+        running.levels = FloatLanes::max (levels, running.levels);
+        running.reductionsDb = FloatLanes::min (reductionsDb, running.reductionsDb);
     }
+
+    /** The extremes of samples [begin, end) of the detector levels and gain
+        changes, for accumulate: what taking the samples one by one gives. */
+    static FloatLanes extremesOf (const float* levelsL, const float* levelsR, const float* changesDbL,
+                                  const float* changesDbR, int begin, int end) noexcept;
 
     /** Keeps the block's statistics for the next update; 0 with the automatic release off. */
     void endBlock (bool automaticReleaseOn) noexcept { stored = automaticReleaseOn ? running : Statistics {}; }
@@ -74,8 +82,9 @@ public:
 private:
     struct Statistics
     {
-        float levelL = 0.0f, levelR = 0.0f, levelBoth = 0.0f;
-        float reductionDbL = 0.0f, reductionDbR = 0.0f, reductionDbBoth = 0.0f;
+        // Lanes left, right and both channels; the fourth is spare.
+        FloatLanes levels = FloatLanes::all (0.0f);
+        FloatLanes reductionsDb = FloatLanes::all (0.0f);
     };
 
     struct CoefficientSmoother
@@ -209,7 +218,7 @@ private:
     void probeDetectors() noexcept;
 
     double sampleRate = 44100.0;
-    ProgrammeDetector detectors[3];
+    ProgrammeDetectors detectors;
     bool resultPending[3] {};
     int pendingRule = 0;
     Statistics stored, running;

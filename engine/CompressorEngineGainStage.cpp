@@ -7,7 +7,6 @@
 #include "engine/VectorPath.h"
 
 #include <algorithm>
-#include <limits>
 
 using namespace kiro::engine;
 
@@ -128,48 +127,6 @@ void CompressorEngine::computeDetailLevels (int numSamples, bool separateRight) 
     });
 }
 
-namespace
-{
-/** The automatic release's statistics of samples [begin, end): the largest
-    detector levels and the deepest changes, per channel. Taken whole, they
-    are what its per-sample accumulation of the same samples gives. */
-struct ProgrammeExtremes
-{
-    float levelL, levelR, changeDbL, changeDbR;
-};
-
-ProgrammeExtremes programmeExtremes (const float* levelsL, const float* levelsR, const float* changesDbL,
-                                     const float* changesDbR, int begin, int end) noexcept
-{
-    using Lanes = FloatLanes;
-    const auto lowest = Lanes::all (-std::numeric_limits<float>::infinity());
-    const auto highest = Lanes::all (std::numeric_limits<float>::infinity());
-    auto levelL = lowest, levelR = lowest, changeL = highest, changeR = highest;
-    auto n = begin;
-
-    for (; n + 4 <= end; n += 4)
-    {
-        levelL = Lanes::max (Lanes::load (levelsL + n), levelL);
-        levelR = Lanes::max (Lanes::load (levelsR + n), levelR);
-        changeL = Lanes::min (Lanes::load (changesDbL + n), changeL);
-        changeR = Lanes::min (Lanes::load (changesDbR + n), changeR);
-    }
-
-    ProgrammeExtremes extremes { levelL.largestLane(), levelR.largestLane(), changeL.smallestLane(),
-                                 changeR.smallestLane() };
-
-    for (; n < end; ++n)
-    {
-        extremes.levelL = std::max (extremes.levelL, levelsL[n]);
-        extremes.levelR = std::max (extremes.levelR, levelsR[n]);
-        extremes.changeDbL = std::min (extremes.changeDbL, changesDbL[n]);
-        extremes.changeDbR = std::min (extremes.changeDbR, changesDbR[n]);
-    }
-
-    return extremes;
-}
-} // namespace
-
 //==============================================================================
 void CompressorEngine::runDetailAndProgramme (int numSamples, const BlockFlags& flags, const CompressorPathValues& values,
                                               const LinkingSwitch& linkingSwitch, bool separateRight) noexcept
@@ -201,8 +158,7 @@ void CompressorEngine::runDetailAndProgramme (int numSamples, const BlockFlags& 
     {
         const auto* levelsL = scratch[BlockScratch::levelL];
         const auto* levelsR = stereo ? scratch[BlockScratch::levelR] : levelsL;
-        const auto extremes = programmeExtremes (levelsL, levelsR, changesDbL, changesDbR, programmeStart, numSamples);
-        autoRelease.accumulate (extremes.levelL, extremes.levelR, extremes.changeDbL, extremes.changeDbR);
+        autoRelease.accumulate (AutoRelease::extremesOf (levelsL, levelsR, changesDbL, changesDbR, programmeStart, numSamples));
     }
 
     autoRelease.endBlock (autoReleaseOn);

@@ -89,6 +89,9 @@ struct FloatLanes
     /** Lanes 2-3 moved down to 0-1 (and kept in 2-3). */
     FloatLanes highHalf() const noexcept { return { _mm_movehl_ps (v, v) }; }
 
+    /** Lanes 1, 0, 3, 2: each pair's lanes swapped. */
+    FloatLanes swapNeighbours() const noexcept { return { _mm_shuffle_ps (v, v, _MM_SHUFFLE (2, 3, 0, 1)) }; }
+
     static FloatLanes select (Mask mask, FloatLanes ifTrue, FloatLanes ifFalse) noexcept
     {
         return { _mm_or_ps (_mm_and_ps (mask.m, ifTrue.v), _mm_andnot_ps (mask.m, ifFalse.v)) };
@@ -157,6 +160,7 @@ struct FloatLanes
     static FloatLanes joinLowHalves (FloatLanes a, FloatLanes b) noexcept { return { { a.x[0], a.x[1], b.x[0], b.x[1] } }; }
     static FloatLanes joinChannels (FloatLanes left, FloatLanes right) noexcept { return { { left.x[0], right.x[1], left.x[2], right.x[3] } }; }
     FloatLanes highHalf() const noexcept { return { { x[2], x[3], x[2], x[3] } }; }
+    FloatLanes swapNeighbours() const noexcept { return { { x[1], x[0], x[3], x[2] } }; }
 
     static FloatLanes select (Mask mask, FloatLanes ifTrue, FloatLanes ifFalse) noexcept
     {

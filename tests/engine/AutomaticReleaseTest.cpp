@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 using namespace kiro::engine;
 
@@ -242,10 +245,90 @@ TEST (AutoRelease, ANonFiniteStateFailsTheCheckUntilAReset)
 
     PreparedAutoRelease programme { ChannelLinking::linked };
     programme.release.beginBlock();
-    programme.release.accumulate (inf, 0.5f, -3.0f, -3.0f);
+    const float extremes[4] { inf, 0.5f, -3.0f, -3.0f };
+    programme.release.accumulate (FloatLanes::load (extremes));
     programme.release.endBlock (true);
     programme.release.updateDetectors (0, ChannelLinking::linked);
     EXPECT_FALSE (programme.release.isFinite());
     programme.release.reset();
     EXPECT_TRUE (programme.release.isFinite());
+}
+
+// The statistics taken from the block's lanes are what the samples taken one
+// by one give, to the NaN and the sign of a zero, wherever the span starts and ends.
+TEST (AutoRelease, BlockExtremesAreThoseOfTheSamplesOneByOne)
+{
+    const auto inf = std::numeric_limits<float>::infinity();
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto bitsOf = [] (float x)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &x, sizeof bits);
+        return bits;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<float> levels, changesDb;
+    };
+
+    const Case cases[] {
+        { "programme", { 0.1f, 0.5f, 0.2f, 0.9f, 0.3f, 0.05f, 0.7f, 0.4f, 0.6f, 0.8f, 0.25f }, { -1.0f, -6.0f, -3.0f, 0.0f, -12.0f, -2.0f, -0.5f, -9.0f, -4.0f, -7.0f, -1.5f } },
+        { "signed zeros", { 0.0f, -0.0f, 0.0f, -0.0f, -0.0f, 0.0f, -0.0f, 0.0f, 0.0f, -0.0f, 0.0f }, { -0.0f, 0.0f, -0.0f, 0.0f, 0.0f, -0.0f, 0.0f, -0.0f, -0.0f, 0.0f, -0.0f } },
+        { "NaN early", { nan, 0.5f, 0.2f, 0.9f, 0.3f, nan, 0.7f, 0.4f, 0.6f, 0.8f, 0.25f }, { -1.0f, nan, -3.0f, 0.0f, -12.0f, -2.0f, nan, -9.0f, -4.0f, -7.0f, -1.5f } },
+        { "NaN late, Inf", { 0.1f, 0.5f, 0.2f, inf, 0.3f, 0.05f, 0.7f, 0.4f, nan, 0.8f, nan }, { -inf, -6.0f, -3.0f, 0.0f, -12.0f, -2.0f, -0.5f, inf, nan, -7.0f, nan } },
+    };
+
+    for (const auto& c : cases)
+        for (int begin = 0; begin < 4; ++begin)
+            for (int end = begin; end <= (int) c.levels.size(); ++end)
+            {
+                SCOPED_TRACE (testing::Message() << c.name << ", samples " << begin << " to " << end);
+                // Right: the same samples from the other end.
+                std::vector<float> levelsR (c.levels.rbegin(), c.levels.rend());
+                std::vector<float> changesDbR (c.changesDb.rbegin(), c.changesDb.rend());
+                float expected[4] { -inf, -inf, inf, inf };
+                auto n = begin;
+
+                // Four running lanes, then their totals as std::max and std::min take them, then the rest.
+                float lanes[4][4];
+                for (int lane = 0; lane < 4; ++lane)
+                {
+                    lanes[0][lane] = lanes[1][lane] = -inf;
+                    lanes[2][lane] = lanes[3][lane] = inf;
+                }
+
+                for (; n + 4 <= end; n += 4)
+                    for (int lane = 0; lane < 4; ++lane)
+                    {
+                        const auto i = (size_t) (n + lane);
+                        lanes[0][lane] = c.levels[i] > lanes[0][lane] ? c.levels[i] : lanes[0][lane];
+                        lanes[1][lane] = levelsR[i] > lanes[1][lane] ? levelsR[i] : lanes[1][lane];
+                        lanes[2][lane] = c.changesDb[i] < lanes[2][lane] ? c.changesDb[i] : lanes[2][lane];
+                        lanes[3][lane] = changesDbR[i] < lanes[3][lane] ? changesDbR[i] : lanes[3][lane];
+                    }
+
+                for (int k = 0; k < 2; ++k)
+                {
+                    expected[k] = std::max (std::max (lanes[k][0], lanes[k][1]), std::max (lanes[k][2], lanes[k][3]));
+                    expected[k + 2] = std::min (std::min (lanes[k + 2][0], lanes[k + 2][1]), std::min (lanes[k + 2][2], lanes[k + 2][3]));
+                }
+
+                for (; n < end; ++n)
+                {
+                    const auto i = (size_t) n;
+                    expected[0] = std::max (expected[0], c.levels[i]);
+                    expected[1] = std::max (expected[1], levelsR[i]);
+                    expected[2] = std::min (expected[2], c.changesDb[i]);
+                    expected[3] = std::min (expected[3], changesDbR[i]);
+                }
+
+                float extremes[4];
+                AutoRelease::extremesOf (c.levels.data(), levelsR.data(), c.changesDb.data(), changesDbR.data(), begin, end)
+                    .store (extremes);
+
+                for (int lane = 0; lane < 4; ++lane)
+                    EXPECT_EQ (bitsOf (extremes[lane]), bitsOf (expected[lane])) << "lane " << lane;
+            }
 }

@@ -1,4 +1,4 @@
-#include "engine/ProgrammeDetector.h"
+#include "engine/ProgrammeDetectors.h"
 
 #include "engine/EngineMath.h"
 
@@ -81,25 +81,6 @@ ProgrammeTimes programmeRuleTimes (int rule, float transient, float deepestReduc
     return ruleTimes (rule, transient, deepestReductionDb, holdExtended);
 }
 
-void ProgrammeDetector::prepare (double newSampleRate) noexcept
-{
-    sampleRate = newSampleRate;
-    samplesPerMs = sampleRate / 1000.0;
-    extensionOnRise = nearestInt (0.04 * sampleRate);
-    restartAt (0.0f);
-    fastCoefficient = perSampleCoefficient (sampleRate, 0.005);
-    slowCoefficient = perSampleCoefficient (sampleRate, 0.080);
-    riseCoefficient = perSampleCoefficient (sampleRate, 0.018);
-    fallCoefficient = perSampleCoefficient (sampleRate, 0.120);
-}
-
-void ProgrammeDetector::restartAt (float level) noexcept
-{
-    fast = slow = level;
-    smoothedTransient = 0.0f;
-    extensionBlocks = 0;
-}
-
 ProgrammeResult programmeResult (const ProgrammeTimes& times, double sampleRate, double samplesPerMs) noexcept
 {
     const auto holdSamples = [] (double samples) { return std::max (nearestInt (samples), 0); };
@@ -142,8 +123,49 @@ ProgrammeResult programmeResult (const ProgrammeTimes& times, double sampleRate,
     return values;
 }
 
-ProgrammeResult ProgrammeDetector::result (int rule) const noexcept
+void ProgrammeDetectors::prepare (double newSampleRate) noexcept
 {
-    return programmeResult (ruleTimes (rule, lastTransient, lastReductionDb, extensionBlocks > 0), sampleRate, samplesPerMs);
+    sampleRate = newSampleRate;
+    samplesPerMs = sampleRate / 1000.0;
+    extensionOnRise = nearestInt (0.04 * sampleRate);
+    restartAt (0.0f, 0.0f, 0.0f);
+    fastCoefficient = FloatLanes::all (perSampleCoefficient (sampleRate, 0.005));
+    slowCoefficient = FloatLanes::all (perSampleCoefficient (sampleRate, 0.080));
+    riseCoefficient = FloatLanes::all (perSampleCoefficient (sampleRate, 0.018));
+    fallCoefficient = FloatLanes::all (perSampleCoefficient (sampleRate, 0.120));
+}
+
+void ProgrammeDetectors::restartAt (float levelL, float levelR, float levelLinked) noexcept
+{
+    const float levels[4] { levelL, levelR, levelLinked, levelLinked };
+    fast = slow = FloatLanes::load (levels);
+    smoothedTransients = FloatLanes::all (0.0f);
+
+    for (auto& blocks : extensionBlocks)
+        blocks = 0;
+}
+
+void ProgrammeDetectors::extendHolds() noexcept
+{
+    float fastLevels[4], slowLevels[4];
+    fast.store (fastLevels);
+    slow.store (slowLevels);
+
+    for (int detector = 0; detector < 4; ++detector)
+        extensionBlocks[detector] = fastLevels[detector] > slowLevels[detector] ? extensionOnRise
+                                                                                : std::max (extensionBlocks[detector] - 1, 0);
+}
+
+ProgrammeResult ProgrammeDetectors::result (int rule, int detector) const noexcept
+{
+    return programmeResult (ruleTimes (rule, lastTransients[detector], lastReductionsDb[detector], extensionBlocks[detector] > 0),
+                            sampleRate, samplesPerMs);
+}
+
+float ProgrammeDetectors::probe() const noexcept
+{
+    float lanes[4];
+    (fast * 0.0f + slow * 0.0f + smoothedTransients * 0.0f).store (lanes);
+    return lanes[left] + lanes[right] + lanes[linked]; // the spare lane left out
 }
 } // namespace kiro::engine
