@@ -81,46 +81,55 @@ ProgrammeTimes programmeRuleTimes (int rule, float transient, float deepestReduc
     return ruleTimes (rule, transient, deepestReductionDb, holdExtended);
 }
 
-ProgrammeResult programmeResult (const ProgrammeTimes& times, double sampleRate, double samplesPerMs) noexcept
+namespace
 {
-    const auto holdSamples = [] (double samples) { return std::max (nearestInt (samples), 0); };
-    ProgrammeResult values;
+    // Inlined into the block's result, where it would otherwise be a call.
+    forcedinline ProgrammeResult coefficientsOf (const ProgrammeTimes& times, double sampleRate, double samplesPerMs) noexcept
+    {
+        const auto holdSamples = [] (double samples) { return std::max (nearestInt (samples), 0); };
+        ProgrammeResult values;
 
 #if KIRO_FLOAT_LANES_SSE
-    // expCoefficient's terms for two times in each pair of lanes, and the hold's
-    // rounding beside stage 3's: two divisions side by side in place of four
-    // in a row, each lane the same double arithmetic.
-    const auto termsOf = [perMs = _mm_set1_pd (samplesPerMs)] (__m128d timesMs, __m128d& numerator, __m128d& denominator)
-    {
-        const auto y = _mm_mul_pd (_mm_max_pd (timesMs, _mm_set1_pd (0.05)), perMs);
-        const auto y2 = _mm_mul_pd (y, y);
-        const auto even = _mm_add_pd (_mm_add_pd (_mm_mul_pd (_mm_mul_pd (_mm_set1_pd (1680.0), y2), y2),
-                                                  _mm_mul_pd (_mm_set1_pd (180.0), y2)),
-                                      _mm_set1_pd (1.0));
-        const auto odd = _mm_mul_pd (_mm_add_pd (_mm_mul_pd (_mm_set1_pd (840.0), y2), _mm_set1_pd (20.0)), y);
-        numerator = _mm_sub_pd (even, odd);
-        denominator = _mm_add_pd (even, odd);
-    };
+        // expCoefficient's terms for two times in each pair of lanes, and the hold's
+        // rounding beside stage 3's: two divisions side by side in place of four
+        // in a row, each lane the same double arithmetic.
+        const auto termsOf = [perMs = _mm_set1_pd (samplesPerMs)] (__m128d timesMs, __m128d& numerator, __m128d& denominator)
+        {
+            const auto y = _mm_mul_pd (_mm_max_pd (timesMs, _mm_set1_pd (0.05)), perMs);
+            const auto y2 = _mm_mul_pd (y, y);
+            const auto even = _mm_add_pd (_mm_add_pd (_mm_mul_pd (_mm_mul_pd (_mm_set1_pd (1680.0), y2), y2),
+                                                      _mm_mul_pd (_mm_set1_pd (180.0), y2)),
+                                          _mm_set1_pd (1.0));
+            const auto odd = _mm_mul_pd (_mm_add_pd (_mm_mul_pd (_mm_set1_pd (840.0), y2), _mm_set1_pd (20.0)), y);
+            numerator = _mm_sub_pd (even, odd);
+            denominator = _mm_add_pd (even, odd);
+        };
 
-    __m128d numerator01, denominator01, numerator3, denominator3;
-    termsOf (_mm_setr_pd ((double) times.attackMs, (double) times.stage1Ms), numerator01, denominator01);
-    termsOf (_mm_set_sd ((double) times.stage3Ms), numerator3, denominator3);
-    const auto attackAndStage1 = _mm_cvtpd_ps (_mm_div_pd (numerator01, denominator01));
-    const auto stage3AndHold = _mm_div_pd (_mm_unpacklo_pd (numerator3, _mm_set_sd ((double) times.holdMs * sampleRate)),
-                                           _mm_unpacklo_pd (denominator3, _mm_set_sd (1000.0)));
-    values.attackCoefficient = _mm_cvtss_f32 (attackAndStage1);
-    values.stage1Coefficient = _mm_cvtss_f32 (_mm_shuffle_ps (attackAndStage1, attackAndStage1, _MM_SHUFFLE (1, 1, 1, 1)));
-    values.stage3Coefficient = (float) _mm_cvtsd_f64 (stage3AndHold);
-    values.holdSamples = holdSamples (_mm_cvtsd_f64 (_mm_unpackhi_pd (stage3AndHold, stage3AndHold)));
+        __m128d numerator01, denominator01, numerator3, denominator3;
+        termsOf (_mm_setr_pd ((double) times.attackMs, (double) times.stage1Ms), numerator01, denominator01);
+        termsOf (_mm_set_sd ((double) times.stage3Ms), numerator3, denominator3);
+        const auto attackAndStage1 = _mm_cvtpd_ps (_mm_div_pd (numerator01, denominator01));
+        const auto stage3AndHold = _mm_div_pd (_mm_unpacklo_pd (numerator3, _mm_set_sd ((double) times.holdMs * sampleRate)),
+                                               _mm_unpacklo_pd (denominator3, _mm_set_sd (1000.0)));
+        values.attackCoefficient = _mm_cvtss_f32 (attackAndStage1);
+        values.stage1Coefficient = _mm_cvtss_f32 (_mm_shuffle_ps (attackAndStage1, attackAndStage1, _MM_SHUFFLE (1, 1, 1, 1)));
+        values.stage3Coefficient = (float) _mm_cvtsd_f64 (stage3AndHold);
+        values.holdSamples = holdSamples (_mm_cvtsd_f64 (_mm_unpackhi_pd (stage3AndHold, stage3AndHold)));
 #else
-    juce::ignoreUnused (samplesPerMs);
-    values.attackCoefficient = expCoefficient (sampleRate, (double) times.attackMs);
-    values.stage1Coefficient = expCoefficient (sampleRate, (double) times.stage1Ms);
-    values.stage3Coefficient = expCoefficient (sampleRate, (double) times.stage3Ms);
-    values.holdSamples = holdSamples ((double) times.holdMs * sampleRate / 1000.0);
+        juce::ignoreUnused (samplesPerMs);
+        values.attackCoefficient = expCoefficient (sampleRate, (double) times.attackMs);
+        values.stage1Coefficient = expCoefficient (sampleRate, (double) times.stage1Ms);
+        values.stage3Coefficient = expCoefficient (sampleRate, (double) times.stage3Ms);
+        values.holdSamples = holdSamples ((double) times.holdMs * sampleRate / 1000.0);
 #endif
 
-    return values;
+        return values;
+    }
+} // namespace
+
+ProgrammeResult programmeResult (const ProgrammeTimes& times, double sampleRate, double samplesPerMs) noexcept
+{
+    return coefficientsOf (times, sampleRate, samplesPerMs);
 }
 
 void ProgrammeDetectors::prepare (double newSampleRate) noexcept
@@ -158,7 +167,7 @@ void ProgrammeDetectors::extendHolds() noexcept
 
 ProgrammeResult ProgrammeDetectors::result (int rule, int detector) const noexcept
 {
-    return programmeResult (ruleTimes (rule, lastTransients[detector], lastReductionsDb[detector], extensionBlocks[detector] > 0),
+    return coefficientsOf (ruleTimes (rule, lastTransients[detector], lastReductionsDb[detector], extensionBlocks[detector] > 0),
                             sampleRate, samplesPerMs);
 }
 
