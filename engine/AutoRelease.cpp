@@ -6,6 +6,32 @@ namespace kiro::engine
 {
 namespace
 {
+    /** Running lanes of two signals, then their totals in largestLane's
+        (smallestLane's) order of pairs, then the rest one sample at a time.
+        pick is the lanes' max (min): the new value goes first. */
+    template <typename Pick>
+    FloatLanes extremesOf (const float* left, const float* right, int begin, int end, float start, Pick pick) noexcept
+    {
+        auto lanesL = FloatLanes::all (start), lanesR = lanesL;
+        auto n = begin;
+
+        for (; n + 4 <= end; n += 4)
+        {
+            lanesL = pick (FloatLanes::load (left + n), lanesL);
+            lanesR = pick (FloatLanes::load (right + n), lanesR);
+        }
+
+        // Lanes 1 with 0 and 3 with 2, then the two pairs: left's in lanes 0
+        // and 2, right's in 1 and 3, so that the result has left, right in 0, 1.
+        const auto pairs = FloatLanes::joinChannels (pick (lanesL.swapNeighbours(), lanesL), pick (lanesR, lanesR.swapNeighbours()));
+        auto extremes = pick (pairs.highHalf(), pairs);
+
+        for (; n < end; ++n)
+            extremes = pick (FloatLanes::of (left[n], right[n]), extremes);
+
+        return extremes;
+    }
+
     float perSampleCoefficient (double sampleRate, double seconds) noexcept
     {
         return (float) std::exp (-1.0 / (seconds * sampleRate));
@@ -104,40 +130,16 @@ void AutoRelease::probeDetectors() noexcept
     detectorsProbe = detectors.probe();
 }
 
-FloatLanes AutoRelease::extremesOf (const float* levelsL, const float* levelsR, const float* changesDbL,
-                                    const float* changesDbR, int begin, int end) noexcept
+FloatLanes AutoRelease::largestLevelsOf (const float* levelsL, const float* levelsR, int begin, int end) noexcept
 {
-    using Lanes = FloatLanes;
-    const auto lowest = Lanes::all (-std::numeric_limits<float>::infinity());
-    const auto highest = Lanes::all (std::numeric_limits<float>::infinity());
-    auto levelL = lowest, levelR = lowest, changeL = highest, changeR = highest;
-    auto n = begin;
+    return extremesOf (levelsL, levelsR, begin, end, -std::numeric_limits<float>::infinity(),
+                       [] (FloatLanes a, FloatLanes b) { return FloatLanes::max (a, b); });
+}
 
-    for (; n + 4 <= end; n += 4)
-    {
-        levelL = Lanes::max (Lanes::load (levelsL + n), levelL);
-        levelR = Lanes::max (Lanes::load (levelsR + n), levelR);
-        changeL = Lanes::min (Lanes::load (changesDbL + n), changeL);
-        changeR = Lanes::min (Lanes::load (changesDbR + n), changeR);
-    }
-
-    // The four running lanes' totals at once, in largestLane's and
-    // smallestLane's order: the changes negated (a min is the negated max of
-    // the negations, NaNs and zeros alike), rows to columns, three maxima.
-    changeL = Lanes::negate (changeL);
-    changeR = Lanes::negate (changeR);
-    Lanes::transpose (levelL, levelR, changeL, changeR);
-    auto extremes = Lanes::max (Lanes::max (changeR, changeL), Lanes::max (levelR, levelL));
-    extremes = Lanes::joinLowHalves (extremes, Lanes::negate (extremes).highHalf());
-
-    for (; n < end; ++n)
-    {
-        const float sample[4] { levelsL[n], levelsR[n], changesDbL[n], changesDbR[n] };
-        const auto lanes = Lanes::load (sample);
-        extremes = Lanes::joinHalves (Lanes::max (lanes, extremes), Lanes::min (lanes, extremes));
-    }
-
-    return extremes;
+FloatLanes AutoRelease::deepestChangesOf (const float* changesDbL, const float* changesDbR, int begin, int end) noexcept
+{
+    return extremesOf (changesDbL, changesDbR, begin, end, std::numeric_limits<float>::infinity(),
+                       [] (FloatLanes a, FloatLanes b) { return FloatLanes::min (a, b); });
 }
 
 } // namespace kiro::engine

@@ -49,23 +49,23 @@ public:
     /** Statistics over the compressor path: largest levels and deepest gain changes. */
     void beginBlock() noexcept { running = {}; }
 
-    /** Extremes of some samples, in lanes: the largest levels left and right,
-        then the deepest changes (dB) left and right. */
-    void accumulate (FloatLanes extremes) noexcept
+    /** Statistics of some samples, in lanes left and right: their largest
+        levels and deepest changes (dB). */
+    void accumulate (FloatLanes levels, FloatLanes reductionsDb) noexcept
     {
         // Each channel's own, and both channels' as std::max and std::min of
         // left and right give them.
-        const auto swapped = extremes.swapNeighbours();
-        const auto levels = FloatLanes::joinLowHalves (extremes, FloatLanes::max (swapped, extremes));
-        const auto reductionsDb = FloatLanes::joinLowHalves (extremes.highHalf(), FloatLanes::min (swapped, extremes).highHalf());
-        running.levels = FloatLanes::max (levels, running.levels);
-        running.reductionsDb = FloatLanes::min (reductionsDb, running.reductionsDb);
+        const auto both = FloatLanes::joinLowHalves (FloatLanes::max (levels.swapNeighbours(), levels),
+                                                     FloatLanes::min (reductionsDb.swapNeighbours(), reductionsDb));
+        running.levels = FloatLanes::max (FloatLanes::joinLowHalves (levels, both), running.levels);
+        running.reductionsDb = FloatLanes::min (FloatLanes::joinLowHalves (reductionsDb, both.highHalf()), running.reductionsDb);
     }
 
-    /** The extremes of samples [begin, end) of the detector levels and gain
-        changes, for accumulate: what taking the samples one by one gives. */
-    static FloatLanes extremesOf (const float* levelsL, const float* levelsR, const float* changesDbL,
-                                  const float* changesDbR, int begin, int end) noexcept;
+    /** The largest detector levels and the deepest gain changes (dB) of
+        samples [begin, end), in lanes left and right, for accumulate: what
+        taking the samples one by one gives. */
+    static FloatLanes largestLevelsOf (const float* levelsL, const float* levelsR, int begin, int end) noexcept;
+    static FloatLanes deepestChangesOf (const float* changesDbL, const float* changesDbR, int begin, int end) noexcept;
 
     /** Keeps the block's statistics for the next update; 0 with the automatic release off. */
     void endBlock (bool automaticReleaseOn) noexcept { stored = automaticReleaseOn ? running : Statistics {}; }

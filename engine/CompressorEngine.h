@@ -150,7 +150,8 @@ private:
                                   const CompressorPathValues& values, const LinkingSwitch& linkingSwitch) noexcept;
     void computeDetailLevels (int numSamples, bool separateRight) noexcept;
     void runDetailAndProgramme (int numSamples, const BlockFlags& flags, const CompressorPathValues& values,
-                                const LinkingSwitch& linkingSwitch, bool separateRight) noexcept;
+                                const LinkingSwitch& linkingSwitch, bool separateRight,
+                                const BlockStatistics& statistics) noexcept;
     void runDetailValues (int numSamples, bool stereo, const LinkingSwitch& linkingSwitch, const float* changesDbL,
                           const float* changesDbR, bool separateRight,
                           bool levelsFromEnvelopePass) noexcept;

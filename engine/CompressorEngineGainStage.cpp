@@ -94,7 +94,7 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, f
     if (! stereo)
         statistics.copyLeftToRight();
 
-    runDetailAndProgramme (numSamples, flags, values, linkingSwitch, separateRight);
+    runDetailAndProgramme (numSamples, flags, values, linkingSwitch, separateRight, statistics);
 
     if (! flags.detailActive)
         return statistics;
@@ -129,7 +129,8 @@ void CompressorEngine::computeDetailLevels (int numSamples, bool separateRight) 
 
 //==============================================================================
 void CompressorEngine::runDetailAndProgramme (int numSamples, const BlockFlags& flags, const CompressorPathValues& values,
-                                              const LinkingSwitch& linkingSwitch, bool separateRight) noexcept
+                                              const LinkingSwitch& linkingSwitch, bool separateRight,
+                                              const BlockStatistics& statistics) noexcept
 {
     const auto stereo = values.stereo;
     const auto* changesDbL = scratch[BlockScratch::changeDbL];
@@ -158,7 +159,12 @@ void CompressorEngine::runDetailAndProgramme (int numSamples, const BlockFlags& 
     {
         const auto* levelsL = scratch[BlockScratch::levelL];
         const auto* levelsR = stereo ? scratch[BlockScratch::levelR] : levelsL;
-        autoRelease.accumulate (AutoRelease::extremesOf (levelsL, levelsR, changesDbL, changesDbR, programmeStart, numSamples));
+        // Over the whole block, the gain computer's deepest changes are the
+        // programme's: both pass over NaNs and end at 0 or below.
+        const auto changesDb = programmeStart == 0
+                                 ? FloatLanes::of (statistics.minGainReductionDbL, statistics.minGainReductionDbR)
+                                 : AutoRelease::deepestChangesOf (changesDbL, changesDbR, programmeStart, numSamples);
+        autoRelease.accumulate (AutoRelease::largestLevelsOf (levelsL, levelsR, programmeStart, numSamples), changesDb);
     }
 
     autoRelease.endBlock (autoReleaseOn);

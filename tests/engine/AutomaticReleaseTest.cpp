@@ -1,5 +1,6 @@
 #include "engine/AutoRelease.h"
 #include "engine/AutomaticReleaseStep.h"
+#include "engine/BlockGainComputer.h"
 
 #include <gtest/gtest.h>
 
@@ -245,8 +246,7 @@ TEST (AutoRelease, ANonFiniteStateFailsTheCheckUntilAReset)
 
     PreparedAutoRelease programme { ChannelLinking::linked };
     programme.release.beginBlock();
-    const float extremes[4] { inf, 0.5f, -3.0f, -3.0f };
-    programme.release.accumulate (FloatLanes::load (extremes));
+    programme.release.accumulate (FloatLanes::of (inf, 0.5f), FloatLanes::of (-3.0f, -3.0f));
     programme.release.endBlock (true);
     programme.release.updateDetectors (0, ChannelLinking::linked);
     EXPECT_FALSE (programme.release.isFinite());
@@ -255,7 +255,9 @@ TEST (AutoRelease, ANonFiniteStateFailsTheCheckUntilAReset)
 }
 
 // The statistics taken from the block's lanes are what the samples taken one
-// by one give, to the NaN and the sign of a zero, wherever the span starts and ends.
+// by one give, to the NaN and the sign of a zero, wherever the span starts and
+// ends; over a whole block, the gain computer's deepest changes are the same
+// once both are held at 0 or below.
 TEST (AutoRelease, BlockExtremesAreThoseOfTheSamplesOneByOne)
 {
     const auto inf = std::numeric_limits<float>::infinity();
@@ -270,65 +272,77 @@ TEST (AutoRelease, BlockExtremesAreThoseOfTheSamplesOneByOne)
     struct Case
     {
         const char* name;
-        std::vector<float> levels, changesDb;
+        std::vector<float> values;
     };
 
     const Case cases[] {
-        { "programme", { 0.1f, 0.5f, 0.2f, 0.9f, 0.3f, 0.05f, 0.7f, 0.4f, 0.6f, 0.8f, 0.25f }, { -1.0f, -6.0f, -3.0f, 0.0f, -12.0f, -2.0f, -0.5f, -9.0f, -4.0f, -7.0f, -1.5f } },
-        { "signed zeros", { 0.0f, -0.0f, 0.0f, -0.0f, -0.0f, 0.0f, -0.0f, 0.0f, 0.0f, -0.0f, 0.0f }, { -0.0f, 0.0f, -0.0f, 0.0f, 0.0f, -0.0f, 0.0f, -0.0f, -0.0f, 0.0f, -0.0f } },
-        { "NaN early", { nan, 0.5f, 0.2f, 0.9f, 0.3f, nan, 0.7f, 0.4f, 0.6f, 0.8f, 0.25f }, { -1.0f, nan, -3.0f, 0.0f, -12.0f, -2.0f, nan, -9.0f, -4.0f, -7.0f, -1.5f } },
-        { "NaN late, Inf", { 0.1f, 0.5f, 0.2f, inf, 0.3f, 0.05f, 0.7f, 0.4f, nan, 0.8f, nan }, { -inf, -6.0f, -3.0f, 0.0f, -12.0f, -2.0f, -0.5f, inf, nan, -7.0f, nan } },
+        { "programme", { 0.1f, -6.0f, 0.2f, 0.9f, -0.3f, 0.05f, 0.7f, -9.0f, 0.6f, 0.8f, 0.25f, -1.5f } },
+        { "signed zeros", { 0.0f, -0.0f, 0.0f, -0.0f, -0.0f, 0.0f, -0.0f, 0.0f, 0.0f, -0.0f, 0.0f, -0.0f } },
+        { "NaN early", { nan, 0.5f, nan, -0.9f, 0.3f, nan, 0.7f, 0.4f, -0.6f, 0.8f, 0.25f, 0.0f } },
+        { "NaN late, Inf", { 0.1f, 0.5f, -inf, inf, 0.3f, 0.05f, 0.7f, 0.4f, nan, 0.8f, nan, -0.0f } },
+        { "all NaN", { nan, nan, nan, nan, nan, nan, nan, nan, nan, nan, nan, nan } },
     };
 
     for (const auto& c : cases)
+    {
+        // Right: the same values from the other end.
+        const auto& left = c.values;
+        const std::vector<float> right (left.rbegin(), left.rend());
+        const auto size = (int) left.size();
+
         for (int begin = 0; begin < 4; ++begin)
-            for (int end = begin; end <= (int) c.levels.size(); ++end)
+            for (int end = begin; end <= size; ++end)
             {
                 SCOPED_TRACE (testing::Message() << c.name << ", samples " << begin << " to " << end);
-                // Right: the same samples from the other end.
-                std::vector<float> levelsR (c.levels.rbegin(), c.levels.rend());
-                std::vector<float> changesDbR (c.changesDb.rbegin(), c.changesDb.rend());
-                float expected[4] { -inf, -inf, inf, inf };
+                float largest[2] { -inf, -inf }, deepest[2] { inf, inf };
                 auto n = begin;
 
                 // Four running lanes, then their totals as std::max and std::min take them, then the rest.
-                float lanes[4][4];
-                for (int lane = 0; lane < 4; ++lane)
+                for (int channel = 0; channel < 2; ++channel)
                 {
-                    lanes[0][lane] = lanes[1][lane] = -inf;
-                    lanes[2][lane] = lanes[3][lane] = inf;
-                }
+                    const auto& values = channel == 0 ? left : right;
+                    float high[4] { -inf, -inf, -inf, -inf }, low[4] { inf, inf, inf, inf };
 
-                for (; n + 4 <= end; n += 4)
-                    for (int lane = 0; lane < 4; ++lane)
+                    for (n = begin; n + 4 <= end; n += 4)
+                        for (int lane = 0; lane < 4; ++lane)
+                        {
+                            const auto x = values[(size_t) (n + lane)];
+                            high[lane] = x > high[lane] ? x : high[lane];
+                            low[lane] = x < low[lane] ? x : low[lane];
+                        }
+
+                    largest[channel] = std::max (std::max (high[0], high[1]), std::max (high[2], high[3]));
+                    deepest[channel] = std::min (std::min (low[0], low[1]), std::min (low[2], low[3]));
+
+                    for (; n < end; ++n)
                     {
-                        const auto i = (size_t) (n + lane);
-                        lanes[0][lane] = c.levels[i] > lanes[0][lane] ? c.levels[i] : lanes[0][lane];
-                        lanes[1][lane] = levelsR[i] > lanes[1][lane] ? levelsR[i] : lanes[1][lane];
-                        lanes[2][lane] = c.changesDb[i] < lanes[2][lane] ? c.changesDb[i] : lanes[2][lane];
-                        lanes[3][lane] = changesDbR[i] < lanes[3][lane] ? changesDbR[i] : lanes[3][lane];
+                        largest[channel] = std::max (largest[channel], values[(size_t) n]);
+                        deepest[channel] = std::min (deepest[channel], values[(size_t) n]);
                     }
-
-                for (int k = 0; k < 2; ++k)
-                {
-                    expected[k] = std::max (std::max (lanes[k][0], lanes[k][1]), std::max (lanes[k][2], lanes[k][3]));
-                    expected[k + 2] = std::min (std::min (lanes[k + 2][0], lanes[k + 2][1]), std::min (lanes[k + 2][2], lanes[k + 2][3]));
                 }
 
-                for (; n < end; ++n)
+                float levels[4], changesDb[4];
+                AutoRelease::largestLevelsOf (left.data(), right.data(), begin, end).store (levels);
+                AutoRelease::deepestChangesOf (left.data(), right.data(), begin, end).store (changesDb);
+
+                for (int channel = 0; channel < 2; ++channel)
                 {
-                    const auto i = (size_t) n;
-                    expected[0] = std::max (expected[0], c.levels[i]);
-                    expected[1] = std::max (expected[1], levelsR[i]);
-                    expected[2] = std::min (expected[2], c.changesDb[i]);
-                    expected[3] = std::min (expected[3], changesDbR[i]);
+                    EXPECT_EQ (bitsOf (levels[channel]), bitsOf (largest[channel])) << "channel " << channel;
+                    EXPECT_EQ (bitsOf (changesDb[channel]), bitsOf (deepest[channel])) << "channel " << channel;
                 }
-
-                float extremes[4];
-                AutoRelease::extremesOf (c.levels.data(), levelsR.data(), c.changesDb.data(), changesDbR.data(), begin, end)
-                    .store (extremes);
-
-                for (int lane = 0; lane < 4; ++lane)
-                    EXPECT_EQ (bitsOf (extremes[lane]), bitsOf (expected[lane])) << "lane " << lane;
             }
+
+        // Envelopes that never agree leave the changes as they are.
+        for (const auto samples : { size, size - 1 })
+        {
+            std::vector<float> changesDb (left.begin(), left.begin() + samples);
+            changesDb.resize ((size_t) ((samples + 3) & ~3));
+            const std::vector<float> envelopes (changesDb.size(), nan);
+            const auto totals = BlockGainComputer::takeFirstWhereEnvelopesAgree (envelopes.data(), envelopes.data(),
+                                                                                 changesDb.data(), changesDb.data(), samples);
+            float whole[4];
+            AutoRelease::deepestChangesOf (left.data(), right.data(), 0, samples).store (whole);
+            EXPECT_EQ (bitsOf (totals.deepestDb), bitsOf (std::min (0.0f, whole[0]))) << c.name << ", " << samples << " samples";
+        }
+    }
 }
