@@ -170,11 +170,4 @@ ProgrammeResult ProgrammeDetectors::result (int rule, int detector) const noexce
     return coefficientsOf (ruleTimes (rule, lastTransients[detector], lastReductionsDb[detector], extensionBlocks[detector] > 0),
                             sampleRate, samplesPerMs);
 }
-
-float ProgrammeDetectors::probe() const noexcept
-{
-    float lanes[4];
-    (fast * 0.0f + slow * 0.0f + smoothedTransients * 0.0f).store (lanes);
-    return lanes[left] + lanes[right] + lanes[linked]; // the spare lane left out
-}
 } // namespace kiro::engine

@@ -29,7 +29,7 @@ struct ProgrammeResult
 /** Compressor types 0..3 use rules 1, 0, 2 and 3. */
 inline int programmeRuleForType (int type) noexcept
 {
-    constexpr int rules[] { 1, 0, 2, 3 };
+    static constexpr int rules[] { 1, 0, 2, 3 };
     return rules[type < 0 ? 0 : (type > 3 ? 3 : type)];
 }
 
@@ -96,7 +96,12 @@ public:
     int getExtensionBlocks (int detector) const noexcept { return extensionBlocks[detector]; }
 
     /** 0, or NaN when a state is not finite (x * 0 is NaN only for Inf and NaN). */
-    float probe() const noexcept;
+    float probe() const noexcept
+    {
+        float lanes[4];
+        (fast * 0.0f + slow * 0.0f + smoothedTransients * 0.0f).store (lanes);
+        return lanes[left] + lanes[right] + lanes[linked]; // the spare lane left out
+    }
 
 private:
     static FloatLanes onePoles (FloatLanes y, FloatLanes x, FloatLanes c) noexcept { return x + (y - x) * c; }
