@@ -142,16 +142,15 @@ public:
         static constexpr int numDetectors = linking == ChannelLinking::dualMono ? 2 : 1;
         static constexpr int firstDetector = linking == ChannelLinking::linked ? linked : left;
 
-        /** A detector's block result as the samples take it, and its smoothed coefficients. */
+        /** A detector's block result as the samples take it, and its
+            smoothed coefficients, in lanes: attack, stage 1, stage 3. */
         struct Detector
         {
             // The targets (1 - 0.25 s) a and (1 - 0.4 s) c1 for the spikiness
-            // s = (crest - 1) / 3, as crest * slope + base.
-            float attackSlope, attackBase;
-            float stage1Slope, stage1Base;
-            float stage3Target;
+            // s = (crest - 1) / 3, as crest * slope + base; c3 as it is.
+            Stereo slopes, bases;
+            Stereo smoothed;
             int holdSamples;
-            CoefficientSmoother smoother;
         };
 
         float step (Detector& detector, ReleaseStages& stages, float level, float envelope, float crest,
@@ -182,15 +181,23 @@ private:
 
     static float spikinessOf (float crest) noexcept { return (crest - 1.0f) * (1.0f / 3.0f); }
 
-    /** kSlow and kFast of the transient ratio r, in lanes 0 and 1: both are 0
-        inside 0.4..0.6 and grow towards 1 and 0. In lanes, as clamp01 (NaN
-        gives 0) by a max and a min: on programme r is a coin toss, which
-        branches would miss. */
-    static Stereo lateAndEarlyShares (float ratio) noexcept
+    /** Four lanes of constants (or of values set once per block). */
+    static Stereo lanesOf (float a, float b, float c, float d) noexcept
     {
-        const auto distances = (Stereo::of (ratio, 0.4f) - Stereo::of (0.6f, ratio)) * Stereo::all (2.5f);
+        return Stereo::joinLowHalves (Stereo::of (a, b), Stereo::of (c, d));
+    }
+
+    /** kFast and kSlow of the transient ratio r, in the lanes of stages 1 and
+        3 (the attack's lane 0): both are 0 inside 0.4..0.6 and grow towards 0
+        and 1. In lanes, as clamp01 (NaN gives 0) by a max and a min: on
+        programme r is a coin toss, which branches would miss. */
+    static Stereo transientShares (float ratio) noexcept
+    {
+        // r * -1 + 0.4 and r * 1 - 0.6 round as 0.4 - r and r - 0.6 do.
+        const auto distances = (Stereo::all (ratio) * lanesOf (0.0f, -1.0f, 1.0f, 0.0f) + lanesOf (-1.0f, 0.4f, -0.6f, -1.0f))
+                             * Stereo::all (2.5f);
         const auto unit = Stereo::min (Stereo::max (distances, Stereo::all (0.0f)), Stereo::all (1.0f));
-        return unit * Stereo::of (0.35f * 0.88f, 0.2f);
+        return unit * lanesOf (0.0f, 0.2f, 0.35f * 0.88f, 0.0f);
     }
 
     static void setFractions (ReleaseStages& stages, float spikiness) noexcept
@@ -242,14 +249,13 @@ AutoRelease::Pass<linking>::Pass (AutoRelease& owner) noexcept
     for (int i = 0; i < numDetectors; ++i)
     {
         const auto& result = owner.samples.results[firstDetector + i];
+        const auto& smoother = owner.samples.smoothers[firstDetector + i];
+        const auto coefficients = lanesOf (result.attackCoefficient, result.stage1Coefficient, result.stage3Coefficient, 0.0f);
         auto& detector = detectors[i];
-        detector.attackSlope = result.attackCoefficient * (-1.0f / 12.0f);
-        detector.attackBase = result.attackCoefficient * (13.0f / 12.0f);
-        detector.stage1Slope = -result.stage1Coefficient * (0.4f / 3.0f);
-        detector.stage1Base = result.stage1Coefficient * (3.4f / 3.0f);
-        detector.stage3Target = result.stage3Coefficient;
+        detector.slopes = coefficients * lanesOf (-1.0f / 12.0f, -(0.4f / 3.0f), 0.0f, 0.0f);
+        detector.bases = coefficients * lanesOf (13.0f / 12.0f, 3.4f / 3.0f, 1.0f, 0.0f);
+        detector.smoothed = lanesOf (smoother.attack, smoother.stage1, smoother.stage3, smoother.stage3);
         detector.holdSamples = result.holdSamples;
-        detector.smoother = owner.samples.smoothers[firstDetector + i];
     }
 }
 
@@ -262,11 +268,13 @@ void AutoRelease::Pass<linking>::finish() noexcept
     // second pass after a change of linking keeps the first one's.
     auto probe = 0.0f;
 
+    auto lanesProbe = slowAndFast * Stereo::all (0.0f);
+
     for (int i = 0; i < numDetectors; ++i)
     {
-        const auto& smoother = detectors[i].smoother;
-        samples.smoothers[firstDetector + i] = smoother;
-        probe += smoother.attack * 0.0f + smoother.stage1 * 0.0f + smoother.stage3 * 0.0f;
+        const auto smoothed = detectors[i].smoothed;
+        samples.smoothers[firstDetector + i] = { smoothed.left(), smoothed.right(), smoothed.highHalf().left() };
+        lanesProbe = lanesProbe + smoothed * Stereo::all (0.0f);
     }
 
     const auto fast = slowAndFast.highHalf();
@@ -274,7 +282,6 @@ void AutoRelease::Pass<linking>::finish() noexcept
     samples.slowEnvelope[right] = slowAndFast.right();
     samples.fastEnvelope[left] = fast.left();
     samples.fastEnvelope[right] = fast.right();
-    const auto lanesProbe = slowAndFast * Stereo::all (0.0f);
     probe += lanesProbe.left() + lanesProbe.right() + lanesProbe.highHalf().left() + lanesProbe.highHalf().right();
 
     samples.floorCache = floorCache;
@@ -285,20 +292,19 @@ template <ChannelLinking linking>
 forcedinline float AutoRelease::Pass<linking>::step (Detector& detector, ReleaseStages& stages, float level, float envelope,
                                                      float crest, float ratio, float floor, float releaseMs) noexcept
 {
-    const auto shares = lateAndEarlyShares (ratio);
-    const auto kSlow = shares.left();
-    const auto kFast = shares.right();
+    // onePole in every lane; the attack that follows waits for the targets,
+    // so each is one multiply-add of the crest factor.
+    const auto targets = Stereo::joinLowHalves (Stereo::all (crest), Stereo::all (0.0f)) * detector.slopes + detector.bases;
+    detector.smoothed = targets + (detector.smoothed - targets) * Stereo::all (coefficientSmoothing);
 
-    // The attack that follows waits for the targets: each is one multiply-add of the crest factor.
-    auto& smoother = detector.smoother;
-    smoother.attack = onePole (smoother.attack, crest * detector.attackSlope + detector.attackBase, coefficientSmoothing);
-    smoother.stage1 = onePole (smoother.stage1, crest * detector.stage1Slope + detector.stage1Base, coefficientSmoothing);
-    smoother.stage3 = onePole (smoother.stage3, detector.stage3Target, coefficientSmoothing);
+    // A fresh rise releases stage 1 fast; steady material releases late stages slowly.
+    const auto smoothed = detector.smoothed;
+    const auto released = smoothed + transientShares (ratio) * (lanesOf (0.0f, 0.001f, 1.0f, 0.0f) - smoothed);
 
     AutomaticReleaseCoefficients c;
-    c.attack = smoother.attack;
-    c.stage1 = smoother.stage1 + kFast * (0.001f - smoother.stage1); // a fresh rise releases stage 1 fast
-    c.stage3 = smoother.stage3 + kSlow * (1.0f - smoother.stage3);   // steady material releases late stages slowly
+    c.attack = smoothed.left();
+    c.stage1 = released.right();
+    c.stage3 = released.highHalf().left();
     c.floor = floor;
     c.transientRatio = ratio;
     c.holdSamples = detector.holdSamples;

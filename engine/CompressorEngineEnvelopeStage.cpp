@@ -21,34 +21,47 @@ namespace
 class KeptSidechain
 {
 public:
-    KeptSidechain (BlockScratch& scratch, bool stereo) noexcept
-        : sidechainL (scratch[BlockScratch::sidechainL]),
-          sidechainR (stereo ? scratch[BlockScratch::sidechainR] : sidechainL),
-          levelsL (scratch[BlockScratch::levelL]),
-          levelsR (stereo ? scratch[BlockScratch::levelR] : levelsL),
-          rmsL (scratch[BlockScratch::rmsL]),
-          rmsR (stereo ? scratch[BlockScratch::rmsR] : rmsL)
+    /** The lanes, found in the loop's own function. */
+    class Lanes
     {
-    }
+    public:
+        Lanes (BlockScratch& scratch, bool stereo) noexcept
+            : sidechainL (scratch[BlockScratch::sidechainL]),
+              sidechainR (stereo ? scratch[BlockScratch::sidechainR] : sidechainL),
+              levelsL (scratch[BlockScratch::levelL]),
+              levelsR (stereo ? scratch[BlockScratch::levelR] : levelsL),
+              rmsL (scratch[BlockScratch::rmsL]),
+              rmsR (stereo ? scratch[BlockScratch::rmsR] : rmsL)
+        {
+        }
 
-    /** Sample n's values; the RMS lanes hold values only under the automatic release, the only reader. */
-    AutoRelease::Input at (int n, float, float, float releaseMs) const noexcept
-    {
-        return { levelsL[n], levelsR[n], sidechainL[n], sidechainR[n], rmsL[n], rmsR[n], releaseMs };
-    }
+        /** Sample n's values; the RMS lanes hold values only under the automatic release, the only reader. */
+        AutoRelease::Input at (int n, float, float, float releaseMs) const noexcept
+        {
+            return { levelsL[n], levelsR[n], sidechainL[n], sidechainR[n], rmsL[n], rmsR[n], releaseMs };
+        }
 
-    void followEnvelopes (int, Stereo) const noexcept {}
+        void followEnvelopes (int, Stereo) const noexcept {}
+
+    private:
+        const float* sidechainL;
+        const float* sidechainR;
+        const float* levelsL;
+        const float* levelsR;
+        const float* rmsL;
+        const float* rmsR;
+    };
+
+    KeptSidechain (BlockScratch& blockScratch, bool isStereo) noexcept : scratch (&blockScratch), stereo (isStereo) {}
+
+    Lanes forPass() const noexcept { return { *scratch, stereo }; }
 
     /** Nothing moves. */
-    void carryOn (const KeptSidechain&) const noexcept {}
+    void carryOn (const Lanes&) const noexcept {}
 
 private:
-    const float* sidechainL;
-    const float* sidechainR;
-    const float* levelsL;
-    const float* levelsR;
-    const float* rmsL;
-    const float* rmsR;
+    BlockScratch* scratch;
+    bool stereo;
 };
 
 /** The feedback type's side-chain: it hears the input through the gain of
@@ -101,7 +114,8 @@ public:
         levelsDbR[n] = levelDb.right();
     }
 
-    /** Takes the states on from a pass's copy. */
+    /** The pass's copy, and taking the states on from it. */
+    FeedbackSidechain forPass() const noexcept { return *this; }
     void carryOn (const FeedbackSidechain& pass) noexcept { *this = pass; }
 
     /** Writes the states back; returns the non-finite probe. */
@@ -141,10 +155,11 @@ public:
         double sampleRate;
     };
 
-    EnvelopeSettings (const Block& blockValues, LinearSmoother& releaseTarget, float smoothedRelease,
+    EnvelopeSettings (const Block& blockValues, LinearSmoother& releaseTarget, float& smoothedRelease,
                       ConversionCache& sampleAttack) noexcept
         : block (blockValues), releaseMs (&releaseTarget), releaseRamps (releaseTarget.isRamping()),
-          steadyReleaseMs (releaseTarget.target()), smoothedReleaseMs (smoothedRelease), sampleAttackCache (&sampleAttack)
+          steadyReleaseMs (releaseTarget.target()), smoothedReleaseMs (smoothedRelease), sharedSmoothedReleaseMs (&smoothedRelease),
+          sampleAttackCache (&sampleAttack)
     {
     }
 
@@ -158,10 +173,8 @@ public:
         return smoothedReleaseMs * block.releaseDrift;
     }
 
-    float smoothedRelease() const noexcept { return smoothedReleaseMs; }
-
-    /** Takes the smoothed release on from a pass's copy: nothing else moves. */
-    void carryOn (const EnvelopeSettings& pass) noexcept { smoothedReleaseMs = pass.smoothedReleaseMs; }
+    /** Writes the smoothed release back: nothing else moves. */
+    void finish() noexcept { *sharedSmoothedReleaseMs = smoothedReleaseMs; }
 
     float attackCoefficient (float peakBlendNow) noexcept
     {
@@ -178,22 +191,25 @@ private:
     bool releaseRamps;
     float steadyReleaseMs;
     float smoothedReleaseMs;
+    float* sharedSmoothedReleaseMs;
     ConversionCache* sampleAttackCache;
 };
 
 /** Samples [begin, end) of the envelopes into their lanes. The lanes alias
     no state, so the states can stay in registers across the stores. */
-template <bool automaticRelease, ChannelLinking linking, typename Sidechain>
-void runEnvelopes (EnvelopeStage& sharedStage, Sidechain& sharedSidechain, EnvelopeSettings& sharedSettings,
+template <bool automaticRelease, ChannelLinking linking, typename Sidechain, typename MakeSettings>
+void runEnvelopes (EnvelopeStage& sharedStage, Sidechain& sharedSidechain, const MakeSettings& makeSettings,
                    float* __restrict envelopesL, float* __restrict envelopesR, int begin, int end) noexcept
 {
     runVectorised ([&]
     {
         // Copies made in the loop's own function: reached through the
         // captures, every state would be stored and reloaded each sample.
-        auto settings = sharedSettings;
+        // The settings are made here too, so only those the pass reads are
+        // loaded, and none is stored first.
+        auto settings = makeSettings();
         EnvelopeStage::Pass<automaticRelease, linking> stage (sharedStage);
-        auto sidechain = sharedSidechain;
+        auto sidechain = sharedSidechain.forPass();
         auto* __restrict outL = envelopesL;
         auto* __restrict outR = envelopesR;
         const auto last = end;
@@ -213,14 +229,14 @@ void runEnvelopes (EnvelopeStage& sharedStage, Sidechain& sharedSidechain, Envel
             sidechain.followEnvelopes (n, envelopes);
         }
 
-        sharedSettings.carryOn (settings);
+        settings.finish();
         stage.finish();
         sharedSidechain.carryOn (sidechain);
     });
 }
 
-template <bool automaticRelease, typename Sidechain>
-void runEnvelopes (EnvelopeStage& stage, Sidechain& sidechain, EnvelopeSettings& settings, ChannelLinking linking,
+template <bool automaticRelease, typename Sidechain, typename MakeSettings>
+void runEnvelopes (EnvelopeStage& stage, Sidechain& sidechain, const MakeSettings& settings, ChannelLinking linking,
                    float* envelopesL, float* envelopesR, int begin, int end) noexcept
 {
     switch (linking)
@@ -243,10 +259,13 @@ CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float*
                                                                    const CompressorPathValues& values) noexcept
 {
     const auto stereo = values.stereo;
-    EnvelopeSettings settings ({ values.thresholdDb, values.peakBlend, drift.thresholdOffsetDb,
-                                 typeThresholdOffsetDb (values.type), drift.releaseDrift, releaseSmoothing,
-                                 blockAttackCoefficient, attackPerSample, values.type, sampleRate },
-                               releaseMs, smoothedReleaseMs, sampleAttackCache);
+    const auto settings = [this, &values]
+    {
+        return EnvelopeSettings ({ values.thresholdDb, values.peakBlend, drift.thresholdOffsetDb,
+                                   typeThresholdOffsetDb (values.type), drift.releaseDrift, releaseSmoothing,
+                                   blockAttackCoefficient, attackPerSample, values.type, sampleRate },
+                                 releaseMs, smoothedReleaseMs, sampleAttackCache);
+    };
 
     // The linking switch is due at one sample of the block at most.
     LinkingSwitch linkingSwitch;
@@ -294,6 +313,5 @@ CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float*
         nonFiniteProbe += feedback.finish();
     }
 
-    smoothedReleaseMs = settings.smoothedRelease();
     return linkingSwitch;
 }
