@@ -8,6 +8,7 @@
 #include "engine/EngineMath.h"
 
 #include <algorithm>
+#include <cstring>
 
 using namespace kiro::engine;
 
@@ -156,45 +157,86 @@ void CompressorEngine::applyParameterIntake (const RawParameterValues& raw) noex
         return;
     }
 
+    // The same holds value by value: automation moves a few of them.
+    const auto fresh = ! lastIntakeValid;
+    const auto moved = [this, &raw, fresh] (float RawParameterValues::*value)
+    {
+        return fresh || std::memcmp (&(raw.*value), &(lastIntake.*value), sizeof (float)) != 0;
+    };
+
+    if (moved (&RawParameterValues::inputGainDb))
+        inputGain.setTarget (inputGainCache.get (raw.inputGainDb, intakeGainFromDb));
+    if (moved (&RawParameterValues::outputGainDb))
+        outputGain.setTarget (outputGainCache.get (raw.outputGainDb, intakeGainFromDb));
+    if (moved (&RawParameterValues::thresholdDb))
+        thresholdDb.setTarget (raw.thresholdDb);
+    if (moved (&RawParameterValues::releaseMs))
+        releaseMs.setTarget (raw.releaseMs);
+    if (moved (&RawParameterValues::mix))
+        mix.setTarget (raw.mix);
+
+    if (moved (&RawParameterValues::outputHpf))
+    {
+        const auto highPassOn = kiro::isOutputHpfEnabled (raw.outputHpf);
+        if (highPassOn)
+            outputHpfHz.setTarget (kiro::outputHpfCutoffHz (raw.outputHpf));
+        outputHpfOn.setTarget (highPassOn ? 1.0f : 0.0f);
+    }
+
+    if (moved (&RawParameterValues::outputLpf))
+    {
+        const auto lowPassOn = kiro::isOutputLpfEnabled (raw.outputLpf);
+        if (lowPassOn)
+            outputLpfHz.setTarget (kiro::outputLpfCutoffHz (raw.outputLpf, sampleRate));
+        outputLpfOn.setTarget (lowPassOn ? 1.0f : 0.0f);
+    }
+
+    const auto toneMoved = moved (&RawParameterValues::clarityDb) || moved (&RawParameterValues::tiltDb)
+                        || moved (&RawParameterValues::depthDb);
+    if (toneMoved)
+    {
+        clarityDb.setTarget (raw.clarityDb);
+        tiltDb.setTarget (raw.tiltDb);
+        depthDb.setTarget (raw.depthDb);
+    }
+
+    if (toneMoved || toneBanks.isPending())
+        toneBanks.check ({ raw.tiltDb, raw.clarityDb, raw.depthDb });
+
+    if (moved (&RawParameterValues::scHpf))
+    {
+        sidechainHpfHz.setTarget (sidechainHpfTargetHz (raw.scHpf));
+        sidechainHpfOn.setTarget (kiro::isSidechainHpfEnabled (raw.scHpf) ? 1.0f : 0.0f);
+    }
+
+    if (moved (&RawParameterValues::detail))
+        detail.setTarget (raw.detail);
+    if (moved (&RawParameterValues::drive))
+        drive.setTarget (raw.drive);
+    if (moved (&RawParameterValues::detectorPeak))
+        peakBlend.setTarget (isOn (raw.detectorPeak) ? 1.0f : 0.0f);
+    if (moved (&RawParameterValues::kneeHard))
+        hardBlend.setTarget (isOn (raw.kneeHard) ? 0.0f : 1.0f); // on selects the soft knee
+    if (moved (&RawParameterValues::trafoOn))
+        transformerAmount.setTarget (isOn (raw.trafoOn) ? 1.0f : 0.0f);
+
+    if (moved (&RawParameterValues::bypassOn) || moved (&RawParameterValues::autoRelease)
+        || moved (&RawParameterValues::autoGainOn) || moved (&RawParameterValues::safeMode)
+        || moved (&RawParameterValues::mode) || moved (&RawParameterValues::dualMono))
+        applySwitches (raw);
+
     lastIntake = raw;
     lastIntakeValid = true;
+}
 
+void CompressorEngine::applySwitches (const RawParameterValues& raw) noexcept
+{
     const auto bypassed = isOn (raw.bypassOn);
     if (bypassed != rememberedBypass)
     {
         processGain.setTarget (bypassed ? 0.0f : 1.0f);
         rememberedBypass = bypassed;
     }
-
-    inputGain.setTarget (inputGainCache.get (raw.inputGainDb, intakeGainFromDb));
-    outputGain.setTarget (outputGainCache.get (raw.outputGainDb, intakeGainFromDb));
-    thresholdDb.setTarget (raw.thresholdDb);
-    releaseMs.setTarget (raw.releaseMs);
-    mix.setTarget (raw.mix);
-
-    const auto highPassOn = kiro::isOutputHpfEnabled (raw.outputHpf);
-    if (highPassOn)
-        outputHpfHz.setTarget (kiro::outputHpfCutoffHz (raw.outputHpf));
-    outputHpfOn.setTarget (highPassOn ? 1.0f : 0.0f);
-
-    const auto lowPassOn = kiro::isOutputLpfEnabled (raw.outputLpf);
-    if (lowPassOn)
-        outputLpfHz.setTarget (kiro::outputLpfCutoffHz (raw.outputLpf, sampleRate));
-    outputLpfOn.setTarget (lowPassOn ? 1.0f : 0.0f);
-
-    clarityDb.setTarget (raw.clarityDb);
-    tiltDb.setTarget (raw.tiltDb);
-    depthDb.setTarget (raw.depthDb);
-    toneBanks.check ({ raw.tiltDb, raw.clarityDb, raw.depthDb });
-
-    sidechainHpfHz.setTarget (sidechainHpfTargetHz (raw.scHpf));
-    sidechainHpfOn.setTarget (kiro::isSidechainHpfEnabled (raw.scHpf) ? 1.0f : 0.0f);
-
-    detail.setTarget (raw.detail);
-    drive.setTarget (raw.drive);
-    peakBlend.setTarget (isOn (raw.detectorPeak) ? 1.0f : 0.0f);
-    hardBlend.setTarget (isOn (raw.kneeHard) ? 0.0f : 1.0f); // on selects the soft knee
-    transformerAmount.setTarget (isOn (raw.trafoOn) ? 1.0f : 0.0f);
 
     const auto type = compressorTypeFromParameter (raw.mode);
     autoReleaseOn = isOn (raw.autoRelease);
