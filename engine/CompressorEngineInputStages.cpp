@@ -218,69 +218,6 @@ struct InputLanes
     int numSamples;
 };
 
-/** The type's peak filter, transformer pre-stage and drive. The pass and the
-    controls are copies, which the stores through the lanes cannot reach: so
-    they stay in registers. */
-template <bool peakFilterOn, bool transformerOn, bool driveOn, typename Controls>
-void runAudioPath (const InputLanes lanes, const Controls controls, AudioPathPass& pass) noexcept
-{
-    runVectorised<WideRounding::asBaseline> ([&]
-    {
-        auto local = pass;
-
-        for (int n = 0; n < lanes.numSamples; ++n)
-        {
-            const auto v = local.process<peakFilterOn, transformerOn, driveOn, Controls::steady> (
-                Stereo::of (lanes.inL[n], lanes.inR[n]), controls.at (n));
-            lanes.outR[n] = v.right();
-            lanes.outL[n] = v.left();
-        }
-
-        pass = local;
-    });
-}
-
-template <typename Controls>
-void runAudioPathFor (AudioPathStages stages, const InputLanes& lanes, const Controls& controls, AudioPathPass& pass) noexcept
-{
-    using Loop = void (*) (InputLanes, Controls, AudioPathPass&) noexcept;
-    static constexpr Loop loops[] {
-        runAudioPath<false, false, false, Controls>, runAudioPath<false, false, true, Controls>,
-        runAudioPath<false, true, false, Controls>,  runAudioPath<false, true, true, Controls>,
-        runAudioPath<true, false, false, Controls>,  runAudioPath<true, false, true, Controls>,
-        runAudioPath<true, true, false, Controls>,   runAudioPath<true, true, true, Controls>,
-    };
-    loops[stages.index()](lanes, controls, pass);
-}
-
-/** The side-chain filters, its drift and the detectors, from the audio path's
-    output. As above, copies of the pass and the controls stay in registers. */
-template <bool keepRms, bool followFast, typename Controls>
-void runSidechain (const InputLanes lanes, const Controls controls, SidechainPass& pass) noexcept
-{
-    runVectorised<WideRounding::asBaseline> ([&]
-    {
-        auto local = pass;
-
-        for (int n = 0; n < lanes.numSamples; ++n)
-            local.process<followFast> (n, Stereo::of (lanes.outL[n], lanes.outR[n]), controls.at (n), keepRms);
-
-        pass = local;
-    });
-}
-
-template <typename Controls>
-void runSidechainFor (bool keepRms, bool followFast, const InputLanes& lanes, const Controls& controls,
-                      SidechainPass& pass) noexcept
-{
-    using Loop = void (*) (InputLanes, Controls, SidechainPass&) noexcept;
-    static constexpr Loop loops[] {
-        runSidechain<false, false, Controls>, runSidechain<false, true, Controls>,
-        runSidechain<true, false, Controls>, runSidechain<true, true, Controls>,
-    };
-    loops[(keepRms ? 2 : 0) + (followFast ? 1 : 0)](lanes, controls, pass);
-}
-
 /** Both passes of a block. */
 struct InputPasses
 {
@@ -289,8 +226,8 @@ struct InputPasses
 };
 
 /** What a block's passes are built from and where their states go back.
-    The one-loop form builds and writes back its passes inside its own
-    function: built outside, all of them would be copied in and out. */
+    Each loop builds and writes back its passes inside its own function:
+    built outside, they would be copied in and out. */
 struct InputPassSources
 {
     AudioPathFilter& audioPathFilter;
@@ -304,47 +241,123 @@ struct InputPassSources
     BlockScratch& scratch;
     float* sidechainR; // in a mono block, where the right lane's audio goes
 
-    InputPasses make() const noexcept
+    InputPasses make() const noexcept { return { makeAudioPath(), makeSidechain() }; }
+
+    AudioPathPass makeAudioPath() const noexcept
     {
         const auto transformerDrift = Stereo::of (drift.transformerDriftL, drift.transformerDriftR);
-        return { { audioPathFilter.stereo(),
-                   DriveStage::StereoPass (driveStage),
-                   Stereo::of (drift.inputDriftL, drift.inputDriftR),
-                   transformerDrift,
-                   scales.transformerPreBlend,
-                   scales.liftBlend,
-                   { transformerDrift, steadyDrive, scales.transformerPreBlend * steadyTransformer },
-                   DriveStage::StereoPass::Lanes::of (driveStage.getBlockValues(),
-                                                      std::clamp (scales.liftBlend * steadyDrive, 0.0f, 1.0f)),
-                   driveRampedAtStart,
-                   drift.driveDriftL,
-                   drift.driveDriftR,
-                   scales.driveBlend,
-                   driveStage.getBlockValues() },
-                 { SidechainFilters::StereoPass (sidechainFilters),
-                   LevelDetector::StereoPass (detector),
-                   Stereo::of (drift.sidechainDriftL, drift.sidechainDriftR),
-                   { scratch[BlockScratch::sidechainL], sidechainR, scratch[BlockScratch::levelL],
-                     scratch[BlockScratch::levelR], scratch[BlockScratch::rmsL], scratch[BlockScratch::rmsR] },
-                   Stereo::all (0.0f) } };
+        return { audioPathFilter.stereo(),
+                 DriveStage::StereoPass (driveStage),
+                 Stereo::of (drift.inputDriftL, drift.inputDriftR),
+                 transformerDrift,
+                 scales.transformerPreBlend,
+                 scales.liftBlend,
+                 { transformerDrift, steadyDrive, scales.transformerPreBlend * steadyTransformer },
+                 DriveStage::StereoPass::Lanes::of (driveStage.getBlockValues(),
+                                                    std::clamp (scales.liftBlend * steadyDrive, 0.0f, 1.0f)),
+                 driveRampedAtStart,
+                 drift.driveDriftL,
+                 drift.driveDriftR,
+                 scales.driveBlend,
+                 driveStage.getBlockValues() };
     }
 
-    /** Writes the states of the passes that ran back; returns the
-        side-chain's probe (0 while every value was finite). */
-    float finish (InputPasses& passes, bool peakFilterOn, bool sidechainRan) const noexcept
+    SidechainPass makeSidechain() const noexcept
+    {
+        return { SidechainFilters::StereoPass (sidechainFilters),
+                 LevelDetector::StereoPass (detector),
+                 Stereo::of (drift.sidechainDriftL, drift.sidechainDriftR),
+                 { scratch[BlockScratch::sidechainL], sidechainR, scratch[BlockScratch::levelL],
+                   scratch[BlockScratch::levelR], scratch[BlockScratch::rmsL], scratch[BlockScratch::rmsR] },
+                 Stereo::all (0.0f) };
+    }
+
+    /** Writes the audio path's states back. */
+    void finishAudioPath (AudioPathPass& audio, bool peakFilterOn) const noexcept
     {
         if (peakFilterOn)
-            audioPathFilter.store (passes.audio.peakFilter, stereo);
-        passes.audio.drive.finish (stereo);
+            audioPathFilter.store (audio.peakFilter, stereo);
+        audio.drive.finish (stereo);
+    }
 
-        if (! sidechainRan)
-            return 0.0f;
-
-        passes.sidechain.filters.finish (stereo);
-        passes.sidechain.detectors.finish (stereo);
-        return passes.sidechain.probe.left() + (stereo ? passes.sidechain.probe.right() : 0.0f);
+    /** Writes the side-chain's states back; returns its probe (0 while every
+        value was finite). */
+    float finishSidechain (SidechainPass& sidechain) const noexcept
+    {
+        sidechain.filters.finish (stereo);
+        sidechain.detectors.finish (stereo);
+        return sidechain.probe.left() + (stereo ? sidechain.probe.right() : 0.0f);
     }
 };
+
+/** The type's peak filter, transformer pre-stage and drive. The pass is
+    built and its states written back inside the loop's own function, and the
+    controls are a copy: the stores through the lanes cannot reach them, so
+    they stay in registers, and nothing is copied in and out around the loop. */
+template <bool peakFilterOn, bool transformerOn, bool driveOn, typename Controls>
+void runAudioPath (const InputLanes lanes, const Controls controls, const InputPassSources& sources) noexcept
+{
+    runVectorised<WideRounding::asBaseline> ([&]
+    {
+        auto pass = sources.makeAudioPath();
+
+        for (int n = 0; n < lanes.numSamples; ++n)
+        {
+            const auto v = pass.process<peakFilterOn, transformerOn, driveOn, Controls::steady> (
+                Stereo::of (lanes.inL[n], lanes.inR[n]), controls.at (n));
+            lanes.outR[n] = v.right();
+            lanes.outL[n] = v.left();
+        }
+
+        sources.finishAudioPath (pass, peakFilterOn);
+    });
+}
+
+template <typename Controls>
+void runAudioPathFor (AudioPathStages stages, const InputLanes& lanes, const Controls& controls,
+                      const InputPassSources& sources) noexcept
+{
+    using Loop = void (*) (InputLanes, Controls, const InputPassSources&) noexcept;
+    static constexpr Loop loops[] {
+        runAudioPath<false, false, false, Controls>, runAudioPath<false, false, true, Controls>,
+        runAudioPath<false, true, false, Controls>,  runAudioPath<false, true, true, Controls>,
+        runAudioPath<true, false, false, Controls>,  runAudioPath<true, false, true, Controls>,
+        runAudioPath<true, true, false, Controls>,   runAudioPath<true, true, true, Controls>,
+    };
+    loops[stages.index()](lanes, controls, sources);
+}
+
+/** The side-chain filters, its drift and the detectors, from the audio path's
+    output; the pass as above. Returns the side-chain's probe. */
+template <bool keepRms, bool followFast, typename Controls>
+float runSidechain (const InputLanes lanes, const Controls controls, const InputPassSources& sources) noexcept
+{
+    auto probe = 0.0f;
+
+    runVectorised<WideRounding::asBaseline> ([&]
+    {
+        auto pass = sources.makeSidechain();
+
+        for (int n = 0; n < lanes.numSamples; ++n)
+            pass.process<followFast> (n, Stereo::of (lanes.outL[n], lanes.outR[n]), controls.at (n), keepRms);
+
+        probe = sources.finishSidechain (pass);
+    });
+
+    return probe;
+}
+
+template <typename Controls>
+float runSidechainFor (bool keepRms, bool followFast, const InputLanes& lanes, const Controls& controls,
+                       const InputPassSources& sources) noexcept
+{
+    using Loop = float (*) (InputLanes, Controls, const InputPassSources&) noexcept;
+    static constexpr Loop loops[] {
+        runSidechain<false, false, Controls>, runSidechain<false, true, Controls>,
+        runSidechain<true, false, Controls>, runSidechain<true, true, Controls>,
+    };
+    return loops[(keepRms ? 2 : 0) + (followFast ? 1 : 0)](lanes, controls, sources);
+}
 
 /** The steps of one sample through the audio path and the side-chain, for a
     block whose controls hold still and whose detectors need no fast follower. */
@@ -462,7 +475,8 @@ float runAudioPathAndSidechain (const InputLanes lanes, const CharacterControls 
         auto passes = sources.make();
         InputSteps<peakFilterOn, transformerOn, driveOn> steps { passes, lanes, character, sidechainControls, keepRms };
         runStaggered (steps, lanes.numSamples);
-        probe = sources.finish (passes, peakFilterOn, true);
+        sources.finishAudioPath (passes.audio, peakFilterOn);
+        probe = sources.finishSidechain (passes.sidechain);
     });
 
     return probe;
@@ -517,20 +531,14 @@ void CompressorEngine::runInputStages (float* left, float* right, int numSamples
 
     // Blocks with moving controls (and the rarer detector and type) run one
     // pass after the other, each specialised for its controls.
-    auto passes = sources.make();
-
     if (steadyCharacter)
-        runAudioPathFor (stages, lanes, Held<CharacterControls> { heldCharacter }, passes.audio);
+        runAudioPathFor (stages, lanes, Held<CharacterControls> { heldCharacter }, sources);
     else
-        runAudioPathFor (stages, lanes, MovingCharacter { values.driveAmount, values.transformerAmount }, passes.audio);
+        runAudioPathFor (stages, lanes, MovingCharacter { values.driveAmount, values.transformerAmount }, sources);
 
     if (values.sidechainBeforeEnvelope && steadySidechain)
-        runSidechainFor (keepRms, values.followFast, lanes, Held<SidechainControls> { heldSidechain }, passes.sidechain);
+        nonFiniteProbe += runSidechainFor (keepRms, values.followFast, lanes, Held<SidechainControls> { heldSidechain }, sources);
     else if (values.sidechainBeforeEnvelope)
-        runSidechainFor (keepRms, values.followFast, lanes, MovingSidechain { values.peakBlend, values.sidechainHpfOn },
-                         passes.sidechain);
-
-    const auto probe = sources.finish (passes, stages.peakFilterOn, values.sidechainBeforeEnvelope);
-    if (values.sidechainBeforeEnvelope)
-        nonFiniteProbe += probe;
+        nonFiniteProbe += runSidechainFor (keepRms, values.followFast, lanes,
+                                           MovingSidechain { values.peakBlend, values.sidechainHpfOn }, sources);
 }
