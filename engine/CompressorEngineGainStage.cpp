@@ -46,8 +46,17 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, f
     auto* hardBlends = values.hardBlend.ramp != nullptr ? scratch[BlockScratch::hardBlendNow] : nullptr;
 
     if (thresholdsDb != nullptr)
-        for (int n = 0; n < numSamples; ++n)
-            thresholdsDb[n] = values.thresholdDb[n] + drift.thresholdOffsetDb + typeOffsetDb;
+    {
+        // Copies the stores cannot reach: the loop then runs four samples at a time.
+        const auto thresholds = values.thresholdDb;
+        const auto driftDb = drift.thresholdOffsetDb;
+
+        if (thresholds.ramp != nullptr)
+            for (int n = 0; n < numSamples; ++n)
+                thresholdsDb[n] = thresholds.ramp[n] + driftDb + typeOffsetDb;
+        else
+            std::fill (thresholdsDb, thresholdsDb + numSamples, thresholds.value + driftDb + typeOffsetDb);
+    }
 
     if (hardBlends != nullptr)
         std::copy (values.hardBlend.ramp, values.hardBlend.ramp + numSamples, hardBlends);

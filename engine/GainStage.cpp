@@ -36,21 +36,29 @@ void GainStage::process (float* left, float* right, int numSamples) const noexce
     const auto quads = numSamples & ~3;
 
     // The wide form's three-operand instructions, rounded as the baseline's.
-    runVectorised<WideRounding::asBaseline> ([&]
+    runVectorised<WideRounding::asBaseline> ([this, left, right, stereo, quads]
     {
-        for (int n = 0; n < quads; n += 4)
+        // Copies, which the stores to the channels cannot reach, stay in
+        // registers instead of being read again on every step.
+        const auto stage = *this;
+        auto* const l = left;
+        auto* const r = right;
+        const auto twoChannels = stereo;
+        const auto count = quads;
+
+        for (int n = 0; n < count; n += 4)
         {
             // Both channels read before either is written: a host's channels may
             // lie a multiple of 4 kB apart, and a read that follows a write at
             // such a distance stalls.
-            const auto vL = FloatLanes::load (left + n);
-            const auto vR = stereo ? FloatLanes::load (right + n) : vL;
-            const auto yL = applyGains (vL, gainsL, detailValuesDbL, settledDetailGainL, outputDrift, n);
+            const auto vL = FloatLanes::load (l + n);
+            const auto vR = twoChannels ? FloatLanes::load (r + n) : vL;
+            const auto yL = applyGains (vL, stage.gainsL, stage.detailValuesDbL, stage.settledDetailGainL, stage.outputDrift, n);
 
-            if (stereo)
-                applyGains (vR, gainsR, detailValuesDbR, settledDetailGainR, outputDrift, n).store (right + n);
+            if (twoChannels)
+                applyGains (vR, stage.gainsR, stage.detailValuesDbR, stage.settledDetailGainR, stage.outputDrift, n).store (r + n);
 
-            yL.store (left + n);
+            yL.store (l + n);
         }
     });
 
