@@ -323,7 +323,7 @@ void AutoGain::applyGlides (float* left, float* right, int numSamples) noexcept
     {
         const auto totalL = heldTotal (state.gainL, state.compensationDbL, heldCompensationGains[0], settings);
         const auto totalR = separate ? heldTotal (state.gainR, state.compensationDbR, heldCompensationGains[1], settings) : totalL;
-        heldTotals = { totalL, totalR, separate, true };
+        heldTotals = { totalL, totalR, separate, true, false };
         multiplyByHeldTotals (left, right, numSamples);
         state.gainR = rightOr (state.gainR, state.gainL);
         state.compensationDbR = rightOr (state.compensationDbR, state.compensationDbL);

@@ -55,9 +55,18 @@ public:
         `right` is null for mono. Settled off, it leaves the block alone. */
     void process (float* left, float* right, int numSamples) noexcept
     {
-        if (heldTotals.valid && heldTotals.separate == (perChannel && right != nullptr))
-            multiplyByHeldTotals (left, right, numSamples);
-        else if (! isSettledOff())
+        if (heldTotals.valid)
+        {
+            if (heldTotals.leaveAlone)
+                return;
+
+            if (heldTotals.separate == (perChannel && right != nullptr))
+                return multiplyByHeldTotals (left, right, numSamples);
+        }
+
+        if (isSettledOff())
+            heldTotals = { 1.0f, 1.0f, false, true, true };
+        else
             applyGlides (left, right, numSamples);
     }
 
@@ -111,13 +120,15 @@ private:
     AutoGainSettings heldSettings;
     bool settingsHeld = false;
 
-    // The totals of settled glides, valid until a target, a setting or the
-    // glides move: the blocks after take them as they are.
+    // The totals of settled glides (or, settled off, no multiply at all),
+    // valid until a target, a setting or the glides move: the blocks after
+    // take them as they are.
     struct HeldTotals
     {
         float left = 1.0f, right = 1.0f;
         bool separate = false;
         bool valid = false;
+        bool leaveAlone = false;
     };
     HeldTotals heldTotals;
 

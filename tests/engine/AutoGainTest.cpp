@@ -200,6 +200,10 @@ TEST (AutoGain, GlidesToTheMakeUpAndBackAndThenLeavesTheSignalAlone)
     runBlocks (autoGain, false, values, 600);
     EXPECT_EQ (autoGain.getState().gainL, 1.0f);
     EXPECT_EQ (runBlocks (autoGain, false, values, 1), 0.1f);
+
+    // Switched on again, it takes up the make-up again.
+    EXPECT_GT (runBlocks (autoGain, true, values, 10), 0.1f * 1.01f);
+    EXPECT_NEAR (runBlocks (autoGain, true, values, 300), expected, 1.0e-5f);
 }
 
 TEST (AutoGain, ZeroInputGainAddsHalfADecibel)
