@@ -47,10 +47,11 @@ namespace
 
     constexpr int gainL = 0, gainR = 1, compensationDbL = 2, compensationDbR = 3;
 
+    /** Joined in registers: four narrow stores read back as one wide load
+        would wait for the stores to drain. */
     FloatLanes lanesOf (float gainLeft, float gainRight, float compensationLeft, float compensationRight) noexcept
     {
-        const float lanes[4] { gainLeft, gainRight, compensationLeft, compensationRight };
-        return FloatLanes::load (lanes);
+        return FloatLanes::joinLowHalves (FloatLanes::of (gainLeft, gainRight), FloatLanes::of (compensationLeft, compensationRight));
     }
 
     // Inline, so that the glide loop keeps the exp's constants in registers.
