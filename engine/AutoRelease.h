@@ -153,8 +153,9 @@ public:
             int holdSamples;
         };
 
+        /** `slow` and `rise` give the transient ratio, worked out only if the sample does not hold. */
         float step (Detector& detector, ReleaseStages& stages, float level, float envelope, float crest,
-                    float ratio, float floor, float releaseMs) noexcept;
+                    float slow, float rise, float floor, float releaseMs) noexcept;
 
         /** One channel of the per-channel (dual mono or mono) envelopes. */
         void runChannel (EnvelopeState& envelopes, int channel, float level, float crest, float floor,
@@ -290,18 +291,24 @@ void AutoRelease::Pass<linking>::finish() noexcept
 
 template <ChannelLinking linking>
 forcedinline float AutoRelease::Pass<linking>::step (Detector& detector, ReleaseStages& stages, float level, float envelope,
-                                                     float crest, float ratio, float floor, float releaseMs) noexcept
+                                                     float crest, float slow, float rise, float floor, float releaseMs) noexcept
 {
     // onePole in every lane; the attack that follows waits for the targets,
     // so each is one multiply-add of the crest factor.
     const auto targets = Stereo::joinLowHalves (Stereo::all (crest), Stereo::all (0.0f)) * detector.slopes + detector.bases;
     detector.smoothed = targets + (detector.smoothed - targets) * Stereo::all (coefficientSmoothing);
 
+    AutomaticReleaseCoefficients c;
+
+    // A held sample reads no coefficient: the transient ratio's division waits for the others.
+    if (automaticReleaseHolds (level, envelope, stages))
+        return automaticReleaseStep (level, envelope, stages, c, sampleRate, releaseMs);
+
     // A fresh rise releases stage 1 fast; steady material releases late stages slowly.
+    const auto ratio = transientRatio (slow, rise);
     const auto smoothed = detector.smoothed;
     const auto released = smoothed + transientShares (ratio) * (lanesOf (0.0f, 0.001f, 1.0f, 0.0f) - smoothed);
 
-    AutomaticReleaseCoefficients c;
     c.attack = smoothed.left();
     c.stage1 = released.right();
     c.stage3 = released.highHalf().left();
@@ -325,7 +332,7 @@ forcedinline void AutoRelease::Pass<linking>::runChannel (EnvelopeState& envelop
     const auto slow = channel == left ? slowAndFast.left() : slowAndFast.right();
     const auto fast = channel == left ? slowAndFast.highHalf().left() : slowAndFast.highHalf().right();
     envelopes.envelope[channel] = step (detectors[channel], stages, level, envelopes.envelope[channel], crest,
-                                        transientRatio (slow, fast - slow), floor, releaseMs);
+                                        slow, fast - slow, floor, releaseMs);
 }
 
 template <ChannelLinking linking>
@@ -358,7 +365,7 @@ forcedinline void AutoRelease::Pass<linking>::process (EnvelopeState& envelopes,
         const auto rise = std::max (rises.left(), rises.right());
 
         const auto envelope = step (detectors[0], stagesL, level, envelopes.linkedEnvelope, crest,
-                                    transientRatio (slow, rise), floor, in.releaseMs);
+                                    slow, rise, floor, in.releaseMs);
         envelopes.linkedEnvelope = envelope;
         envelopes.envelope[left] = envelopes.envelope[right] = envelope;
     }

@@ -33,6 +33,13 @@ inline void startReleaseStages (ReleaseStages& stages, double sampleRate, float 
     stages.stage2Length = started.stage2Length;
 }
 
+/** Whether automaticReleaseStep only counts a hold down at this sample: it
+    then reads no coefficient. */
+inline bool automaticReleaseHolds (float level, float envelope, const ReleaseStages& stages) noexcept
+{
+    return ! (level > envelope) && (stages.holdCounter >= 1 || stages.secondHoldCounter >= 1);
+}
+
 /** One sample of the automatic envelope: attack, hold, second hold, then
     release through stages 1, 2 and 3. The stages share their bookkeeping with
     the manual release, so switching modes carries on from the current stage.
