@@ -213,23 +213,23 @@ struct FloatLanes
         and std::max take them: a block's totals from its running lanes. */
     float sumOfLanes() const noexcept
     {
-        float x[4];
-        store (x);
-        return (x[0] + x[1]) + (x[2] + x[3]);
+        float lanes[4];
+        store (lanes);
+        return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
     }
 
     float smallestLane() const noexcept
     {
-        float x[4];
-        store (x);
-        return std::min (std::min (x[0], x[1]), std::min (x[2], x[3]));
+        float lanes[4];
+        store (lanes);
+        return std::min (std::min (lanes[0], lanes[1]), std::min (lanes[2], lanes[3]));
     }
 
     float largestLane() const noexcept
     {
-        float x[4];
-        store (x);
-        return std::max (std::max (x[0], x[1]), std::max (x[2], x[3]));
+        float lanes[4];
+        store (lanes);
+        return std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
     }
 
     /** A scalar function of every lane: the fallback for arguments a fast path does not take. */
