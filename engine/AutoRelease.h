@@ -263,7 +263,7 @@ AutoRelease::Pass<linking>::Pass (AutoRelease& owner) noexcept
 template <ChannelLinking linking>
 void AutoRelease::Pass<linking>::finish() noexcept
 {
-    auto& samples = release->samples;
+    auto& moved = release->samples;
     // Every state was finite when the pass began (the engine checks each
     // block), so the probe of what moved is enough; it adds up, so that a
     // second pass after a change of linking keeps the first one's.
@@ -274,18 +274,18 @@ void AutoRelease::Pass<linking>::finish() noexcept
     for (int i = 0; i < numDetectors; ++i)
     {
         const auto smoothed = detectors[i].smoothed;
-        samples.smoothers[firstDetector + i] = { smoothed.left(), smoothed.right(), smoothed.highHalf().left() };
+        moved.smoothers[firstDetector + i] = { smoothed.left(), smoothed.right(), smoothed.highHalf().left() };
         lanesProbe = lanesProbe + smoothed * Stereo::all (0.0f);
     }
 
     const auto fast = slowAndFast.highHalf();
-    samples.slowEnvelope[left] = slowAndFast.left();
-    samples.slowEnvelope[right] = slowAndFast.right();
-    samples.fastEnvelope[left] = fast.left();
-    samples.fastEnvelope[right] = fast.right();
+    moved.slowEnvelope[left] = slowAndFast.left();
+    moved.slowEnvelope[right] = slowAndFast.right();
+    moved.fastEnvelope[left] = fast.left();
+    moved.fastEnvelope[right] = fast.right();
     probe += lanesProbe.left() + lanesProbe.right() + lanesProbe.highHalf().left() + lanesProbe.highHalf().right();
 
-    samples.floorCache = floorCache;
+    moved.floorCache = floorCache;
     release->samplesProbe += probe;
 }
 

@@ -40,27 +40,27 @@ private:
         }
 
         template <ChannelLinking linking>
-        forcedinline void process (EnvelopeState& envelopes, const Input& in) noexcept
+        forcedinline void process (EnvelopeState& state, const Input& in) noexcept
         {
             if constexpr (linking == ChannelLinking::linked)
             {
-                stepLinked (envelopes, in);
+                stepLinked (state, in);
             }
             else
             {
-                stepChannel (envelopes, 0, in.detector.levelL, in, true);
+                stepChannel (state, 0, in.detector.levelL, in, true);
 
                 if constexpr (linking == ChannelLinking::dualMono)
-                    stepChannel (envelopes, 1, in.detector.levelR, in, false);
+                    stepChannel (state, 1, in.detector.levelR, in, false);
                 else
-                    envelopes.envelope[1] = envelopes.envelope[0];
+                    state.envelope[1] = state.envelope[0];
             }
         }
 
     private:
-        void stepLinked (EnvelopeState& envelopes, const Input& in) noexcept
+        void stepLinked (EnvelopeState& state, const Input& in) noexcept
         {
-            auto& envelope = envelopes.envelope[0];
+            auto& envelope = state.envelope[0];
             const auto level = std::max (in.detector.levelL, in.detector.levelR);
 
             if (level > envelope)
@@ -68,14 +68,14 @@ private:
             else
                 envelope = manualReleaseStep (envelope, level, coefficients.nearThreshold (envelope, in.thresholdDb, in.detector.releaseMs));
 
-            envelopes.envelope[1] = envelope;
+            state.envelope[1] = envelope;
         }
 
         /** Only the left (or mono) channel's release is shortened near the threshold. */
-        void stepChannel (EnvelopeState& envelopes, int channel, float level, const Input& in, bool shortenNearThreshold) noexcept
+        void stepChannel (EnvelopeState& state, int channel, float level, const Input& in, bool shortenNearThreshold) noexcept
         {
-            auto& envelope = envelopes.envelope[channel];
-            auto& stages = envelopes.stages[channel];
+            auto& envelope = state.envelope[channel];
+            auto& stages = state.stages[channel];
             const auto releaseMs = in.detector.releaseMs;
 
             if (level > envelope)
