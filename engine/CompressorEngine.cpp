@@ -175,21 +175,7 @@ void CompressorEngine::applyParameterIntake (const RawParameterValues& raw) noex
     if (moved (&RawParameterValues::mix))
         mix.setTarget (raw.mix);
 
-    if (moved (&RawParameterValues::outputHpf))
-    {
-        const auto highPassOn = kiro::isOutputHpfEnabled (raw.outputHpf);
-        if (highPassOn)
-            outputHpfHz.setTarget (kiro::outputHpfCutoffHz (raw.outputHpf));
-        outputHpfOn.setTarget (highPassOn ? 1.0f : 0.0f);
-    }
-
-    if (moved (&RawParameterValues::outputLpf))
-    {
-        const auto lowPassOn = kiro::isOutputLpfEnabled (raw.outputLpf);
-        if (lowPassOn)
-            outputLpfHz.setTarget (kiro::outputLpfCutoffHz (raw.outputLpf, sampleRate));
-        outputLpfOn.setTarget (lowPassOn ? 1.0f : 0.0f);
-    }
+    applyOutputFilterIntake (raw, moved (&RawParameterValues::outputHpf), moved (&RawParameterValues::outputLpf));
 
     const auto toneMoved = moved (&RawParameterValues::clarityDb) || moved (&RawParameterValues::tiltDb)
                         || moved (&RawParameterValues::depthDb);
@@ -227,6 +213,25 @@ void CompressorEngine::applyParameterIntake (const RawParameterValues& raw) noex
 
     lastIntake = raw;
     lastIntakeValid = true;
+}
+
+void CompressorEngine::applyOutputFilterIntake (const RawParameterValues& raw, bool highPassMoved, bool lowPassMoved) noexcept
+{
+    if (highPassMoved)
+    {
+        const auto highPassOn = kiro::isOutputHpfEnabled (raw.outputHpf);
+        if (highPassOn)
+            outputHpfHz.setTarget (kiro::outputHpfCutoffHz (raw.outputHpf));
+        outputHpfOn.setTarget (highPassOn ? 1.0f : 0.0f);
+    }
+
+    if (lowPassMoved)
+    {
+        const auto lowPassOn = kiro::isOutputLpfEnabled (raw.outputLpf);
+        if (lowPassOn)
+            outputLpfHz.setTarget (kiro::outputLpfCutoffHz (raw.outputLpf, sampleRate));
+        outputLpfOn.setTarget (lowPassOn ? 1.0f : 0.0f);
+    }
 }
 
 void CompressorEngine::applySwitches (const RawParameterValues& raw) noexcept

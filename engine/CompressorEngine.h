@@ -140,6 +140,8 @@ private:
     void copyDryInput (float* left, float* right, int numSamples) noexcept;
     void applyParameterIntake (const kiro::engine::RawParameterValues& raw) noexcept;
     void applySwitches (const kiro::engine::RawParameterValues& raw) noexcept;
+    void applyOutputFilterIntake (const kiro::engine::RawParameterValues& raw, bool highPassMoved,
+                                  bool lowPassMoved) noexcept;
     void snapSmoothersToParameters (const kiro::engine::RawParameterValues& raw) noexcept;
     BlockFlags deriveBlockFlags() const noexcept;
     void updateBlockCoefficients (int numSamples, bool stereo) noexcept;
