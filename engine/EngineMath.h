@@ -193,8 +193,10 @@ inline float fastGainToDb (float gain) noexcept
     return decibelsPerOctave * fastLog2 (gain);
 }
 
-/** One-pole smoothing step of y toward x with coefficient c. */
-inline float onePole (float y, float x, float c) noexcept
+/** One-pole smoothing step of y toward x with coefficient c: one value
+    (float) or several side by side (FloatLanes). */
+template <typename Sample>
+Sample onePole (Sample y, Sample x, Sample c) noexcept
 {
     return x + (y - x) * c;
 }

@@ -70,16 +70,16 @@ public:
     void advance (int rule, FloatLanes levels, FloatLanes deepestReductionsDb) noexcept
     {
         // Per-sample coefficients, applied once per block on purpose.
-        fast = onePoles (fast, levels, fastCoefficient);
-        slow = onePoles (slow, levels, slowCoefficient);
+        fast = onePole (fast, levels, fastCoefficient);
+        slow = onePole (slow, levels, slowCoefficient);
         auto transients = FloatLanes::clampOf (FloatLanes::all (6.0f) * (fast - slow), FloatLanes::all (0.0f),
                                                FloatLanes::all (1.0f));
 
         if (rule == 0)
         {
-            smoothedTransients = onePoles (smoothedTransients, transients,
-                                           FloatLanes::select (FloatLanes::greaterThan (transients, smoothedTransients),
-                                                               riseCoefficient, fallCoefficient));
+            smoothedTransients = onePole (smoothedTransients, transients,
+                                          FloatLanes::select (FloatLanes::greaterThan (transients, smoothedTransients),
+                                                              riseCoefficient, fallCoefficient));
             transients = smoothedTransients;
         }
 
@@ -104,8 +104,6 @@ public:
     }
 
 private:
-    static FloatLanes onePoles (FloatLanes y, FloatLanes x, FloatLanes c) noexcept { return x + (y - x) * c; }
-
     /** Rule 3: 40 ms of blocks of longer hold after each rise, counting down otherwise. */
     void extendHolds() noexcept;
 
