@@ -160,8 +160,10 @@ private:
                           bool levelsFromEnvelopePass) noexcept;
     void runPostStages (float* left, float* right, int numSamples, const BlockFlags& flags,
                         const CompressorPathValues& values) noexcept;
-    void runOutputLoop (float* left, float* right, int numSamples, float peaks[2]) noexcept;
+    /** The output stage in place; returns the block's output peaks (lanes 0-1). */
+    kiro::engine::Stereo runOutputLoop (float* left, float* right, int numSamples) noexcept;
     void designPerTypeFilters (int type) noexcept;
+    bool statesAreFinite (bool detailActive) const noexcept;
     void recoverFromNonFiniteState (float* left, float* right, int numSamples) noexcept;
 
     kiro::engine::EngineParameters parameters;

@@ -47,6 +47,23 @@ Stereo peaksToMeterDb (Stereo peaks) noexcept
     const auto decibels = decibelsPerNeper * fastLn (Stereo::max (peaks, Stereo::all (1.0e-30f)));
     return Stereo::max (decibels, Stereo::all (-100.0f));
 }
+
+forcedinline float sanitisedSample (float x) noexcept
+{
+    return std::isfinite (x) ? x : 0.0f;
+}
+
+/** Both channels sanitised in place and copied. The host's channels and the
+    copies never overlap: saying so spares the loop its overlap checks. */
+forcedinline void copySanitised (float* __restrict left, float* __restrict right, float* __restrict dryL,
+                                 float* __restrict dryR, int numSamples) noexcept
+{
+    for (int n = 0; n < numSamples; ++n)
+    {
+        left[n] = dryL[n] = sanitisedSample (left[n]);
+        right[n] = dryR[n] = sanitisedSample (right[n]);
+    }
+}
 } // namespace
 
 void CompressorEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) noexcept
@@ -95,11 +112,12 @@ void CompressorEngine::processInternalBlock (float* left, float* right, int numS
     applyAutoGain (left, right, numSamples, raw, statistics);
     autoGain.endBlock (numSamples);
 
-    float peaks[2] {};
-    runOutputLoop (left, right, numSamples, peaks);
-    recoverFromNonFiniteState (left, right, numSamples);
+    const auto peaks = runOutputLoop (left, right, numSamples);
 
-    const auto peaksDb = peaksToMeterDb (Stereo::of (peaks[0], peaks[1]));
+    if (! statesAreFinite (flags.detailActive))
+        recoverFromNonFiniteState (left, right, numSamples);
+
+    const auto peaksDb = peaksToMeterDb (peaks);
 
     if (right != nullptr)
         meters.publish (peaksDb.left(), peaksDb.right(), statistics.minGainReductionDbL, statistics.minGainReductionDbR);
@@ -112,26 +130,23 @@ void CompressorEngine::processInternalBlock (float* left, float* right, int numS
 void CompressorEngine::copyDryInput (float* left, float* right, int numSamples) noexcept
 {
     // Non-finite host samples count as silence, so they never reach a state.
-    // The wide form takes twice the samples per step.
-    const auto copySanitised = [numSamples] (float* source, float* dry)
+    // Both channels in one pass: a single set-up per block.
+    auto* dryL = dryBuffer.getWritePointer (0);
+    auto* dryR = dryBuffer.getWritePointer (1);
+
+    if (right == nullptr)
     {
-        runVectorised ([source, dry, numSamples]
+        runVectorised ([left, dryL, numSamples]
         {
             for (int n = 0; n < numSamples; ++n)
-            {
-                const auto x = std::isfinite (source[n]) ? source[n] : 0.0f;
-                source[n] = x;
-                dry[n] = x;
-            }
+                left[n] = dryL[n] = sanitisedSample (left[n]);
         });
-    };
 
-    copySanitised (left, dryBuffer.getWritePointer (0));
+        std::fill (dryR, dryR + numSamples, 0.0f);
+        return;
+    }
 
-    if (right != nullptr)
-        copySanitised (right, dryBuffer.getWritePointer (1));
-    else
-        dryBuffer.clear (1, 0, numSamples);
+    runVectorised ([left, right, dryL, dryR, numSamples] { copySanitised (left, right, dryL, dryR, numSamples); });
 }
 
 //==============================================================================
@@ -248,7 +263,7 @@ struct MixOf
 };
 } // namespace
 
-void CompressorEngine::runOutputLoop (float* left, float* right, int numSamples, float peaks[2]) noexcept
+Stereo CompressorEngine::runOutputLoop (float* left, float* right, int numSamples) noexcept
 {
     const auto stereo = right != nullptr;
 
@@ -322,22 +337,24 @@ void CompressorEngine::runOutputLoop (float* left, float* right, int numSamples,
         filterInto (MixOf<OutputMix<false, false>> {});
 
     const auto [peak, probe] = result;
-    peaks[0] = peak.left();
-    peaks[1] = stereo ? peak.right() : 0.0f;
     nonFiniteProbe += probe.left() + (stereo ? probe.right() : 0.0f);
+    return Stereo::joinLowHalves (peak, peak);
 }
 
 //==============================================================================
-void CompressorEngine::recoverFromNonFiniteState (float* left, float* right, int numSamples) noexcept
+bool CompressorEngine::statesAreFinite (bool detailActive) const noexcept
 {
     // Host input is sanitised, but extreme finite input can still overflow a
     // state. The probe (x * 0 and x - x are NaN only for Inf and NaN) has seen the
-    // side-chain and the wet output of every sample; then the states restart
-    // and the block's non-finite samples become silence.
-    if (nonFiniteProbe == 0.0f && envelopeStage.isFinite() && detector.isFinite() && limiter.isFinite()
-        && detailStage.isFinite())
-        return;
+    // side-chain and the wet output of every sample. The detail stage sat the
+    // block out at its reset values when inactive.
+    return nonFiniteProbe == 0.0f && envelopeStage.isFinite() && detector.isFinite() && limiter.isFinite()
+        && (! detailActive || detailStage.isFinite());
+}
 
+void CompressorEngine::recoverFromNonFiniteState (float* left, float* right, int numSamples) noexcept
+{
+    // The states restart and the block's non-finite samples become silence.
     for (auto* channel : { left, right })
         if (channel != nullptr)
             for (int n = 0; n < numSamples; ++n)
