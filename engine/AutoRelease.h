@@ -153,9 +153,12 @@ public:
             int holdSamples;
         };
 
-        /** `slow` and `rise` give the transient ratio, worked out only if the sample does not hold. */
+        /** `slow` and `rise` give the transient ratio, worked out only where
+            the sample reads it; the stages take their fractions from the
+            crest factor when their release starts (setFractionsOf). */
+        template <typename SetFractions>
         float step (Detector& detector, ReleaseStages& stages, float level, float envelope, float crest,
-                    float slow, float rise, float floor, float releaseMs) noexcept;
+                    float slow, float rise, float floor, float releaseMs, SetFractions&& setFractionsOf) noexcept;
 
         /** One channel of the per-channel (dual mono or mono) envelopes. */
         void runChannel (EnvelopeState& envelopes, int channel, float level, float crest, float floor,
@@ -203,18 +206,12 @@ private:
 
     static void setFractions (ReleaseStages& stages, float spikiness) noexcept
     {
-        // Spiky material lengthens the first release stage and, more, the second.
         stages.fraction1 = std::clamp (0.3f + (-0.05f + 0.10f * spikiness), 0.05f, 0.6f);
         stages.fraction2 = std::clamp (0.2f + (-0.10f + 0.25f * spikiness), 0.05f, 0.5f);
     }
 
-    /** Whether automaticReleaseStep starts the release stages at this sample:
-        only then does it read the fractions. */
-    static bool startsRelease (const ReleaseStages& stages, float level, float envelope) noexcept
-    {
-        return ! (level > envelope) && stages.holdCounter < 1 && stages.secondHoldCounter < 1 && stages.stage == 0;
-    }
-
+    /** r within 0..1, or NaN when slow is not finite: slow is never below 0
+        and the denominator never below it. */
     static float transientRatio (float slow, float rise) noexcept
     {
         return slow / (slow + std::max (rise, 1.0e-12f) + 1.0e-20f);
@@ -290,49 +287,48 @@ void AutoRelease::Pass<linking>::finish() noexcept
 }
 
 template <ChannelLinking linking>
+template <typename SetFractions>
 forcedinline float AutoRelease::Pass<linking>::step (Detector& detector, ReleaseStages& stages, float level, float envelope,
-                                                     float crest, float slow, float rise, float floor, float releaseMs) noexcept
+                                                     float crest, float slow, float rise, float floor, float releaseMs,
+                                                     SetFractions&& setFractionsOf) noexcept
 {
     // onePole in every lane; the attack that follows waits for the targets,
     // so each is one multiply-add of the crest factor.
     const auto targets = Stereo::joinLowHalves (Stereo::all (crest), Stereo::all (0.0f)) * detector.slopes + detector.bases;
     detector.smoothed = targets + (detector.smoothed - targets) * Stereo::all (coefficientSmoothing);
+    const auto smoothed = detector.smoothed;
 
-    AutomaticReleaseCoefficients c;
+    // The transient shares leave the attack's lane alone, and only a long
+    // hold's second hold reads the ratio: an attack needs no division here.
+    if (level > envelope)
+        return automaticAttackStep (level, envelope, stages, smoothed.left(), detector.holdSamples, shortestSecondHoldCap,
+                                    sampleRate, [slow, rise] { return transientRatio (slow, rise); });
 
-    // A held sample reads no coefficient: the transient ratio's division waits for the others.
-    if (automaticReleaseHolds (level, envelope, stages))
-        return automaticReleaseStep (level, envelope, stages, c, sampleRate, releaseMs);
+    if (automaticHoldStep (stages))
+        return envelope;
+
+    if (stages.stage == 0)
+    {
+        // Spiky material lengthens the first release stage and, more, the second.
+        setFractionsOf (stages, spikinessOf (crest));
+        startReleaseStages (stages, sampleRate, releaseMs);
+    }
 
     // A fresh rise releases stage 1 fast; steady material releases late stages slowly.
     const auto ratio = transientRatio (slow, rise);
-    const auto smoothed = detector.smoothed;
     const auto released = smoothed + transientShares (ratio) * (lanesOf (0.0f, 0.001f, 1.0f, 0.0f) - smoothed);
-
-    c.attack = smoothed.left();
-    c.stage1 = released.right();
-    c.stage3 = released.highHalf().left();
-    c.floor = floor;
-    c.transientRatio = ratio;
-    c.holdSamples = detector.holdSamples;
-    c.shortestSecondHoldCap = shortestSecondHoldCap;
-
-    return automaticReleaseStep (level, envelope, stages, c, sampleRate, releaseMs);
+    return automaticReleaseStageStep (level, envelope, stages, released.right(), released.highHalf().left(), floor, ratio);
 }
 
 template <ChannelLinking linking>
 forcedinline void AutoRelease::Pass<linking>::runChannel (EnvelopeState& envelopes, int channel, float level, float crest,
                                                           float floor, float releaseMs) noexcept
 {
-    auto& stages = envelopes.stages[channel];
-
-    if (startsRelease (stages, level, envelopes.envelope[channel]))
-        setFractions (stages, spikinessOf (crest));
-
     const auto slow = channel == left ? slowAndFast.left() : slowAndFast.right();
     const auto fast = channel == left ? slowAndFast.highHalf().left() : slowAndFast.highHalf().right();
-    envelopes.envelope[channel] = step (detectors[channel], stages, level, envelopes.envelope[channel], crest,
-                                        slow, fast - slow, floor, releaseMs);
+    envelopes.envelope[channel] = step (detectors[channel], envelopes.stages[channel], level, envelopes.envelope[channel], crest,
+                                        slow, fast - slow, floor, releaseMs,
+                                        [] (ReleaseStages& stages, float spikiness) { setFractions (stages, spikiness); });
 }
 
 template <ChannelLinking linking>
@@ -345,27 +341,27 @@ forcedinline void AutoRelease::Pass<linking>::process (EnvelopeState& envelopes,
     // Cached on the time before its clamp: a settled time costs one compare.
     const auto floor = floorCache.get (in.releaseMs, [fs = sampleRate] (float ms)
                                        { return exp60Coefficient (fs, (double) clampReleaseMs (ms)); });
-    auto& stagesL = envelopes.stages[left];
 
     if constexpr (linking == ChannelLinking::linked)
     {
         const auto crest = std::max (crests.left(), crests.right());
         const auto level = std::max (in.levelL, in.levelR);
-
-        if (startsRelease (stagesL, level, envelopes.linkedEnvelope))
-        {
-            setFractions (stagesL, spikinessOf (crest));
-            envelopes.stages[right].fraction1 = stagesL.fraction1;
-            envelopes.stages[right].fraction2 = stagesL.fraction2;
-        }
+        auto& stagesL = envelopes.stages[left];
+        auto& stagesR = envelopes.stages[right];
 
         const auto fast = slowAndFast.highHalf();
         const auto rises = fast - slowAndFast;
         const auto slow = std::max (slowAndFast.left(), slowAndFast.right());
         const auto rise = std::max (rises.left(), rises.right());
 
-        const auto envelope = step (detectors[0], stagesL, level, envelopes.linkedEnvelope, crest,
-                                    slow, rise, floor, in.releaseMs);
+        const auto envelope = step (detectors[0], stagesL, level, envelopes.linkedEnvelope, crest, slow, rise, floor, in.releaseMs,
+                                    [&stagesR] (ReleaseStages& stages, float spikiness)
+                                    {
+                                        // Linked, both channels keep the fractions.
+                                        setFractions (stages, spikiness);
+                                        stagesR.fraction1 = stages.fraction1;
+                                        stagesR.fraction2 = stages.fraction2;
+                                    });
         envelopes.linkedEnvelope = envelope;
         envelopes.envelope[left] = envelopes.envelope[right] = envelope;
     }

@@ -33,70 +33,86 @@ inline void startReleaseStages (ReleaseStages& stages, double sampleRate, float 
     stages.stage2Length = started.stage2Length;
 }
 
-/** Whether automaticReleaseStep only counts a hold down at this sample: it
-    then reads no coefficient. */
-inline bool automaticReleaseHolds (float level, float envelope, const ReleaseStages& stages) noexcept
+/** The automatic envelope's attack: the hold and the second hold start
+    over, and the envelope steps toward the level like the manual one, never
+    past it. The second hold is an eighth of the hold, at least 1, capped by
+    4 to 8 ms as the transient ratio r (0..1, from ratioOf) grows; the cap
+    grows with r, so it cannot bind while the hold is within the smallest
+    one, and r is asked for only when it can. */
+template <typename RatioOf>
+inline float automaticAttackStep (float level, float envelope, ReleaseStages& stages, float attack, int holdSamples,
+                                  int shortestSecondHoldCap, double sampleRate, RatioOf&& ratioOf) noexcept
 {
-    return ! (level > envelope) && (stages.holdCounter >= 1 || stages.secondHoldCounter >= 1);
+    const auto eighth = holdSamples / 8;
+    auto secondHold = eighth;
+
+    if (eighth < 1)
+        secondHold = 1;
+    else if (eighth > shortestSecondHoldCap)
+        secondHold = std::min (nearestInt ((4.0 + 4.0 * (double) ratioOf()) * sampleRate / 1000.0), eighth);
+
+    stages.holdCounter = holdSamples;
+    stages.secondHoldCounter = secondHold;
+    stages.setIdle();
+    return manualAttackStep (envelope, level, attack);
 }
 
-/** One sample of the automatic envelope: attack, hold, second hold, then
-    release through stages 1, 2 and 3. The stages share their bookkeeping with
-    the manual release, so switching modes carries on from the current stage.
-
-    The attack's step grows with the jump like the manual one, and, like it,
-    stops at the level instead of overshooting it on a large jump. */
-inline float automaticReleaseStep (float level, float envelope, ReleaseStages& stages,
-                                   const AutomaticReleaseCoefficients& c, double sampleRate, float releaseMs) noexcept
+/** Counts the hold, then the second hold, down by a sample; false once both are over. */
+inline bool automaticHoldStep (ReleaseStages& stages) noexcept
 {
-    if (level > envelope)
-    {
-        const auto eighth = c.holdSamples / 8;
-        auto secondHold = eighth;
-
-        // The cap grows with r, so it cannot bind while the hold is within the smallest one.
-        if (eighth < 1)
-        {
-            secondHold = 1;
-        }
-        else if (eighth > c.shortestSecondHoldCap)
-        {
-            const auto r = std::clamp (c.transientRatio, 0.0f, 1.0f);
-            secondHold = std::min (nearestInt ((4.0 + 4.0 * (double) r) * sampleRate / 1000.0), eighth);
-        }
-
-        stages.holdCounter = c.holdSamples;
-        stages.secondHoldCounter = secondHold;
-        stages.setIdle();
-        return manualAttackStep (envelope, level, c.attack);
-    }
-
     if (stages.holdCounter >= 1)
     {
         --stages.holdCounter;
-        return envelope;
+        return true;
     }
 
     if (stages.secondHoldCounter >= 1)
     {
         --stages.secondHoldCounter;
-        return envelope;
+        return true;
     }
+
+    return false;
+}
+
+/** One sample of the started release stages 1, 2 and 3. `ratio` is r within
+    0..1 (or NaN, which carries through as a clamp would leave it). */
+inline float automaticReleaseStageStep (float level, float envelope, ReleaseStages& stages, float stage1, float stage3,
+                                        float floor, float ratio) noexcept
+{
+    auto coefficient = stage1;
+
+    if (stages.stage != 1)
+    {
+        // The blend stays within 0.35..0.45, so it needs no clamp of its own.
+        const auto blend = 0.35f + 0.1f * ratio;
+        const auto late = (1.0f - blend) * (1.0f - stage3);
+        coefficient = stages.stage == 2 ? 1.0f - 0.25f * late : 1.0f - late;
+    }
+
+    const auto next = level + (envelope - level) * std::max (floor, coefficient);
+    stages.advance();
+    return next;
+}
+
+/** One sample of the automatic envelope: attack, hold, second hold, then
+    release through stages 1, 2 and 3. The stages share their bookkeeping with
+    the manual release, so switching modes carries on from the current stage. */
+inline float automaticReleaseStep (float level, float envelope, ReleaseStages& stages,
+                                   const AutomaticReleaseCoefficients& c, double sampleRate, float releaseMs) noexcept
+{
+    const auto ratio = std::clamp (c.transientRatio, 0.0f, 1.0f);
+
+    if (level > envelope)
+        return automaticAttackStep (level, envelope, stages, c.attack, c.holdSamples, c.shortestSecondHoldCap, sampleRate,
+                                    [ratio] { return ratio; });
+
+    if (automaticHoldStep (stages))
+        return envelope;
 
     if (stages.stage == 0)
         startReleaseStages (stages, sampleRate, releaseMs);
 
-    auto coefficient = c.stage1;
-
-    if (stages.stage != 1)
-    {
-        const auto blend = std::clamp (0.35f + 0.1f * std::clamp (c.transientRatio, 0.0f, 1.0f), 0.0f, 0.999f);
-        const auto late = (1.0f - blend) * (1.0f - c.stage3);
-        coefficient = stages.stage == 2 ? 1.0f - 0.25f * late : 1.0f - late;
-    }
-
-    const auto next = level + (envelope - level) * std::max (c.floor, coefficient);
-    stages.advance();
-    return next;
+    return automaticReleaseStageStep (level, envelope, stages, c.stage1, c.stage3, c.floor, ratio);
 }
 } // namespace kiro::engine
