@@ -85,6 +85,12 @@ void CompressorEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuff
     auto* left = buffer.getWritePointer (0);
     auto* right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
 
+    if (numSamples <= internalBlockSize)
+    {
+        processInternalBlock (left, right, numSamples);
+        return;
+    }
+
     // Chunks refer to the host's memory directly; each is a full internal block.
     for (int start = 0; start < numSamples; start += internalBlockSize)
     {
@@ -157,6 +163,13 @@ struct OutputMixSettings
 {
     BlockRamp wetShares, outputGains, bypassGains, limiterOns, limiterCoefficients;
 };
+
+/** A smoother's values over the block as a ramp, whether it ramps or not. */
+template <typename Smoother>
+BlockRamp rampOf (Smoother& smoother, float* storage, int numSamples) noexcept
+{
+    return BlockRamp::take (smoother, storage, numSamples).asRamp (storage, numSamples);
+}
 
 /** All the output loop reads of a block, in one place: the loop's own
     function then reaches each through a single pointer. */
@@ -272,37 +285,37 @@ Stereo CompressorEngine::runOutputLoop (float* left, float* right, int numSample
 
     const auto* dryL = dryBuffer.getReadPointer (0);
     const auto limiterSteps = limiter.takeSteps (scratch[BlockScratch::limiterOn], scratch[BlockScratch::limiterCoefficient], numSamples);
-    const auto mixAmounts = BlockRamp::take (mix, scratch[BlockScratch::mix], numSamples);
+
+    // Steady: no setting of the mix ramps and the bypass fade is not at 0, so
+    // the mix takes each setting once; else it takes every one as a ramp.
+    const auto steady = limiterSteps.on.ramp == nullptr && ! mix.isRamping() && modeCrossfade.getState() == ModeCrossfade::State::idle
+                     && ! outputGain.isRamping() && ! processGain.isRamping() && processGain.current() != 0.0f;
+
+    const auto mixSettings = [this, &limiterSteps, steady, numSamples]() -> OutputMixSettings
+    {
+        if (steady)
+            return { BlockRamp::steady (mix.current()), BlockRamp::steady (outputGain.current()),
+                     BlockRamp::steady (processGain.current()), limiterSteps.on, limiterSteps.releaseCoefficient };
+
+        auto* mixStorage = scratch[BlockScratch::mix];
+        const auto wetShares = modeCrossfade.applyTo (BlockRamp::take (mix, mixStorage, numSamples), mixStorage, numSamples);
+        return { wetShares.asRamp (mixStorage, numSamples), rampOf (outputGain, outputGainRamp.data(), numSamples),
+                 rampOf (processGain, scratch[BlockScratch::processGain], numSamples),
+                 limiterSteps.on.asRamp (scratch[BlockScratch::limiterOn], numSamples),
+                 limiterSteps.releaseCoefficient.asRamp (scratch[BlockScratch::limiterCoefficient], numSamples) };
+    };
 
     // Built in one go, in order: a block filled field by field after a
     // blank start would be written twice.
-    OutputBlock block { left,
-                        right,
-                        dryL,
-                        stereo ? dryBuffer.getReadPointer (1) : dryL,
-                        numSamples,
-                        { modeCrossfade.applyTo (mixAmounts, scratch[BlockScratch::mix], numSamples),
-                          BlockRamp::take (outputGain, outputGainRamp.data(), numSamples),
-                          BlockRamp::take (processGain, scratch[BlockScratch::processGain], numSamples),
-                          BlockRamp { limiterSteps.on.ramp, limiterSteps.on.value },
-                          BlockRamp { limiterSteps.releaseCoefficient.ramp, limiterSteps.releaseCoefficient.value } },
-                        BlockRamp::take (outputHpfOn, scratch[BlockScratch::highPassOn], numSamples),
-                        BlockRamp::take (outputLpfOn, scratch[BlockScratch::lowPassOn], numSamples),
-                        outputHpfHz.isRamping() || outputLpfHz.isRamping() };
-    auto& settings = block.settings;
-
-    const auto steady = settings.wetShares.ramp == nullptr && settings.outputGains.ramp == nullptr
-                     && settings.bypassGains.ramp == nullptr && settings.limiterOns.ramp == nullptr
-                     && settings.limiterCoefficients.ramp == nullptr && settings.bypassGains.value != 0.0f;
-
-    if (! steady)
-    {
-        settings.wetShares = settings.wetShares.asRamp (scratch[BlockScratch::mix], numSamples);
-        settings.outputGains = settings.outputGains.asRamp (outputGainRamp.data(), numSamples);
-        settings.bypassGains = settings.bypassGains.asRamp (scratch[BlockScratch::processGain], numSamples);
-        settings.limiterOns = settings.limiterOns.asRamp (scratch[BlockScratch::limiterOn], numSamples);
-        settings.limiterCoefficients = settings.limiterCoefficients.asRamp (scratch[BlockScratch::limiterCoefficient], numSamples);
-    }
+    const OutputBlock block { left,
+                              right,
+                              dryL,
+                              stereo ? dryBuffer.getReadPointer (1) : dryL,
+                              numSamples,
+                              mixSettings(),
+                              BlockRamp::take (outputHpfOn, scratch[BlockScratch::highPassOn], numSamples),
+                              BlockRamp::take (outputLpfOn, scratch[BlockScratch::lowPassOn], numSamples),
+                              outputHpfHz.isRamping() || outputLpfHz.isRamping() };
 
     if (! block.sweeping)
         outputFilters.beginSteadyBlock (outputHpfHz.current(), outputLpfHz.current());
@@ -342,7 +355,7 @@ Stereo CompressorEngine::runOutputLoop (float* left, float* right, int numSample
 }
 
 //==============================================================================
-bool CompressorEngine::statesAreFinite (bool detailActive) const noexcept
+forcedinline bool CompressorEngine::statesAreFinite (bool detailActive) const noexcept
 {
     // Host input is sanitised, but extreme finite input can still overflow a
     // state. The probe (x * 0 and x - x are NaN only for Inf and NaN) has seen the
