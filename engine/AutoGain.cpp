@@ -251,7 +251,11 @@ void AutoGain::updateForNewSettings (bool autoGainOn, const BlockValues& values)
 
         if (! (makeUpKnown && character == makeUpCharacter))
         {
-            makeUpCurveAtFullScaleDb = makeUpCurveDb (0.0f, character.thresholdDb, characterFactor (character));
+            if (! (makeUpKnown && equalBesidesThreshold (character, makeUpCharacter)))
+                makeUpFactorBeforeThreshold = characterFactorBeforeThreshold (character);
+
+            const auto factor = characterFactorFrom (makeUpFactorBeforeThreshold, character);
+            makeUpCurveAtFullScaleDb = makeUpCurveDb (0.0f, character.thresholdDb, factor);
             const auto makeUp = makeUpOfCurveDb (makeUpCurveAtFullScaleDb);
             makeUpTarget = std::clamp (decibelsToGain (makeUp), lowestGain, highestGain);
             makeUpCharacter = character;
@@ -269,14 +273,12 @@ void AutoGain::updateForNewSettings (bool autoGainOn, const BlockValues& values)
 
     // The same settings give the same fingerprint: only new ones are weighed.
     auto fingerprintChanged = false;
-    const auto newSettings = fingerprintOf (values.settings);
 
-    if (! (std::isfinite (fingerprint) && newSettings == fingerprintSettings))
+    if (fingerprintGrid.update (fingerprintOf (values.settings)) || ! std::isfinite (fingerprint))
     {
-        const auto newFingerprint = settingsFingerprint (newSettings);
+        const auto newFingerprint = fingerprintGrid.fingerprint();
         fingerprintChanged = ! std::isfinite (fingerprint) || std::abs (newFingerprint - fingerprint) > 1.0e-6;
         fingerprint = newFingerprint;
-        fingerprintSettings = newSettings;
     }
 
     // Toggling and moving a setting glide fast for a moment (35 and 25 ms).

@@ -112,7 +112,7 @@ private:
     float highestGain = 8.0f;
     double sampleRate = 44100.0;
     double fingerprint = std::numeric_limits<double>::quiet_NaN();
-    FingerprintSettings fingerprintSettings; // what the fingerprint was weighed from
+    FingerprintGrid fingerprintGrid; // what the fingerprint was weighed from
     bool rememberedSwitch = false;
 
     // The last block's settings: the same bits again leave all but the
@@ -134,6 +134,7 @@ private:
 
     // The make-up of the last character the auto-gain was on for
     CharacterSettings makeUpCharacter;
+    float makeUpFactorBeforeThreshold = 1.0f; // kept while only the threshold moves
     float makeUpTarget = 1.0f;
     float makeUpCurveAtFullScaleDb = 0.0f;
     bool makeUpKnown = false;

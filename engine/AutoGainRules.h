@@ -34,6 +34,20 @@ inline bool operator== (const CharacterSettings& a, const CharacterSettings& b) 
     more coloured settings squash more, so they get more back. */
 float characterFactor (const CharacterSettings& settings) noexcept;
 
+/** characterFactor in two steps, for a caller that keeps the first while
+    only the threshold moves: the product of the factors before the
+    threshold's, then the rest of the same product. */
+float characterFactorBeforeThreshold (const CharacterSettings& settings) noexcept;
+float characterFactorFrom (float beforeThreshold, const CharacterSettings& settings) noexcept;
+
+/** Whether two characters differ at most in their threshold (a NaN equals nothing). */
+inline bool equalBesidesThreshold (const CharacterSettings& a, const CharacterSettings& b) noexcept
+{
+    return a.compressorType == b.compressorType && a.hardBlend == b.hardBlend && a.peakBlend == b.peakBlend
+        && a.releaseMs == b.releaseMs && a.automaticRelease == b.automaticRelease && a.depthDb == b.depthDb
+        && a.clarityDb == b.clarityDb && a.tiltDb == b.tiltDb && a.detail == b.detail;
+}
+
 /** Make-up in dB for a level x (dBFS) against the threshold: 12 dB at 48 dB
     of distance, scaled by the factor, with a soft toe below 0.75 dB, held to
     0..24 dB. */
@@ -82,6 +96,27 @@ inline bool operator== (const FingerprintSettings& a, const FingerprintSettings&
 /** A weighted sum of the settings, each on a coarse grid, so that small
     wobbles (a threshold within 0.05 dB) leave it unchanged. */
 double settingsFingerprint (const FingerprintSettings& settings) noexcept;
+
+/** settingsFingerprint for settings that move a few fields at a time: each
+    field is put on its grid again only when it moved, and the sum is the
+    same one, in the same order. */
+class FingerprintGrid
+{
+public:
+    /** Takes the settings; returns whether any field moved (a NaN always
+        moves). Before the first call, everything counts as moved. */
+    bool update (const FingerprintSettings& settings) noexcept;
+
+    double fingerprint() const noexcept;
+
+    void forget() noexcept { known = false; }
+
+private:
+    FingerprintSettings last;
+    bool known = false;
+    double inputGainDb = 0.0, thresholdDb = 0.0, depthDb = 0.0, clarityDb = 0.0, tiltDb = 0.0, detail = 0.0;
+    int releaseMs = 0, sidechainHpf = 0;
+};
 
 /** Everything the auto-gain reads of a block's settings, each once: the
     character's and the fingerprint's fields together. */
