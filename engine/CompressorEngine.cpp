@@ -157,6 +157,11 @@ void CompressorEngine::applyParameterIntake (const RawParameterValues& raw) noex
         return;
     }
 
+    applyMovedParameters (raw);
+}
+
+void CompressorEngine::applyMovedParameters (const RawParameterValues& raw) noexcept
+{
     // The same holds value by value: automation moves a few of them.
     const auto fresh = ! lastIntakeValid;
     const auto moved = [this, &raw, fresh] (float RawParameterValues::*value)

@@ -139,6 +139,7 @@ private:
                         const BlockStatistics& statistics) noexcept;
     void copyDryInput (float* left, float* right, int numSamples) noexcept;
     void applyParameterIntake (const kiro::engine::RawParameterValues& raw) noexcept;
+    void applyMovedParameters (const kiro::engine::RawParameterValues& raw) noexcept;
     void applySwitches (const kiro::engine::RawParameterValues& raw) noexcept;
     void applyOutputFilterIntake (const kiro::engine::RawParameterValues& raw, bool highPassMoved,
                                   bool lowPassMoved) noexcept;

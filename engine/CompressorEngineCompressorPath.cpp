@@ -85,6 +85,28 @@ void transformerPostStage (float* left, float* right, int numSamples, float amou
         }
     });
 }
+
+/** The transformer's post-stage while the drive or the transformer ramps,
+    sample by sample. */
+void rampingTransformerPostStage (float* left, float* right, int numSamples, bool driveOrTransformerRamping,
+                                  const BlockRamp& amount, const BlockRamp& driveAmount, float depthScale,
+                                  const TransformerValues& blockValues) noexcept
+{
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const auto trafo = amount[n];
+
+        if (trafo > amountActivityFloor)
+        {
+            const auto transformerValues = driveOrTransformerRamping
+                                             ? TransformerStage::valuesFor (driveAmount[n], trafo, depthScale)
+                                             : blockValues;
+            left[n] = TransformerStage::postStage (left[n], trafo, transformerValues);
+            if (right != nullptr)
+                right[n] = TransformerStage::postStage (right[n], trafo, transformerValues);
+        }
+    }
+}
 } // namespace
 
 void CompressorEngine::runPostStages (float* left, float* right, int numSamples, const BlockFlags& flags,
@@ -101,22 +123,8 @@ void CompressorEngine::runPostStages (float* left, float* right, int numSamples,
     }
     else
     {
-        const auto depthScale = values.scales->transformerDepth;
-
-        for (int n = 0; n < numSamples; ++n)
-        {
-            const auto trafo = amount[n];
-
-            if (trafo > amountActivityFloor)
-            {
-                const auto transformerValues = flags.driveOrTransformerRamping
-                                                 ? TransformerStage::valuesFor (values.driveAmount[n], trafo, depthScale)
-                                                 : transformerStage.getBlockValues();
-                left[n] = TransformerStage::postStage (left[n], trafo, transformerValues);
-                if (right != nullptr)
-                    right[n] = TransformerStage::postStage (right[n], trafo, transformerValues);
-            }
-        }
+        rampingTransformerPostStage (left, right, numSamples, flags.driveOrTransformerRamping, amount, values.driveAmount,
+                                     values.scales->transformerDepth, transformerStage.getBlockValues());
     }
 
     toneBanks.process (left, right, numSamples);

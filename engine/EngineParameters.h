@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 
 namespace kiro::engine
@@ -37,14 +38,28 @@ struct RawParameterValues
     float detail = 0.0f;
     float trafoOn = 1.0f;
 
-    /** The same bits in every field: the block reads what the last one read. */
+    /** The same bits in every field: the block reads what the last one read.
+        Compared word by word inline: a call to memcmp costs more than this. */
     bool isIdenticalTo (const RawParameterValues& other) const noexcept
     {
-        return std::memcmp (this, &other, sizeof (RawParameterValues)) == 0;
+        const auto* mine = reinterpret_cast<const unsigned char*> (this);
+        const auto* theirs = reinterpret_cast<const unsigned char*> (&other);
+        std::uint64_t differences = 0;
+
+        for (size_t offset = 0; offset < sizeof (RawParameterValues); offset += sizeof (std::uint64_t))
+        {
+            std::uint64_t a, b;
+            std::memcpy (&a, mine + offset, sizeof (a));
+            std::memcpy (&b, theirs + offset, sizeof (b));
+            differences |= a ^ b;
+        }
+
+        return differences == 0;
     }
 };
 
 static_assert (sizeof (RawParameterValues) == 22 * sizeof (float), "no padding between the values");
+static_assert (sizeof (RawParameterValues) % sizeof (std::uint64_t) == 0, "compared in whole words");
 
 /** Cached pointers to the framework's atomic raw parameter values, taken once
     at construction so the audio thread never looks a parameter up by id. */

@@ -35,10 +35,11 @@ public:
     float target() const noexcept { return value.getTargetValue(); }
     bool isRamping() const noexcept { return value.isSmoothing(); }
 
-    /** Ramping, or settled anywhere above the given floor. */
+    /** Ramping, or settled anywhere above the given floor. A settled
+        smoother's current value is its target, so only the target is read. */
     bool isActiveAbove (float floor) const noexcept
     {
-        return isRamping() || current() > floor || target() > floor;
+        return isRamping() || target() > floor;
     }
 
 private:

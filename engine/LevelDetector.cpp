@@ -37,6 +37,7 @@ void LevelDetector::prepare (double sampleRate) noexcept
 
     followerCache.invalidate();
     rmsCache.invalidate();
+    followerSettledAt = rmsSettledAt = notSettled;
 }
 
 void LevelDetector::reset() noexcept
@@ -45,19 +46,23 @@ void LevelDetector::reset() noexcept
         follower[ch] = rmsFirst[ch] = rmsSecond[ch] = peak[ch] = 0.0f;
 }
 
-void LevelDetector::updateFollowerTime (double sampleRate, float releaseTargetMs) noexcept
+void LevelDetector::glideFollowerTime (double sampleRate, float releaseTargetMs) noexcept
 {
     // The smoothing coefficient is a per-sample value applied once per block.
     const auto target = std::clamp (0.5f * releaseTargetMs, 1.0f, 3.0f);
+    const auto previousMs = followerTimeMs;
     followerTimeMs = onePole (followerTimeMs, target, followerTimeSmoothing);
     followerCoefficient = followerCache.get (followerTimeMs, [sampleRate] (float ms) { return coefficientFor (sampleRate, ms); });
+    followerSettledAt = followerTimeMs == previousMs ? releaseTargetMs : notSettled;
 }
 
-void LevelDetector::updateRmsTime (double sampleRate, float releaseMs) noexcept
+void LevelDetector::glideRmsTime (double sampleRate, float releaseMs) noexcept
 {
     const auto target = std::clamp (0.12f * releaseMs, 3.0f, 24.0f);
+    const auto previousMs = rmsTimeMs;
     rmsTimeMs = onePole (rmsTimeMs, target, rmsTimeSmoothing);
     rmsCoefficient = rmsCache.get (rmsTimeMs, [sampleRate] (float ms) { return coefficientFor (sampleRate, ms); });
+    rmsSettledAt = rmsTimeMs == previousMs ? releaseMs : notSettled;
 }
 
 bool LevelDetector::isFinite() const noexcept

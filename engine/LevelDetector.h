@@ -4,6 +4,7 @@
 #include "engine/FloatLanes.h"
 
 #include <cmath>
+#include <limits>
 
 namespace kiro::engine
 {
@@ -18,9 +19,20 @@ public:
     void reset() noexcept;
 
     /** Once per block: the follower time glides toward half the release
-        target (1..3 ms) and the RMS time toward 12 % of the release (3..24 ms). */
-    void updateFollowerTime (double sampleRate, float releaseTargetMs) noexcept;
-    void updateRmsTime (double sampleRate, float releaseMs) noexcept;
+        target (1..3 ms) and the RMS time toward 12 % of the release (3..24 ms).
+        Once a glide stands still for a release, the same release leaves it
+        (and its coefficient) where it is, so it is not stepped again. */
+    void updateFollowerTime (double sampleRate, float releaseTargetMs) noexcept
+    {
+        if (! (releaseTargetMs == followerSettledAt))
+            glideFollowerTime (sampleRate, releaseTargetMs);
+    }
+
+    void updateRmsTime (double sampleRate, float releaseMs) noexcept
+    {
+        if (! (releaseMs == rmsSettledAt))
+            glideRmsTime (sampleRate, releaseMs);
+    }
 
     /** The RMS value of the last sample, for the crest factor. */
     float getRms (int channel) const noexcept { return std::sqrt (rmsSecond[channel]); }
@@ -104,16 +116,23 @@ public:
     };
 
 private:
+    void glideFollowerTime (double sampleRate, float releaseTargetMs) noexcept;
+    void glideRmsTime (double sampleRate, float releaseMs) noexcept;
+
+    static constexpr float notSettled = std::numeric_limits<float>::quiet_NaN(); // matches no release
+
     float follower[2] {};
     float followerTimeMs = 3.0f;
     float followerCoefficient = 0.0f;
     float followerTimeSmoothing = 0.0f;
+    float followerSettledAt = notSettled; // the release at which the follower time stands still
 
     float rmsFirst[2] {};
     float rmsSecond[2] {};
     float rmsTimeMs = 12.0f;
     float rmsTimeSmoothing = 0.0f;
     float rmsCoefficient = 0.0f; // both RMS stages use the same time
+    float rmsSettledAt = notSettled;
 
     float peak[2] {};
     float peakCoefficient = 0.0f;

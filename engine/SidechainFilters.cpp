@@ -5,11 +5,6 @@
 
 namespace kiro::engine
 {
-namespace
-{
-    float flooredHighPassHz (float frequencyHz) noexcept { return juce::jlimit (20.0f, 20000.0f, frequencyHz); }
-} // namespace
-
 void SidechainFilters::designPeakFilters (double sampleRate, int type) noexcept
 {
     const auto& traits = compressorTypeTraits (type);
@@ -30,15 +25,10 @@ void SidechainFilters::snapHighPassTo (double sampleRate, float frequencyHz) noe
     highPass.clearStates();
 }
 
-void SidechainFilters::updateHighPass (double sampleRate, float frequencyHz) noexcept
+void SidechainFilters::redesignHighPass (double sampleRate, float flooredHz) noexcept
 {
-    const auto floored = flooredHighPassHz (frequencyHz);
-
-    if (std::abs (floored - highPassDesignHz) > 0.1f)
-    {
-        highPassDesignHz = floored;
-        designHighPass (sampleRate, floored);
-    }
+    highPassDesignHz = flooredHz;
+    designHighPass (sampleRate, flooredHz);
 }
 
 void SidechainFilters::reset() noexcept

@@ -2,6 +2,9 @@
 
 #include "engine/StereoBiquad.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kiro::engine
 {
 /** The side-chain's high-pass (blended in by its on value) followed by the
@@ -22,7 +25,13 @@ public:
 
     /** Once per block with the smoothed frequency: redesigns (states carry on)
         when the floored frequency moved by more than 0.1 Hz. */
-    void updateHighPass (double sampleRate, float frequencyHz) noexcept;
+    void updateHighPass (double sampleRate, float frequencyHz) noexcept
+    {
+        const auto floored = flooredHighPassHz (frequencyHz);
+
+        if (std::abs (floored - highPassDesignHz) > 0.1f)
+            redesignHighPass (sampleRate, floored);
+    }
 
     void reset() noexcept;
 
@@ -59,6 +68,9 @@ public:
     float getHighPassDesignHz() const noexcept { return highPassDesignHz; }
 
 private:
+    static float flooredHighPassHz (float frequencyHz) noexcept { return std::clamp (frequencyHz, 20.0f, 20000.0f); }
+
+    void redesignHighPass (double sampleRate, float flooredHz) noexcept;
     void designHighPass (double sampleRate, float frequencyHz) noexcept;
 
     // Kept in the lanes a pass runs them in.

@@ -87,16 +87,8 @@ void ToneBanks::check (const ToneSettings& settings) noexcept
     }
 }
 
-void ToneBanks::process (float* left, float* right, int numSamples) noexcept
+void ToneBanks::processRunningBank (int bank, float* left, float* right, int numSamples) noexcept
 {
-    // A crossfade starts only at check(), so a block that starts outside one runs one bank throughout.
-    if (crossfade.isRamping())
-    {
-        processCrossfade (left, right, numSamples);
-        return;
-    }
-
-    const auto bank = nextStep().bank;
     const auto* bands = runningBands[bank];
 
     switch (numRunningBands[bank])

@@ -113,8 +113,16 @@ public:
 
     /** One block of both channels (right null for mono), as a StereoPass
         stepped by nextStep() every sample would run it. Outside a crossfade
-        only the running bank's non-flat bands run, held in registers. */
-    void process (float* left, float* right, int numSamples) noexcept;
+        only the running bank's non-flat bands run, held in registers; a bank
+        of flat bands costs no call. */
+    void process (float* left, float* right, int numSamples) noexcept
+    {
+        // A crossfade starts only at check(), so a block that starts outside one runs one bank throughout.
+        if (crossfade.isRamping())
+            processCrossfade (left, right, numSamples);
+        else if (const auto bank = nextStep().bank; numRunningBands[bank] > 0)
+            processRunningBank (bank, left, right, numSamples);
+    }
 
     /** All filter states cleared; designs and switching carry on. */
     void reset() noexcept;
@@ -126,6 +134,7 @@ public:
 
 private:
     void processCrossfade (float* left, float* right, int numSamples) noexcept;
+    void processRunningBank (int bank, float* left, float* right, int numSamples) noexcept;
 
     template <int numBands>
     void processBands (int bank, const ToneBand* bands, float* left, float* right, int numSamples) noexcept;
