@@ -47,8 +47,8 @@ void AutoRelease::prepare (double newSampleRate) noexcept
     detectors.prepare (sampleRate);
 
     samples.coefficientSmoothing = perSampleCoefficient (sampleRate, 0.010);
-    samples.slowCoefficient = perSampleCoefficient (sampleRate, 0.040);
-    samples.fastCoefficient = perSampleCoefficient (sampleRate, 0.008);
+    samples.slowAndFastCoefficients = Stereo::joinLowHalves (Stereo::all (perSampleCoefficient (sampleRate, 0.040)),
+                                                             Stereo::all (perSampleCoefficient (sampleRate, 0.008)));
     samples.shortestSecondHoldCap = nearestInt (4.0 * sampleRate / 1000.0);
     reset();
 }
@@ -57,17 +57,16 @@ void AutoRelease::reset() noexcept
 {
     detectors.restartAt (0.0f, 0.0f, 0.0f);
 
-    for (auto& smoother : samples.smoothers)
-        smoother = {};
-
-    for (auto& result : samples.results)
-        result = {};
+    for (auto& detector : samples.detectors)
+    {
+        detector.take (ProgrammeResult {});
+        detector.smoothed = Stereo::all (1.0f);
+    }
 
     for (auto& pending : resultPending)
         pending = false;
 
-    for (int ch = 0; ch < 2; ++ch)
-        samples.slowEnvelope[ch] = samples.fastEnvelope[ch] = 0.0f;
+    samples.slowAndFast = Stereo::all (0.0f);
 
     clearStatistics();
     probeDetectors();
@@ -107,8 +106,16 @@ void AutoRelease::settleResult (int detector) noexcept
     if (! resultPending[detector])
         return;
 
-    samples.results[detector] = detectors.result (pendingRule, detector);
+    samples.detectors[detector].take (detectors.result (pendingRule, detector));
     resultPending[detector] = false;
+}
+
+void AutoRelease::DetectorLanes::take (const ProgrammeResult& result) noexcept
+{
+    const auto coefficients = lanesOf (result.attackCoefficient, result.stage1Coefficient, result.stage3Coefficient, 0.0f);
+    slopes = coefficients * lanesOf (-1.0f / 12.0f, -(0.4f / 3.0f), 0.0f, 0.0f);
+    bases = coefficients * lanesOf (13.0f / 12.0f, 3.4f / 3.0f, 1.0f, 0.0f);
+    holdSamples = result.holdSamples;
 }
 
 float AutoRelease::restartDetectors (float envelopeL, float envelopeR, bool stereo) noexcept

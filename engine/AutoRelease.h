@@ -87,38 +87,42 @@ private:
         FloatLanes reductionsDb = FloatLanes::all (0.0f);
     };
 
-    struct CoefficientSmoother
+    /** A detector's block result as the samples take it, and its smoothed
+        coefficients, in lanes attack, stage 1, stage 3 (the spare lane is
+        read by the probe only). Kept in lanes, so that a pass loads and
+        stores each as one. */
+    struct DetectorLanes
     {
-        float attack = 1.0f, stage1 = 1.0f, stage3 = 1.0f;
+        // The targets (1 - 0.25 s) a and (1 - 0.4 s) c1 for the spikiness
+        // s = (crest - 1) / 3, as crest * slope + base; c3 as it is.
+        Stereo slopes = Stereo::all (0.0f), bases = Stereo::all (0.0f);
+        Stereo smoothed = Stereo::all (1.0f);
+        int holdSamples = 0;
+
+        void take (const ProgrammeResult& result) noexcept;
     };
 
     /** What the envelopes read and move sample by sample: all that a pass
         over a block copies. */
     struct SampleState
     {
-        ProgrammeResult results[3];
-        CoefficientSmoother smoothers[3];
-        float slowEnvelope[2] {};
-        float fastEnvelope[2] {};
+        DetectorLanes detectors[3];
+        Stereo slowAndFast = Stereo::all (0.0f);             // the transient envelopes: slow left, slow right, fast left, fast right
+        Stereo slowAndFastCoefficients = Stereo::all (0.0f); // 40 ms, 40 ms, 8 ms, 8 ms
         ConversionCache floorCache; // the release floor, on the release time before its clamp
         float coefficientSmoothing = 0.0f; // 10 ms per sample
-        float slowCoefficient = 0.0f;      // 40 ms
-        float fastCoefficient = 0.0f;      // 8 ms
         int shortestSecondHoldCap = 0;
         double sampleRate = 44100.0;
 
         /** 0, or NaN when a state is not finite (x * 0 is NaN only for Inf and NaN). */
         float probe() const noexcept
         {
-            auto sum = 0.0f;
+            auto lanes = slowAndFast * Stereo::all (0.0f);
 
-            for (const auto& smoother : smoothers)
-                sum += smoother.attack * 0.0f + smoother.stage1 * 0.0f + smoother.stage3 * 0.0f;
+            for (const auto& detector : detectors)
+                lanes = lanes + detector.smoothed * Stereo::all (0.0f);
 
-            for (int ch = 0; ch < 2; ++ch)
-                sum += slowEnvelope[ch] * 0.0f + fastEnvelope[ch] * 0.0f;
-
-            return sum;
+            return lanes.left() + lanes.right() + lanes.highHalf().left() + lanes.highHalf().right();
         }
     };
 
@@ -141,17 +145,7 @@ public:
     private:
         static constexpr int numDetectors = linking == ChannelLinking::dualMono ? 2 : 1;
         static constexpr int firstDetector = linking == ChannelLinking::linked ? linked : left;
-
-        /** A detector's block result as the samples take it, and its
-            smoothed coefficients, in lanes: attack, stage 1, stage 3. */
-        struct Detector
-        {
-            // The targets (1 - 0.25 s) a and (1 - 0.4 s) c1 for the spikiness
-            // s = (crest - 1) / 3, as crest * slope + base; c3 as it is.
-            Stereo slopes, bases;
-            Stereo smoothed;
-            int holdSamples;
-        };
+        using Detector = DetectorLanes;
 
         /** `slow` and `rise` give the transient ratio, worked out only where
             the sample reads it; the stages take their fractions from the
@@ -166,7 +160,7 @@ public:
 
         AutoRelease* release;
         Detector detectors[numDetectors];
-        Stereo slowAndFast; // the transient envelopes: slow left, slow right, fast left, fast right
+        Stereo slowAndFast;
         Stereo slowAndFastCoefficients;
         ConversionCache floorCache;
         float coefficientSmoothing;
@@ -235,25 +229,21 @@ private:
 template <ChannelLinking linking>
 AutoRelease::Pass<linking>::Pass (AutoRelease& owner) noexcept
     : release (&owner),
-      slowAndFast (Stereo::joinLowHalves (Stereo::of (owner.samples.slowEnvelope[left], owner.samples.slowEnvelope[right]),
-                                          Stereo::of (owner.samples.fastEnvelope[left], owner.samples.fastEnvelope[right]))),
-      slowAndFastCoefficients (Stereo::joinLowHalves (Stereo::all (owner.samples.slowCoefficient),
-                                                      Stereo::all (owner.samples.fastCoefficient))),
+      slowAndFast (owner.samples.slowAndFast),
+      slowAndFastCoefficients (owner.samples.slowAndFastCoefficients),
       floorCache (owner.samples.floorCache),
       coefficientSmoothing (owner.samples.coefficientSmoothing),
       shortestSecondHoldCap (owner.samples.shortestSecondHoldCap),
       sampleRate (owner.samples.sampleRate)
 {
+    // Field by field: a whole copy would keep the pass's detectors on the stack.
     for (int i = 0; i < numDetectors; ++i)
     {
-        const auto& result = owner.samples.results[firstDetector + i];
-        const auto& smoother = owner.samples.smoothers[firstDetector + i];
-        const auto coefficients = lanesOf (result.attackCoefficient, result.stage1Coefficient, result.stage3Coefficient, 0.0f);
-        auto& detector = detectors[i];
-        detector.slopes = coefficients * lanesOf (-1.0f / 12.0f, -(0.4f / 3.0f), 0.0f, 0.0f);
-        detector.bases = coefficients * lanesOf (13.0f / 12.0f, 3.4f / 3.0f, 1.0f, 0.0f);
-        detector.smoothed = lanesOf (smoother.attack, smoother.stage1, smoother.stage3, smoother.stage3);
-        detector.holdSamples = result.holdSamples;
+        const auto& detector = owner.samples.detectors[firstDetector + i];
+        detectors[i].slopes = detector.slopes;
+        detectors[i].bases = detector.bases;
+        detectors[i].smoothed = detector.smoothed;
+        detectors[i].holdSamples = detector.holdSamples;
     }
 }
 
@@ -270,16 +260,11 @@ void AutoRelease::Pass<linking>::finish() noexcept
 
     for (int i = 0; i < numDetectors; ++i)
     {
-        const auto smoothed = detectors[i].smoothed;
-        moved.smoothers[firstDetector + i] = { smoothed.left(), smoothed.right(), smoothed.highHalf().left() };
-        lanesProbe = lanesProbe + smoothed * Stereo::all (0.0f);
+        moved.detectors[firstDetector + i].smoothed = detectors[i].smoothed;
+        lanesProbe = lanesProbe + detectors[i].smoothed * Stereo::all (0.0f);
     }
 
-    const auto fast = slowAndFast.highHalf();
-    moved.slowEnvelope[left] = slowAndFast.left();
-    moved.slowEnvelope[right] = slowAndFast.right();
-    moved.fastEnvelope[left] = fast.left();
-    moved.fastEnvelope[right] = fast.right();
+    moved.slowAndFast = slowAndFast;
     probe += lanesProbe.left() + lanesProbe.right() + lanesProbe.highHalf().left() + lanesProbe.highHalf().right();
 
     moved.floorCache = floorCache;
