@@ -59,7 +59,8 @@ void AutoRelease::reset() noexcept
 
     for (auto& detector : samples.detectors)
     {
-        detector.take (ProgrammeResult {});
+        detector.take (lanesOf (1.0f, 1.0f, 1.0f, 0.0f)); // what a result of 1s and no hold takes
+        detector.holdSamples = 0;
         detector.smoothed = Stereo::all (1.0f);
     }
 
@@ -106,16 +107,15 @@ void AutoRelease::settleResult (int detector) noexcept
     if (! resultPending[detector])
         return;
 
-    samples.detectors[detector].take (detectors.result (pendingRule, detector));
+    auto& lanes = samples.detectors[detector];
+    lanes.take (detectors.resultLanes (pendingRule, detector, lanes.holdSamples));
     resultPending[detector] = false;
 }
 
-void AutoRelease::DetectorLanes::take (const ProgrammeResult& result) noexcept
+void AutoRelease::DetectorLanes::take (Stereo coefficients) noexcept
 {
-    const auto coefficients = lanesOf (result.attackCoefficient, result.stage1Coefficient, result.stage3Coefficient, 0.0f);
     slopes = coefficients * lanesOf (-1.0f / 12.0f, -(0.4f / 3.0f), 0.0f, 0.0f);
     bases = coefficients * lanesOf (13.0f / 12.0f, 3.4f / 3.0f, 1.0f, 0.0f);
-    holdSamples = result.holdSamples;
 }
 
 float AutoRelease::restartDetectors (float envelopeL, float envelopeR, bool stereo) noexcept

@@ -99,7 +99,8 @@ private:
         Stereo smoothed = Stereo::all (1.0f);
         int holdSamples = 0;
 
-        void take (const ProgrammeResult& result) noexcept;
+        /** The targets of a result's coefficients, in lanes attack, stage 1, stage 3 and 0. */
+        void take (Stereo coefficients) noexcept;
     };
 
     /** What the envelopes read and move sample by sample: all that a pass

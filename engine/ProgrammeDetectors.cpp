@@ -83,11 +83,13 @@ ProgrammeTimes programmeRuleTimes (int rule, float transient, float deepestReduc
 
 namespace
 {
-    // Inlined into the block's result, where it would otherwise be a call.
-    forcedinline ProgrammeResult coefficientsOf (const ProgrammeTimes& times, double sampleRate, double samplesPerMs) noexcept
+    int holdSamplesOf (double samples) noexcept { return std::max (nearestInt (samples), 0); }
+
+    /** The coefficients in lanes attack, stage 1, stage 3 and 0, and the hold.
+        Inlined into the block's result, where it would otherwise be a call. */
+    forcedinline FloatLanes coefficientsOf (const ProgrammeTimes& times, double sampleRate, double samplesPerMs,
+                                            int& holdSamples) noexcept
     {
-        const auto holdSamples = [] (double samples) { return std::max (nearestInt (samples), 0); };
-        ProgrammeResult values;
 
 #if KIRO_FLOAT_LANES_SSE
         // expCoefficient's terms for two times in each pair of lanes, and the hold's
@@ -111,25 +113,30 @@ namespace
         const auto attackAndStage1 = _mm_cvtpd_ps (_mm_div_pd (numerator01, denominator01));
         const auto stage3AndHold = _mm_div_pd (_mm_unpacklo_pd (numerator3, _mm_set_sd ((double) times.holdMs * sampleRate)),
                                                _mm_unpacklo_pd (denominator3, _mm_set_sd (1000.0)));
-        values.attackCoefficient = _mm_cvtss_f32 (attackAndStage1);
-        values.stage1Coefficient = _mm_cvtss_f32 (_mm_shuffle_ps (attackAndStage1, attackAndStage1, _MM_SHUFFLE (1, 1, 1, 1)));
-        values.stage3Coefficient = (float) _mm_cvtsd_f64 (stage3AndHold);
-        values.holdSamples = holdSamples (_mm_cvtsd_f64 (_mm_unpackhi_pd (stage3AndHold, stage3AndHold)));
+        holdSamples = holdSamplesOf (_mm_cvtsd_f64 (_mm_unpackhi_pd (stage3AndHold, stage3AndHold)));
+        return { _mm_movelh_ps (attackAndStage1, _mm_cvtsd_ss (_mm_setzero_ps(), stage3AndHold)) };
 #else
         juce::ignoreUnused (samplesPerMs);
-        values.attackCoefficient = expCoefficient (sampleRate, (double) times.attackMs);
-        values.stage1Coefficient = expCoefficient (sampleRate, (double) times.stage1Ms);
-        values.stage3Coefficient = expCoefficient (sampleRate, (double) times.stage3Ms);
-        values.holdSamples = holdSamples ((double) times.holdMs * sampleRate / 1000.0);
+        holdSamples = holdSamplesOf ((double) times.holdMs * sampleRate / 1000.0);
+        const float lanes[4] { expCoefficient (sampleRate, (double) times.attackMs), expCoefficient (sampleRate, (double) times.stage1Ms),
+                               expCoefficient (sampleRate, (double) times.stage3Ms), 0.0f };
+        return FloatLanes::load (lanes);
 #endif
+    }
 
-        return values;
+    ProgrammeResult resultOf (FloatLanes coefficients, int holdSamples) noexcept
+    {
+        float lanes[4];
+        coefficients.store (lanes);
+        return { lanes[0], lanes[1], lanes[2], holdSamples };
     }
 } // namespace
 
 ProgrammeResult programmeResult (const ProgrammeTimes& times, double sampleRate, double samplesPerMs) noexcept
 {
-    return coefficientsOf (times, sampleRate, samplesPerMs);
+    int holdSamples = 0;
+    const auto coefficients = coefficientsOf (times, sampleRate, samplesPerMs, holdSamples);
+    return resultOf (coefficients, holdSamples);
 }
 
 void ProgrammeDetectors::prepare (double newSampleRate) noexcept
@@ -165,9 +172,16 @@ void ProgrammeDetectors::extendHolds() noexcept
                                                                                 : std::max (extensionBlocks[detector] - 1, 0);
 }
 
-ProgrammeResult ProgrammeDetectors::result (int rule, int detector) const noexcept
+FloatLanes ProgrammeDetectors::resultLanes (int rule, int detector, int& holdSamples) const noexcept
 {
     return coefficientsOf (ruleTimes (rule, lastTransients[detector], lastReductionsDb[detector], extensionBlocks[detector] > 0),
-                            sampleRate, samplesPerMs);
+                           sampleRate, samplesPerMs, holdSamples);
+}
+
+ProgrammeResult ProgrammeDetectors::result (int rule, int detector) const noexcept
+{
+    int holdSamples = 0;
+    const auto coefficients = resultLanes (rule, detector, holdSamples);
+    return resultOf (coefficients, holdSamples);
 }
 } // namespace kiro::engine

@@ -93,6 +93,9 @@ public:
     /** A detector's last advance under the rule, as coefficients and hold. */
     ProgrammeResult result (int rule, int detector) const noexcept;
 
+    /** The same, with the coefficients in lanes attack, stage 1, stage 3 and 0. */
+    FloatLanes resultLanes (int rule, int detector, int& holdSamples) const noexcept;
+
     int getExtensionBlocks (int detector) const noexcept { return extensionBlocks[detector]; }
 
     /** 0, or NaN when a state is not finite (x * 0 is NaN only for Inf and NaN). */
