@@ -201,7 +201,8 @@ template <bool automaticRelease, ChannelLinking linking, typename Sidechain, typ
 void runEnvelopes (EnvelopeStage& sharedStage, Sidechain& sharedSidechain, const MakeSettings& makeSettings,
                    float* __restrict envelopesL, float* __restrict envelopesR, int begin, int end) noexcept
 {
-    runVectorised ([&]
+    // The lanes and the bounds by value: the loop's function reads them without a second step.
+    runVectorised ([&sharedStage, &sharedSidechain, &makeSettings, envelopesL, envelopesR, begin, end]
     {
         // Copies made in the loop's own function: reached through the
         // captures, every state would be stored and reloaded each sample.
