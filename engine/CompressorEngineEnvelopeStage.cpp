@@ -80,63 +80,95 @@ public:
         bool stereo;
     };
 
-    FeedbackSidechain (SidechainFilters& filters, LevelDetector& detector, Stereo drift, Stereo envelopes,
-                       const Block& blockValues, BlockScratch& scratch) noexcept
-        : sidechain (filters), detectors (detector), sidechainDrift (drift), levelDb (gainComputerLevelDbOnChain (envelopes)),
-          block (blockValues),
-          levelsL (scratch[BlockScratch::levelL]), levelsR (scratch[BlockScratch::levelR]),
-          levelsDbL (scratch[BlockScratch::levelDbL]), levelsDbR (scratch[BlockScratch::levelDbR])
+    /** One pass's copy of the states, made in the loop's own function, so
+        that they stay in registers and are written back from there. */
+    class Pass
+    {
+    public:
+        explicit Pass (const FeedbackSidechain& source) noexcept
+            : sidechain (*source.filters), detectors (*source.detector), sidechainDrift (source.sidechainDrift),
+              levelDb (source.levelDb), block (source.block),
+              levelsL ((*source.scratch)[BlockScratch::levelL]), levelsR ((*source.scratch)[BlockScratch::levelR]),
+              levelsDbL ((*source.scratch)[BlockScratch::levelDbL]), levelsDbR ((*source.scratch)[BlockScratch::levelDbR])
+        {
+        }
+
+        /** Sample n through the gain the last envelopes gave; keeps the levels for the later passes. */
+        forcedinline AutoRelease::Input at (int n, float thresholdDb, float peakBlend, float releaseMs) noexcept
+        {
+            const auto stereo = block.stereo;
+            const auto input = Stereo::of (block.left[n], stereo ? block.right[n] : block.left[n]);
+            const auto change = gainChangeDb (levelDb, Stereo::all (thresholdDb), Stereo::all (block.hardBlend[n]), block.type);
+            const auto d = sidechain.process (withGainChangeOnChain (input, change), block.highPassOn[n]) * sidechainDrift;
+            Stereo rms;
+            const auto level = detectors.process (d, peakBlend, block.followFast, rms);
+            probe = probe + d * 0.0f;
+
+            const auto right = [stereo] (Stereo x) { return stereo ? x.right() : x.left(); };
+            levelsL[n] = level.left();
+            levelsR[n] = right (level);
+            return { level.left(), right (level), d.left(), right (d), rms.left(), right (rms), releaseMs };
+        }
+
+        /** The gain computer's levels of the envelopes the stage made; the gain stage takes them too. */
+        void followEnvelopes (int n, Stereo envelopes) noexcept
+        {
+            levelDb = gainComputerLevelDbOnChain (envelopes);
+            levelsDbL[n] = levelDb.left();
+            levelsDbR[n] = levelDb.right();
+        }
+
+        Stereo lastLevelDb() const noexcept { return levelDb; }
+
+        /** Writes the states back; returns the non-finite probe. */
+        float finish() noexcept
+        {
+            sidechain.finish (block.stereo);
+            detectors.finish (block.stereo);
+            return probe.left() + (block.stereo ? probe.right() : 0.0f);
+        }
+
+    private:
+        SidechainFilters::StereoPass sidechain;
+        LevelDetector::StereoPass detectors;
+        Stereo sidechainDrift;
+        Stereo levelDb;
+        Stereo probe = Stereo::all (0.0f);
+        Block block;
+        float* levelsL;
+        float* levelsR;
+        float* levelsDbL;
+        float* levelsDbR;
+    };
+
+    FeedbackSidechain (SidechainFilters& sidechainFilters, LevelDetector& levelDetector, Stereo drift, Stereo envelopes,
+                       const Block& blockValues, BlockScratch& blockScratch) noexcept
+        : filters (&sidechainFilters), detector (&levelDetector), sidechainDrift (drift),
+          levelDb (gainComputerLevelDbOnChain (envelopes)), block (blockValues), scratch (&blockScratch)
     {
     }
 
-    /** Sample n through the gain the last envelopes gave; keeps the levels for the later passes. */
-    forcedinline AutoRelease::Input at (int n, float thresholdDb, float peakBlend, float releaseMs) noexcept
-    {
-        const auto stereo = block.stereo;
-        const auto input = Stereo::of (block.left[n], stereo ? block.right[n] : block.left[n]);
-        const auto change = gainChangeDb (levelDb, Stereo::all (thresholdDb), Stereo::all (block.hardBlend[n]), block.type);
-        const auto d = sidechain.process (withGainChangeOnChain (input, change), block.highPassOn[n]) * sidechainDrift;
-        Stereo rms;
-        const auto level = detectors.process (d, peakBlend, block.followFast, rms);
-        probe = probe + d * 0.0f;
+    Pass forPass() const noexcept { return Pass (*this); }
 
-        const auto right = [stereo] (Stereo x) { return stereo ? x.right() : x.left(); };
-        levelsL[n] = level.left();
-        levelsR[n] = right (level);
-        return { level.left(), right (level), d.left(), right (d), rms.left(), right (rms), releaseMs };
+    /** The pass writes its states back; a second pass after a change of
+        linking carries on from its last levels. */
+    void carryOn (Pass& pass) noexcept
+    {
+        levelDb = pass.lastLevelDb();
+        probe += pass.finish();
     }
 
-    /** The gain computer's levels of the envelopes the stage made; the gain stage takes them too. */
-    void followEnvelopes (int n, Stereo envelopes) noexcept
-    {
-        levelDb = gainComputerLevelDbOnChain (envelopes);
-        levelsDbL[n] = levelDb.left();
-        levelsDbR[n] = levelDb.right();
-    }
-
-    /** The pass's copy, and taking the states on from it. */
-    FeedbackSidechain forPass() const noexcept { return *this; }
-    void carryOn (const FeedbackSidechain& pass) noexcept { *this = pass; }
-
-    /** Writes the states back; returns the non-finite probe. */
-    float finish() noexcept
-    {
-        sidechain.finish (block.stereo);
-        detectors.finish (block.stereo);
-        return probe.left() + (block.stereo ? probe.right() : 0.0f);
-    }
+    /** 0, or NaN when a side-chain value was not finite. */
+    float nonFiniteProbe() const noexcept { return probe; }
 
 private:
-    SidechainFilters::StereoPass sidechain;
-    LevelDetector::StereoPass detectors;
+    SidechainFilters* filters;
+    LevelDetector* detector;
     Stereo sidechainDrift;
     Stereo levelDb;
-    Stereo probe = Stereo::all (0.0f);
     Block block;
-    float* levelsL;
-    float* levelsR;
-    float* levelsDbL;
-    float* levelsDbR;
+    BlockScratch* scratch;
+    float probe = 0.0f;
 };
 
 /** The per-sample settings of the envelopes: threshold, smoothed release
@@ -311,7 +343,7 @@ CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float*
                                     { left, right, values.hardBlend, values.sidechainHpfOn, values.followFast, values.type, stereo },
                                     scratch);
         runBlock (feedback);
-        nonFiniteProbe += feedback.finish();
+        nonFiniteProbe += feedback.nonFiniteProbe();
     }
 
     return linkingSwitch;
