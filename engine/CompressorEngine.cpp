@@ -35,6 +35,7 @@ void CompressorEngine::prepare (double newSampleRate, int samplesPerBlock)
     lastIntakeValid = false;
     attackCache.invalidate();
     sampleAttackCache.invalidate();
+    characterInputs.forget();
 
     if (! (sampleRate > 0.0))
         return;
@@ -304,9 +305,15 @@ void CompressorEngine::updateBlockCoefficients (int numSamples, bool stereo) noe
     if (autoReleaseOn)
         envelopeStage.automaticRelease().updateDetectors (activeType, channelLinking (stereo, ! dualMonoSwitch.isDualMono()));
 
+    attackPerSample = autoReleaseOn || peakBlend.isRamping();
+
+    // The attack, drive and transformer values of the last block hold while their inputs do.
+    if (characterInputs.unchanged ({ (float) activeType, peakBlend.current(), drive.current(), transformerAmount.current(),
+                                     drift.driveDriftL, drift.driveDriftR }))
+        return;
+
     const auto attackMs = attackTimeMs (activeType, peakBlend.current());
     blockAttackCoefficient = attackCache.get (attackMs, [this] (float ms) { return expCoefficient (sampleRate, (double) ms); });
-    attackPerSample = autoReleaseOn || peakBlend.isRamping();
 
     const auto& scales = characterScales (activeType);
     driveStage.updateBlock (drive.current(), drift.driveDriftL, drift.driveDriftR, scales.driveBlend);

@@ -17,6 +17,7 @@
 #include "engine/EngineSmoother.h"
 #include "engine/EnvelopeStage.h"
 #include "engine/GainComputer.h"
+#include "engine/InputBits.h"
 #include "engine/LevelDetector.h"
 #include "engine/ModeCrossfade.h"
 #include "engine/OutputFilters.h"
@@ -173,6 +174,7 @@ private:
     kiro::engine::ConversionCache outputGainCache;
     kiro::engine::ConversionCache attackCache;
     kiro::engine::ConversionCache sampleAttackCache; // while the attack is computed per sample
+    kiro::engine::InputBits<6> characterInputs; // of the block's attack, drive and transformer values
 
     juce::AudioProcessorValueTreeState& parameterTree;
     double sampleRate = 44100.0;

@@ -87,8 +87,9 @@ void transformerPostStage (float* left, float* right, int numSamples, float amou
 }
 
 /** The transformer's post-stage while the drive or the transformer ramps,
-    sample by sample. */
-void rampingTransformerPostStage (float* left, float* right, int numSamples, bool driveOrTransformerRamping,
+    sample by sample. Kept out of line: inlined, its set-up would be paid by
+    every block. */
+[[gnu::noinline]] void rampingTransformerPostStage (float* left, float* right, int numSamples, bool driveOrTransformerRamping,
                                   const BlockRamp& amount, const BlockRamp& driveAmount, float depthScale,
                                   const TransformerValues& blockValues) noexcept
 {

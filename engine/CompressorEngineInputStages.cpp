@@ -461,40 +461,48 @@ void runStaggered (InputSteps<peakFilterOn, transformerOn, driveOn>& steps, int 
     }
 }
 
+/** All a block of the fused loop reads, in one place: the loop's own
+    function reaches each through a single pointer, and nothing is passed by
+    value on the way. The loop copies what it keeps in registers. */
+struct FusedInputBlock
+{
+    InputLanes lanes;
+    CharacterControls character;
+    SidechainControls sidechainControls;
+    bool keepRms;
+    const InputPassSources& sources;
+    float probe; // the side-chain's, written back by the loop
+};
+
 /** The audio path and the side-chain in one loop, staggered. As above, the
     copies stay in registers. */
 template <bool peakFilterOn, bool transformerOn, bool driveOn>
-float runAudioPathAndSidechain (const InputLanes lanes, const CharacterControls character,
-                                const SidechainControls sidechainControls, bool keepRms,
-                                const InputPassSources& sources) noexcept
+void runAudioPathAndSidechain (FusedInputBlock& block) noexcept
 {
-    auto probe = 0.0f;
-
-    runVectorised<WideRounding::asBaseline> ([&]
+    runVectorised<WideRounding::asBaseline> ([&block]
     {
+        const auto& sources = block.sources;
         auto passes = sources.make();
-        InputSteps<peakFilterOn, transformerOn, driveOn> steps { passes, lanes, character, sidechainControls, keepRms };
-        runStaggered (steps, lanes.numSamples);
+        InputSteps<peakFilterOn, transformerOn, driveOn> steps { passes, block.lanes, block.character,
+                                                                 block.sidechainControls, block.keepRms };
+        runStaggered (steps, block.lanes.numSamples);
         sources.finishAudioPath (passes.audio, peakFilterOn);
-        probe = sources.finishSidechain (passes.sidechain);
+        block.probe = sources.finishSidechain (passes.sidechain);
     });
-
-    return probe;
 }
 
 /** Returns the side-chain's probe. */
-float runAudioPathAndSidechainFor (AudioPathStages stages, const InputLanes& lanes, const CharacterControls& character,
-                                   const SidechainControls& sidechainControls, bool keepRms,
-                                   const InputPassSources& sources) noexcept
+float runAudioPathAndSidechainFor (AudioPathStages stages, FusedInputBlock& block) noexcept
 {
-    using Loop = float (*) (InputLanes, CharacterControls, SidechainControls, bool, const InputPassSources&) noexcept;
+    using Loop = void (*) (FusedInputBlock&) noexcept;
     static constexpr Loop loops[] {
         runAudioPathAndSidechain<false, false, false>, runAudioPathAndSidechain<false, false, true>,
         runAudioPathAndSidechain<false, true, false>,  runAudioPathAndSidechain<false, true, true>,
         runAudioPathAndSidechain<true, false, false>,  runAudioPathAndSidechain<true, false, true>,
         runAudioPathAndSidechain<true, true, false>,   runAudioPathAndSidechain<true, true, true>,
     };
-    return loops[stages.index()](lanes, character, sidechainControls, keepRms, sources);
+    loops[stages.index()](block);
+    return block.probe;
 }
 } // namespace
 
@@ -525,7 +533,8 @@ void CompressorEngine::runInputStages (float* left, float* right, int numSamples
 
     if (values.sidechainBeforeEnvelope && steadyCharacter && steadySidechain && ! values.followFast)
     {
-        nonFiniteProbe += runAudioPathAndSidechainFor (stages, lanes, heldCharacter, heldSidechain, keepRms, sources);
+        FusedInputBlock block { lanes, heldCharacter, heldSidechain, keepRms, sources, 0.0f };
+        nonFiniteProbe += runAudioPathAndSidechainFor (stages, block);
         return;
     }
 
