@@ -87,10 +87,10 @@ bool FingerprintGrid::update (const FingerprintSettings& s) noexcept
 {
     // Equal floats land on the same grid point (+0 and -0 too), so a field
     // that compares equal keeps its rounded value.
-    auto moved = ! known;
+    auto moved = false;
     const auto onGrid = [&moved, this] (float value, float FingerprintSettings::*field, auto&& round, auto& rounded)
     {
-        if (known && value == last.*field)
+        if (value == last.*field)
             return;
 
         rounded = round (value);
@@ -111,7 +111,6 @@ bool FingerprintGrid::update (const FingerprintSettings& s) noexcept
          || s.kneeHard != last.kneeHard || s.automaticRelease != last.automaticRelease || s.dualMono != last.dualMono;
 
     last = s;
-    known = true;
     return moved;
 }
 

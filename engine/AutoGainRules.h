@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace kiro::engine
 {
@@ -109,11 +110,17 @@ public:
 
     double fingerprint() const noexcept;
 
-    void forget() noexcept { known = false; }
+    void forget() noexcept { last = nothingYet(); }
 
 private:
-    FingerprintSettings last;
-    bool known = false;
+    // Fields that equal nothing, so that every one of them moves.
+    static FingerprintSettings nothingYet() noexcept
+    {
+        constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+        return { nan, nan, nan, nan, nan, nan, nan, nan };
+    }
+
+    FingerprintSettings last = nothingYet();
     double inputGainDb = 0.0, thresholdDb = 0.0, depthDb = 0.0, clarityDb = 0.0, tiltDb = 0.0, detail = 0.0;
     int releaseMs = 0, sidechainHpf = 0;
 };

@@ -106,8 +106,10 @@ public:
     /** The gains that go with the current values. */
     void updateGains (ChannelLinking linking) noexcept
     {
-        gain[0] = detailGainFromDb (valueDb[0]);
-        gain[1] = linking == ChannelLinking::mono ? gain[0] : detailGainFromDb (valueDb[1]);
+        // Both in lanes: the same steps as one at a time, in one exp.
+        const auto gains = detailGainFromDb (FloatLanes::of (valueDb[0], valueDb[1]));
+        gain[0] = gains.left();
+        gain[1] = linking == ChannelLinking::mono ? gain[0] : gains.right();
     }
 
     float getGain (int channel) const noexcept { return gain[channel]; }
