@@ -281,17 +281,6 @@ void CompressorEngine::applySwitches (const RawParameterValues& raw) noexcept
     dualMonoSwitch.setParameter (isOn (raw.dualMono));
 }
 
-CompressorEngine::BlockFlags CompressorEngine::deriveBlockFlags() const noexcept
-{
-    BlockFlags flags;
-    flags.driveActive = drive.isActiveAbove (amountActivityFloor);
-    flags.transformerActive = transformerAmount.isActiveAbove (amountActivityFloor);
-    flags.sidechainHpfActive = sidechainHpfOn.isActiveAbove (amountActivityFloor);
-    flags.detailActive = detail.isActiveAbove (detailActivityFloor);
-    flags.driveOrTransformerRamping = drive.isRamping() || transformerAmount.isRamping();
-    return flags;
-}
-
 void CompressorEngine::updateBlockCoefficients (int numSamples, bool stereo) noexcept
 {
     sidechainHpfHz.skip (numSamples);

@@ -12,6 +12,7 @@
 #include "engine/DriveStage.h"
 #include "engine/DriftValues.h"
 #include "engine/DualMonoSwitch.h"
+#include "engine/EngineConstants.h"
 #include "engine/EngineMeters.h"
 #include "engine/EngineParameters.h"
 #include "engine/EngineSmoother.h"
@@ -244,3 +245,17 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompressorEngine)
 };
+
+// Inline: returned from a call, the flags would be packed into a register and unpacked again.
+inline CompressorEngine::BlockFlags CompressorEngine::deriveBlockFlags() const noexcept
+{
+    using kiro::engine::amountActivityFloor;
+
+    BlockFlags flags;
+    flags.driveActive = drive.isActiveAbove (amountActivityFloor);
+    flags.transformerActive = transformerAmount.isActiveAbove (amountActivityFloor);
+    flags.sidechainHpfActive = sidechainHpfOn.isActiveAbove (amountActivityFloor);
+    flags.detailActive = detail.isActiveAbove (kiro::engine::detailActivityFloor);
+    flags.driveOrTransformerRamping = drive.isRamping() || transformerAmount.isRamping();
+    return flags;
+}
