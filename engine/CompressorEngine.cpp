@@ -140,6 +140,7 @@ void CompressorEngine::designPerTypeFilters (int type) noexcept
     sidechainFilters.designPeakFilters (sampleRate, type);
     audioPathFilter.design (sampleRate, type);
     activeType = type;
+    activeScales = &characterScales (type);
 }
 
 //==============================================================================
@@ -304,7 +305,7 @@ void CompressorEngine::updateBlockCoefficients (int numSamples, bool stereo) noe
     const auto attackMs = attackTimeMs (activeType, peakBlend.current());
     blockAttackCoefficient = attackCache.get (attackMs, [this] (float ms) { return expCoefficient (sampleRate, (double) ms); });
 
-    const auto& scales = characterScales (activeType);
+    const auto& scales = *activeScales;
     driveStage.updateBlock (drive.current(), drift.driveDriftL, drift.driveDriftR, scales.driveBlend);
     transformerStage.updateBlock (drive.current(), transformerAmount.current(), scales.transformerDepth);
 }

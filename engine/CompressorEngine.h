@@ -212,6 +212,7 @@ private:
     float smoothedReleaseMs = 100.0f;
     float releaseSmoothing = 0.0f; // 40 ms per-sample one-pole
     int activeType = -1;
+    const kiro::engine::CharacterScales* activeScales = &kiro::engine::characterScales (0); // the active type's
     kiro::engine::SafetyLimiter limiter;
     int activeLimiterMode = 1;
     bool rememberedBypass = false;

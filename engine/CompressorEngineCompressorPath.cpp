@@ -34,7 +34,7 @@ CompressorEngine::BlockStatistics CompressorEngine::runCompressorLoop (float* le
         activeType == 3 && autoReleaseOn,
         drive.isRamping(),
         activeType != feedbackCompressorType,
-        &characterScales (activeType),
+        activeScales,
         take (inputGain, BlockScratch::inputGain),
         takeIf (flags.driveActive, drive, BlockScratch::driveAmount),
         takeIf (flags.transformerActive, transformerAmount, BlockScratch::transformerAmount),

@@ -272,12 +272,13 @@ struct InputPassSources
                  Stereo::all (0.0f) };
     }
 
-    /** Writes the audio path's states back. */
-    void finishAudioPath (AudioPathPass& audio, bool peakFilterOn) const noexcept
+    /** Writes the audio path's states back: those of the stages that ran. */
+    void finishAudioPath (AudioPathPass& audio, bool peakFilterOn, bool driveOn) const noexcept
     {
         if (peakFilterOn)
             audioPathFilter.store (audio.peakFilter, stereo);
-        audio.drive.finish (stereo);
+        if (driveOn)
+            audio.drive.finish (stereo);
     }
 
     /** Writes the side-chain's states back; returns its probe (0 while every
@@ -309,7 +310,7 @@ void runAudioPath (const InputLanes lanes, const Controls controls, const InputP
             lanes.outL[n] = v.left();
         }
 
-        sources.finishAudioPath (pass, peakFilterOn);
+        sources.finishAudioPath (pass, peakFilterOn, driveOn);
     });
 }
 
@@ -486,7 +487,7 @@ void runAudioPathAndSidechain (FusedInputBlock& block) noexcept
         InputSteps<peakFilterOn, transformerOn, driveOn> steps { passes, block.lanes, block.character,
                                                                  block.sidechainControls, block.keepRms };
         runStaggered (steps, block.lanes.numSamples);
-        sources.finishAudioPath (passes.audio, peakFilterOn);
+        sources.finishAudioPath (passes.audio, peakFilterOn, driveOn);
         block.probe = sources.finishSidechain (passes.sidechain);
     });
 }
