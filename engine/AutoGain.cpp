@@ -112,10 +112,11 @@ namespace
     class GlidePass
     {
     public:
+        /** compensationsArrived: both compensation lanes at their targets. */
         GlidePass (Glides& blockGlides, const AutoGain::GlideSettings& blockSettings, bool perChannel,
-                   ConversionCache (&heldCompensationGains)[2]) noexcept
+                   bool compensationsArrived, ConversionCache (&heldCompensationGains)[2]) noexcept
             : glides (blockGlides), settings (blockSettings), separate (perChannel),
-              compensationsHeld (compensationsArrived (glides)), compensationGains (heldCompensationGains)
+              compensationsHeld (compensationsArrived), compensationGains (heldCompensationGains)
         {
             if (compensationsHeld)
             {
@@ -172,14 +173,6 @@ namespace
         FloatLanes compensations (FloatLanes decibels, float held) const noexcept
         {
             return compensationsHeld ? FloatLanes::all (held) : compensationGain (decibels);
-        }
-
-        static bool compensationsArrived (const Glides& glides) noexcept
-        {
-            float values[4], targets[4];
-            glides.value.store (values);
-            glides.target.store (targets);
-            return values[compensationDbL] == targets[compensationDbL] && values[compensationDbR] == targets[compensationDbR];
         }
 
         void applyToSample (const Glides& moving, const AutoGain::GlideSettings& blockSettings, float* left, float* right,
@@ -249,9 +242,11 @@ void AutoGain::updateForNewSettings (bool autoGainOn, const BlockValues& values)
         // The make-up follows the character alone: kept while it holds.
         const auto character = characterOf (values.settings);
 
-        if (! (makeUpKnown && character == makeUpCharacter))
+        const auto sameBesidesThreshold = makeUpKnown && equalBesidesThreshold (character, makeUpCharacter);
+
+        if (! (sameBesidesThreshold && character.thresholdDb == makeUpCharacter.thresholdDb))
         {
-            if (! (makeUpKnown && equalBesidesThreshold (character, makeUpCharacter)))
+            if (! sameBesidesThreshold)
                 makeUpFactorBeforeThreshold = characterFactorBeforeThreshold (character);
 
             const auto factor = characterFactorFrom (makeUpFactorBeforeThreshold, character);
@@ -347,7 +342,11 @@ void AutoGain::applyGlides (float* left, float* right, int numSamples) noexcept
                                         lanesOf (settings.fall, settings.fall, settings.compensationFall, settings.compensationFall),
                                         lanesOf (settings.rise, settings.rise, settings.compensationRise, settings.compensationRise));
 
-    GlidePass pass { glides, settings, separate, heldCompensationGains };
+    // The lanes' own values, read before they are joined.
+    const auto compensationsArrived = state.compensationDbL == state.compensationTargetDbL
+                                   && rightOr (state.compensationDbR, state.compensationDbL)
+                                          == rightOr (state.compensationTargetDbR, state.compensationTargetDbL);
+    GlidePass pass { glides, settings, separate, compensationsArrived, heldCompensationGains };
     // The wide form rounds as the baseline does: the glides' values are the same either way.
     auto moved = 0;
     runVectorised<WideRounding::asBaseline> ([&] { moved = pass.applyWhileMoving (left, right, numSamples); });
