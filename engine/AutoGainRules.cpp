@@ -63,19 +63,6 @@ float makeUpDb (float thresholdDb, float factor) noexcept
     return makeUpOfCurveDb (makeUpCurveDb (0.0f, thresholdDb, factor));
 }
 
-float inputCompensationDb (float averageReductionDb, float inputGainDb, float curveAtFullScaleDb) noexcept
-{
-    const auto g = inputGainDb;
-
-    if (g < 0.0f)
-        return -g;
-
-    if (g > 0.0f)
-        return std::min (-0.35f * g, std::min (0.0f, std::max (averageReductionDb - curveAtFullScaleDb, 0.0f) - g));
-
-    return 0.0f;
-}
-
 double settingsFingerprint (const FingerprintSettings& s) noexcept
 {
     FingerprintGrid grid;

@@ -63,8 +63,20 @@ inline float makeUpOfCurveDb (float curveAtFullScaleDb) noexcept { return std::m
 /** dB given back against the input gain. A cut is given back in full. A
     boost is taken back in full while the average reduction stays within the
     make-up (`curveAtFullScaleDb`, uncapped), less as it exceeds it, but
-    never less than 35 % of the boost. */
-float inputCompensationDb (float averageReductionDb, float inputGainDb, float curveAtFullScaleDb) noexcept;
+    never less than 35 % of the boost. Inline: the auto-gain asks every block
+    while the input is boosted. */
+inline float inputCompensationDb (float averageReductionDb, float inputGainDb, float curveAtFullScaleDb) noexcept
+{
+    const auto g = inputGainDb;
+
+    if (g < 0.0f)
+        return -g;
+
+    if (g > 0.0f)
+        return std::min (-0.35f * g, std::min (0.0f, std::max (averageReductionDb - curveAtFullScaleDb, 0.0f) - g));
+
+    return 0.0f;
+}
 
 /** Everything whose change makes the auto-gain glide fast for a moment. */
 struct FingerprintSettings
