@@ -57,7 +57,7 @@ public:
     Lanes forPass() const noexcept { return { *scratch, stereo }; }
 
     /** Nothing moves. */
-    void carryOn (const Lanes&) const noexcept {}
+    void carryOn (const Lanes&, bool) const noexcept {}
 
 private:
     BlockScratch* scratch;
@@ -141,21 +141,29 @@ public:
         float* levelsDbR;
     };
 
-    FeedbackSidechain (SidechainFilters& sidechainFilters, LevelDetector& levelDetector, Stereo drift, Stereo envelopes,
-                       const Block& blockValues, BlockScratch& blockScratch) noexcept
+    /** The levels start from those of the envelopes, kept from the last pass
+        while the envelopes hold. */
+    FeedbackSidechain (SidechainFilters& sidechainFilters, LevelDetector& levelDetector, Stereo drift,
+                       EnvelopeStage& envelopeStage, const Block& blockValues, BlockScratch& blockScratch) noexcept
         : filters (&sidechainFilters), detector (&levelDetector), sidechainDrift (drift),
-          levelDb (gainComputerLevelDbOnChain (envelopes)), block (blockValues), scratch (&blockScratch)
+          levelDb (envelopeStage.keptLevelsDb().get (envelopeStage.current(),
+                                                    [] (Stereo envelopes) { return gainComputerLevelDbOnChain (envelopes); })),
+          block (blockValues), scratch (&blockScratch), stage (&envelopeStage)
     {
     }
 
     Pass forPass() const noexcept { return Pass (*this); }
 
     /** The pass writes its states back; a second pass after a change of
-        linking carries on from its last levels. */
-    void carryOn (Pass& pass) noexcept
+        linking carries on from its last levels. After a sample or more, they
+        are the levels of the envelopes the pass left: kept for the next block. */
+    void carryOn (Pass& pass, bool moved) noexcept
     {
         levelDb = pass.lastLevelDb();
         probe += pass.finish();
+
+        if (moved)
+            stage->keptLevelsDb().keep (stage->current(), levelDb);
     }
 
     /** 0, or NaN when a side-chain value was not finite. */
@@ -168,6 +176,7 @@ private:
     Stereo levelDb;
     Block block;
     BlockScratch* scratch;
+    EnvelopeStage* stage;
     float probe = 0.0f;
 };
 
@@ -264,7 +273,7 @@ void runEnvelopes (EnvelopeStage& sharedStage, Sidechain& sharedSidechain, const
 
         settings.finish();
         stage.finish();
-        sharedSidechain.carryOn (sidechain);
+        sharedSidechain.carryOn (sidechain, last > begin);
     });
 }
 
@@ -339,7 +348,7 @@ CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float*
     else
     {
         FeedbackSidechain feedback (sidechainFilters, detector, Stereo::of (drift.sidechainDriftL, drift.sidechainDriftR),
-                                    envelopeStage.current(),
+                                    envelopeStage,
                                     { left, right, values.hardBlend, values.sidechainHpfOn, values.followFast, values.type, stereo },
                                     scratch);
         runBlock (feedback);
