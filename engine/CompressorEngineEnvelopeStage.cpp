@@ -57,7 +57,7 @@ public:
     Lanes forPass() const noexcept { return { *scratch, stereo }; }
 
     /** Nothing moves. */
-    void carryOn (const Lanes&, bool) const noexcept {}
+    void carryOn (const Lanes&) const noexcept {}
 
 private:
     BlockScratch* scratch;
@@ -141,29 +141,21 @@ public:
         float* levelsDbR;
     };
 
-    /** The levels start from those of the envelopes, kept from the last pass
-        while the envelopes hold. */
-    FeedbackSidechain (SidechainFilters& sidechainFilters, LevelDetector& levelDetector, Stereo drift,
-                       EnvelopeStage& envelopeStage, const Block& blockValues, BlockScratch& blockScratch) noexcept
+    FeedbackSidechain (SidechainFilters& sidechainFilters, LevelDetector& levelDetector, Stereo drift, Stereo envelopes,
+                       const Block& blockValues, BlockScratch& blockScratch) noexcept
         : filters (&sidechainFilters), detector (&levelDetector), sidechainDrift (drift),
-          levelDb (envelopeStage.keptLevelsDb().get (envelopeStage.current(),
-                                                    [] (Stereo envelopes) { return gainComputerLevelDbOnChain (envelopes); })),
-          block (blockValues), scratch (&blockScratch), stage (&envelopeStage)
+          levelDb (gainComputerLevelDbOnChain (envelopes)), block (blockValues), scratch (&blockScratch)
     {
     }
 
     Pass forPass() const noexcept { return Pass (*this); }
 
     /** The pass writes its states back; a second pass after a change of
-        linking carries on from its last levels. After a sample or more, they
-        are the levels of the envelopes the pass left: kept for the next block. */
-    void carryOn (Pass& pass, bool moved) noexcept
+        linking carries on from its last levels. */
+    void carryOn (Pass& pass) noexcept
     {
         levelDb = pass.lastLevelDb();
         probe += pass.finish();
-
-        if (moved)
-            stage->keptLevelsDb().keep (stage->current(), levelDb);
     }
 
     /** 0, or NaN when a side-chain value was not finite. */
@@ -176,7 +168,6 @@ private:
     Stereo levelDb;
     Block block;
     BlockScratch* scratch;
-    EnvelopeStage* stage;
     float probe = 0.0f;
 };
 
@@ -273,7 +264,7 @@ void runEnvelopes (EnvelopeStage& sharedStage, Sidechain& sharedSidechain, const
 
         settings.finish();
         stage.finish();
-        sharedSidechain.carryOn (sidechain, last > begin);
+        sharedSidechain.carryOn (sidechain);
     });
 }
 
@@ -348,7 +339,7 @@ CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float*
     else
     {
         FeedbackSidechain feedback (sidechainFilters, detector, Stereo::of (drift.sidechainDriftL, drift.sidechainDriftR),
-                                    envelopeStage,
+                                    envelopeStage.current(),
                                     { left, right, values.hardBlend, values.sidechainHpfOn, values.followFast, values.type, stereo },
                                     scratch);
         runBlock (feedback);

@@ -8,8 +8,6 @@
 #include "engine/ManualEnvelope.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <type_traits>
 
 namespace kiro::engine
@@ -133,9 +131,8 @@ public:
         }
 
         /** Writes back what moved: linked, the manual release moves only the
-            envelopes, the automatic one the linked envelope and the left
-            stages as well (and the right fractions); a mono pass leaves the
-            right stages alone. */
+            envelopes, the automatic one the left stages as well (and the
+            right fractions); a mono pass leaves the right stages alone. */
         void finish() noexcept
         {
             auto& owner = stage->envelopes;
@@ -144,9 +141,7 @@ public:
 
             if constexpr (automaticRelease)
             {
-                if constexpr (linking == ChannelLinking::linked)
-                    owner.linkedEnvelope = envelopes.linkedEnvelope;
-
+                owner.linkedEnvelope = envelopes.linkedEnvelope;
                 writeBack (owner.stages[0], envelopes.stages[0]);
 
                 if constexpr (linking == ChannelLinking::dualMono)
@@ -222,45 +217,6 @@ public:
     }
 
     Stereo current() const noexcept { return Stereo::of (envelopes.envelope[0], envelopes.envelope[1]); }
-
-    /** A value worked out from the envelopes, kept with the envelopes it was
-        worked out from: the next block reuses it while they hold. */
-    class KeptOfEnvelopes
-    {
-    public:
-        template <typename Compute>
-        Stereo get (Stereo envelopesNow, Compute&& compute) noexcept
-        {
-            if (! (valid && sameBits (envelopesNow)))
-                keep (envelopesNow, compute (envelopesNow));
-
-            return value;
-        }
-
-        void keep (Stereo envelopesNow, Stereo valueNow) noexcept
-        {
-            std::memcpy (bits, &envelopesNow, sizeof (bits));
-            value = valueNow;
-            valid = true;
-        }
-
-    private:
-        bool sameBits (Stereo envelopesNow) const noexcept
-        {
-            std::uint32_t now[2];
-            std::memcpy (now, &envelopesNow, sizeof (now));
-            return now[0] == bits[0] && now[1] == bits[1];
-        }
-
-        std::uint32_t bits[2] {};
-        Stereo value = Stereo::all (0.0f);
-        bool valid = false;
-    };
-
-    /** The gain computer's levels (dB) of the envelopes, as the last pass of
-        a feedback side-chain left them. */
-    KeptOfEnvelopes& keptLevelsDb() noexcept { return levelsDbOfEnvelopes; }
-
     bool isFinite() const noexcept { return envelopes.isFinite() && autoRelease.isFinite(); }
 
     /** The automatic release's detectors and programme statistics. */
@@ -291,7 +247,6 @@ private:
     }
 
     EnvelopeState envelopes;
-    KeptOfEnvelopes levelsDbOfEnvelopes;
     ManualRelease manualRelease;
     AutoRelease autoRelease;
     double sampleRate = 44100.0;
