@@ -1,9 +1,8 @@
 #pragma once
 
+#include "engine/SameBits.h"
+
 #include <algorithm>
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <limits>
 
 namespace kiro::engine
@@ -22,14 +21,6 @@ struct CharacterSettings
     float tiltDb = 0.0f;
     float detail = 0.0f; // 0..10
 };
-
-/** Field by field; a NaN equals nothing. Inline: the auto-gain asks every block. */
-inline bool operator== (const CharacterSettings& a, const CharacterSettings& b) noexcept
-{
-    return a.compressorType == b.compressorType && a.hardBlend == b.hardBlend && a.peakBlend == b.peakBlend
-        && a.releaseMs == b.releaseMs && a.thresholdDb == b.thresholdDb && a.automaticRelease == b.automaticRelease
-        && a.depthDb == b.depthDb && a.clarityDb == b.clarityDb && a.tiltDb == b.tiltDb && a.detail == b.detail;
-}
 
 /** A factor of 0.7..1.25 on the make-up: harder, peak-detected, slower and
     more coloured settings squash more, so they get more back. */
@@ -96,16 +87,6 @@ struct FingerprintSettings
     bool dualMono = false;
 };
 
-/** Field by field; a NaN equals nothing. Inline: the auto-gain asks every block. */
-inline bool operator== (const FingerprintSettings& a, const FingerprintSettings& b) noexcept
-{
-    return a.inputGainDb == b.inputGainDb && a.thresholdDb == b.thresholdDb && a.releaseMs == b.releaseMs
-        && a.sidechainHpf == b.sidechainHpf && a.depthDb == b.depthDb && a.clarityDb == b.clarityDb
-        && a.tiltDb == b.tiltDb && a.detail == b.detail && a.compressorType == b.compressorType
-        && a.peakDetector == b.peakDetector && a.kneeHard == b.kneeHard && a.automaticRelease == b.automaticRelease
-        && a.dualMono == b.dualMono;
-}
-
 /** A weighted sum of the settings, each on a coarse grid, so that small
     wobbles (a threshold within 0.05 dB) leave it unchanged. */
 double settingsFingerprint (const FingerprintSettings& settings) noexcept;
@@ -121,8 +102,6 @@ public:
     bool update (const FingerprintSettings& settings) noexcept;
 
     double fingerprint() const noexcept;
-
-    void forget() noexcept { last = nothingYet(); }
 
 private:
     // Fields that equal nothing, so that every one of them moves.
@@ -158,27 +137,8 @@ struct AutoGainSettings
     bool dualMono = false;
 };
 
-/** Bit for bit, a word at a time: settings that kept their bits give what
-    they gave before, a NaN included. Inline: the auto-gain asks every block. */
-inline bool haveSameBits (const AutoGainSettings& a, const AutoGainSettings& b) noexcept
-{
-    static_assert (sizeof (AutoGainSettings) == 10 * sizeof (float) + sizeof (int) + 4 * sizeof (bool)
-                       && sizeof (AutoGainSettings) % sizeof (std::uint64_t) == 0,
-                   "no padding between the settings");
-    const auto* bytesA = reinterpret_cast<const unsigned char*> (&a);
-    const auto* bytesB = reinterpret_cast<const unsigned char*> (&b);
-    std::uint64_t difference = 0;
-
-    for (std::size_t i = 0; i < sizeof (AutoGainSettings); i += sizeof (std::uint64_t))
-    {
-        std::uint64_t wordA, wordB;
-        std::memcpy (&wordA, bytesA + i, sizeof (wordA));
-        std::memcpy (&wordB, bytesB + i, sizeof (wordB));
-        difference |= wordA ^ wordB;
-    }
-
-    return difference == 0;
-}
+static_assert (sizeof (AutoGainSettings) == 10 * sizeof (float) + sizeof (int) + 4 * sizeof (bool),
+               "no padding between the settings, which are compared bit for bit");
 
 CharacterSettings characterOf (const AutoGainSettings& settings) noexcept;
 FingerprintSettings fingerprintOf (const AutoGainSettings& settings) noexcept;

@@ -2,10 +2,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/SameBits.h"
+
 #include <array>
 #include <atomic>
-#include <cstdint>
-#include <cstring>
 
 namespace kiro::engine
 {
@@ -38,28 +38,11 @@ struct RawParameterValues
     float detail = 0.0f;
     float trafoOn = 1.0f;
 
-    /** The same bits in every field: the block reads what the last one read.
-        Compared word by word inline: a call to memcmp costs more than this. */
-    bool isIdenticalTo (const RawParameterValues& other) const noexcept
-    {
-        const auto* mine = reinterpret_cast<const unsigned char*> (this);
-        const auto* theirs = reinterpret_cast<const unsigned char*> (&other);
-        std::uint64_t differences = 0;
-
-        for (size_t offset = 0; offset < sizeof (RawParameterValues); offset += sizeof (std::uint64_t))
-        {
-            std::uint64_t a, b;
-            std::memcpy (&a, mine + offset, sizeof (a));
-            std::memcpy (&b, theirs + offset, sizeof (b));
-            differences |= a ^ b;
-        }
-
-        return differences == 0;
-    }
+    /** The same bits in every field: the block reads what the last one read. */
+    bool isIdenticalTo (const RawParameterValues& other) const noexcept { return haveSameBits (*this, other); }
 };
 
 static_assert (sizeof (RawParameterValues) == 22 * sizeof (float), "no padding between the values");
-static_assert (sizeof (RawParameterValues) % sizeof (std::uint64_t) == 0, "compared in whole words");
 
 /** Cached pointers to the framework's atomic raw parameter values, taken once
     at construction so the audio thread never looks a parameter up by id. */
