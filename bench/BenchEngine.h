@@ -7,6 +7,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cmath>
+
 namespace kiro::bench
 {
 inline constexpr double sampleRate = 48000.0;
@@ -81,6 +83,7 @@ public:
             owner.set (ids::safeMode, 2.0f); // "Aggro"
         }
 
+        hostBlockSize = blockSize;
         engine.prepare (sampleRate, blockSize);
         drift.prepare (sampleRate, blockSize);
     }
@@ -99,17 +102,23 @@ public:
     CompressorEngine engine;
 
 private:
-    // Automation writes the raw values the way a host's parameter changes do.
+    // Automation writes the raw values the way a host's parameter changes do: every
+    // block, along one slow curve in time, so that every block size renders the same
+    // signal (a toggle per block would be a square wave whose pitch follows the block
+    // size, and block 32 would then render other work than block 512).
     void automate()
     {
-        flip = ! flip;
-        threshold->store (flip ? -30.0f : -24.0f);
-        highPass->store (flip ? 80.0f : 120.0f);
-        lowPass->store (flip ? 12000.0f : 9000.0f);
-        mix->store (flip ? 0.9f : 1.0f);
-        inputGain->store (flip ? 3.0f : 0.0f);
+        const auto phase = juce::MathConstants<double>::twoPi * automationHz * (double) samplesDone / sampleRate;
+        samplesDone = (samplesDone + hostBlockSize) % (juce::int64) (sampleRate / automationHz);
+        const auto swing = (float) std::sin (phase);
+        threshold->store (-27.0f + 3.0f * swing);
+        highPass->store (100.0f + 20.0f * swing);
+        lowPass->store (10500.0f + 1500.0f * swing);
+        mix->store (0.95f + 0.05f * swing);
+        inputGain->store (1.5f + 1.5f * swing);
     }
 
+    static constexpr double automationHz = 3.0;
     Settings settings = Settings::defaults;
     AnalogDrift drift;
     juce::MidiBuffer midi;
@@ -119,7 +128,8 @@ private:
     std::atomic<float>* lowPass = owner.parameters.getRawParameterValue (ids::outputLpf);
     std::atomic<float>* mix = owner.parameters.getRawParameterValue (ids::mix);
     std::atomic<float>* inputGain = owner.parameters.getRawParameterValue (ids::inputGain);
-    bool flip = false;
+    int hostBlockSize = 0;
+    juce::int64 samplesDone = 0;
 };
 
 /** Noise at -3 dBFS peaks: loud enough to compress all the time. */

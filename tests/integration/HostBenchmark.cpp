@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -63,7 +64,9 @@ namespace
         return buffer;
     }
 
-    /** Two values for each automated parameter, normalised, swapped every block. */
+    /** Two values for each automated parameter, normalised; every block moves each one
+        along a slow sine between them, fixed in time, so that every block size renders
+        the same signal. */
     class Automation
     {
     public:
@@ -80,11 +83,13 @@ namespace
                     moves.push_back ({ parameter, parameter->getValueForText (pair[0].text), parameter->getValueForText (pair[1].text) });
         }
 
-        void nextBlock()
+        void nextBlock (int frames)
         {
-            flip = ! flip;
+            const auto phase = juce::MathConstants<double>::twoPi * automationHz * (double) framesDone / sampleRate;
+            framesDone = (framesDone + frames) % (int) (sampleRate / automationHz);
+            const auto share = 0.5f + 0.5f * (float) std::sin (phase);
             for (const auto& move : moves)
-                move.parameter->setValue (flip ? move.first : move.second);
+                move.parameter->setValue (move.first + share * (move.second - move.first));
         }
 
     private:
@@ -94,8 +99,9 @@ namespace
             float first, second;
         };
 
+        static constexpr double automationHz = 3.0;
         std::vector<Move> moves;
-        bool flip = false;
+        int framesDone = 0;
     };
 
     /** A prepared instance and its block size; each run processes the whole
@@ -128,7 +134,7 @@ namespace
             for (int call = 0; call < calls; ++call)
             {
                 if (moving)
-                    automation.nextBlock();
+                    automation.nextBlock (blockSize);
 
                 juce::AudioBuffer<float> block (work.getArrayOfWritePointers(), 2, call * blockSize, blockSize);
                 plugin.get().processBlock (block, midi);
