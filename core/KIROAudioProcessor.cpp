@@ -87,7 +87,7 @@ void KIROAudioProcessor::releaseResources()
     notifyPending = false;
 
     if (engine != nullptr)
-        engine->meters.publish (-100.0f, -100.0f, 0.0f, 0.0f);
+        engine->meters.publish (0.0f, 0.0f, 0.0f, 0.0f); // silent peaks, no gain change
 }
 
 void KIROAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

@@ -40,14 +40,6 @@ private:
 #endif
 };
 
-/** peakToMeterDb of both channels at once. Silence, -100 dB there, is taken
-    at 1e-30, which floors to -100 dB as well; both ways round the same. */
-Stereo peaksToMeterDb (Stereo peaks) noexcept
-{
-    const auto decibels = decibelsPerNeper * fastLn (Stereo::max (peaks, Stereo::all (1.0e-30f)));
-    return Stereo::max (decibels, Stereo::all (-100.0f));
-}
-
 forcedinline float sanitisedSample (float x) noexcept
 {
     return std::isfinite (x) ? x : 0.0f;
@@ -123,12 +115,11 @@ void CompressorEngine::processInternalBlock (float* left, float* right, int numS
     if (! statesAreFinite (flags.detailActive))
         recoverFromNonFiniteState (left, right, numSamples);
 
-    const auto peaksDb = peaksToMeterDb (peaks);
-
+    // Linear: the meters take the logarithm when they read.
     if (right != nullptr)
-        meters.publish (peaksDb.left(), peaksDb.right(), statistics.minGainReductionDbL, statistics.minGainReductionDbR);
+        meters.publish (peaks.left(), peaks.right(), statistics.minGainReductionDbL, statistics.minGainReductionDbR);
     else
-        meters.publish (peaksDb.left(), peaksDb.left(), statistics.minGainReductionDbL, statistics.minGainReductionDbL);
+        meters.publish (peaks.left(), peaks.left(), statistics.minGainReductionDbL, statistics.minGainReductionDbL);
 
     autoGainDebug.publish (autoGain.getState());
 }

@@ -1,22 +1,54 @@
 #pragma once
 
+#include "engine/FloatLanes.h"
+
 #include <atomic>
 #include <cstdint>
+
+namespace kiro::engine
+{
+/** 20 log10 of peaks for the meters, each lane floored at -100 dB. Silence,
+    -100 dB there, is taken at 1e-30, which floors to -100 dB as well. */
+inline Stereo peaksToMeterDb (Stereo peaks) noexcept
+{
+    const auto decibels = decibelsPerNeper * fastLn (Stereo::max (peaks, Stereo::all (1.0e-30f)));
+    return Stereo::max (decibels, Stereo::all (-100.0f));
+}
+} // namespace kiro::engine
+
+/** An output peak: the audio thread leaves it linear and every read gives
+    it in dB. The logarithm runs per read of the meters, not per block. */
+class MeterPeakDb
+{
+public:
+    /** The peak in dB, floored at -100. */
+    float load (std::memory_order order = std::memory_order_seq_cst) const noexcept
+    {
+        using namespace kiro::engine;
+        return peaksToMeterDb (Stereo::all (linearPeak.load (order))).left();
+    }
+
+    void storeLinear (float peak, std::memory_order order) noexcept { linearPeak.store (peak, order); }
+
+private:
+    std::atomic<float> linearPeak { 0.0f };
+};
 
 /** Written by the audio thread once per internal block, read lock-free by the
     meters. Relaxed atomics: each value stands alone; the counter says "fresh". */
 struct EngineMeters
 {
-    std::atomic<float> outputPeakDbL { -100.0f };
-    std::atomic<float> outputPeakDbR { -100.0f };
+    MeterPeakDb outputPeakDbL;
+    MeterPeakDb outputPeakDbR;
     std::atomic<float> minGainReductionDbL { 0.0f };
     std::atomic<float> minGainReductionDbR { 0.0f };
     std::atomic<std::uint32_t> updateCounter { 0 };
 
+    /** The block's linear output peaks and its deepest gain changes in dB. */
     void publish (float peakL, float peakR, float grL, float grR) noexcept
     {
-        outputPeakDbL.store (peakL, std::memory_order_relaxed);
-        outputPeakDbR.store (peakR, std::memory_order_relaxed);
+        outputPeakDbL.storeLinear (peakL, std::memory_order_relaxed);
+        outputPeakDbR.storeLinear (peakR, std::memory_order_relaxed);
         minGainReductionDbL.store (grL, std::memory_order_relaxed);
         minGainReductionDbR.store (grR, std::memory_order_relaxed);
         // One writer at a time (the audio thread, or releaseResources while no

@@ -530,6 +530,8 @@ TEST (CompressorEngine, MetersOncePerInternalBlock)
     harness.engine.process (loud, midi);
     EXPECT_EQ (meters.updateCounter.load(), before + 3);
     EXPECT_GT (meters.outputPeakDbL.load(), -20.0f);
+    EXPECT_EQ (meters.outputPeakDbL.load(), kiro::engine::peakToMeterDb (loud.getMagnitude (0, 8192, 1808))) << "the last chunk's peak";
+    EXPECT_EQ (meters.outputPeakDbR.load(), kiro::engine::peakToMeterDb (loud.getMagnitude (1, 8192, 1808)));
     EXPECT_LT (meters.minGainReductionDbL.load(), -3.0f);
 
     // Mono: the right meters repeat the left ones.

@@ -10,8 +10,13 @@ struct FakeMeterSource final : MeterSource
     int getMainBusChannelCount() const noexcept override { return channels; }
     const std::atomic<float>* getModeRawValue() const noexcept override { return hasMode ? &mode : nullptr; }
 
-    void publishPeak (float left, float right) noexcept { meters.publish (left, right, 0.0f, 0.0f); }
-    void publishReduction (float left, float right) noexcept { meters.publish (-100.0f, -100.0f, left, right); }
+    /** Peaks in dB, published linear as the engine does. */
+    void publishPeak (float leftDb, float rightDb) noexcept
+    {
+        meters.publish (juce::Decibels::decibelsToGain (leftDb), juce::Decibels::decibelsToGain (rightDb), 0.0f, 0.0f);
+    }
+
+    void publishReduction (float left, float right) noexcept { meters.publish (0.0f, 0.0f, left, right); }
 
     EngineMeters meters;
     std::atomic<float> mode { 0.0f };

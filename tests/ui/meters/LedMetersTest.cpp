@@ -192,7 +192,7 @@ TEST_F (LedMeters, ValuesThatAreNotFiniteCountAsSilenceForThatTick)
         SCOPED_TRACE (c.name);
         VULedBar vu (source);
         GRLedBar gr (source);
-        source.meters.publish (0.0f, 0.0f, -12.0f, -12.0f);
+        source.meters.publish (1.0f, 1.0f, -12.0f, -12.0f); // peaks at 0 dB
         tick (vu);
         tick (gr);
 
@@ -217,7 +217,7 @@ TEST_F (LedMeters, AMonoBusShowsTheLeftValueInBothColumns)
         source.channels = channels;
         VULedBar vu (source);
         GRLedBar gr (source);
-        source.meters.publish (-6.0f, -40.0f, -9.0f, -1.0f);
+        source.meters.publish (juce::Decibels::decibelsToGain (-6.0f), juce::Decibels::decibelsToGain (-40.0f), -9.0f, -1.0f);
         tick (vu);
         tick (gr);
 
