@@ -306,29 +306,47 @@ void AutoGain::updateCompensationTargets (const BlockValues& values) noexcept
     state.compensationTargetDbR = perChannel ? compensationFor (values.reductionSumDbR) : state.compensationTargetDbL;
 }
 
-void AutoGain::applyGlides (float* left, float* right, int numSamples) noexcept
+AutoGain::GlideSettings AutoGain::glideSettings() const noexcept
 {
     const auto fast = state.fastCountdownSamples >= 1;
-    const GlideSettings settings { fast ? fastGainFall : gainFall, fast ? fastGainRise : gainRise,
-                                   compensationFall, compensationRise, lowestGain, highestGain,
-                                   lift * highestGain, lift, on };
+    return { fast ? fastGainFall : gainFall, fast ? fastGainRise : gainRise, compensationFall, compensationRise,
+             lowestGain, highestGain, lift * highestGain, lift, on };
+}
+
+void AutoGain::applyGlides (float* left, float* right, int numSamples) noexcept
+{
     const auto separate = perChannel && right != nullptr;
-    const auto rightOr = [separate] (float valueR, float valueL) { return separate ? valueR : valueL; };
 
     // Settled glides, as most blocks find them, keep the last block's totals.
     if (state.gainL == state.targetL && state.compensationDbL == state.compensationTargetDbL
         && (! separate || (state.gainR == state.targetR && state.compensationDbR == state.compensationTargetDbR)))
     {
+        const auto settings = glideSettings();
         const auto totalL = heldTotal (state.gainL, state.compensationDbL, heldCompensationGains[0], settings);
         const auto totalR = separate ? heldTotal (state.gainR, state.compensationDbR, heldCompensationGains[1], settings) : totalL;
         heldTotals = { totalL, totalR, separate, true, false };
         multiplyByHeldTotals (left, right, numSamples);
-        state.gainR = rightOr (state.gainR, state.gainL);
-        state.compensationDbR = rightOr (state.compensationDbR, state.compensationDbL);
+
+        if (! separate)
+        {
+            state.gainR = state.gainL;
+            state.compensationDbR = state.compensationDbL;
+        }
+
         return;
     }
 
     heldTotals.valid = false;
+    // One call for the whole block, set-up included: nothing to hand over to the loop.
+    // The wide form rounds as the baseline does: the glides' values are the same either way.
+    runVectorised<WideRounding::asBaseline> ([this, left, right, numSamples, separate]
+                                             { applyMovingGlides (left, right, numSamples, separate); });
+}
+
+void AutoGain::applyMovingGlides (float* left, float* right, int numSamples, bool separate) noexcept
+{
+    const auto settings = glideSettings();
+    const auto rightOr = [separate] (float valueR, float valueL) { return separate ? valueR : valueL; };
 
     // A step lands between the value and its target (the coefficient is far
     // below 1/2), so a glide never passes its target, and the coefficient
@@ -347,9 +365,7 @@ void AutoGain::applyGlides (float* left, float* right, int numSamples) noexcept
                                    && rightOr (state.compensationDbR, state.compensationDbL)
                                           == rightOr (state.compensationTargetDbR, state.compensationTargetDbL);
     GlidePass pass { glides, settings, separate, compensationsArrived, heldCompensationGains };
-    // The wide form rounds as the baseline does: the glides' values are the same either way.
-    auto moved = 0;
-    runVectorised<WideRounding::asBaseline> ([&] { moved = pass.applyWhileMoving (left, right, numSamples); });
+    const auto moved = pass.applyWhileMoving (left, right, numSamples);
     pass.applyHeld (left, right, moved, numSamples);
 
     float values[4];

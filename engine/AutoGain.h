@@ -99,7 +99,9 @@ private:
             && std::abs (state.compensationDbL) <= 1.0e-4f && std::abs (state.compensationDbR) <= 1.0e-4f;
     }
 
+    GlideSettings glideSettings() const noexcept;
     void applyGlides (float* left, float* right, int numSamples) noexcept;
+    void applyMovingGlides (float* left, float* right, int numSamples, bool separate) noexcept;
     void multiplyByHeldTotals (float* left, float* right, int numSamples) const noexcept;
     void updateForNewSettings (bool autoGainOn, const BlockValues& values) noexcept;
     void updateCompensationTargets (const BlockValues& values) noexcept;
