@@ -239,24 +239,7 @@ void AutoGain::updateForNewSettings (bool autoGainOn, const BlockValues& values)
 
     if (autoGainOn)
     {
-        // The make-up follows the character alone: kept while it holds.
-        const auto character = characterOf (values.settings);
-
-        const auto sameBesidesThreshold = makeUpKnown && equalBesidesThreshold (character, makeUpCharacter);
-
-        if (! (sameBesidesThreshold && character.thresholdDb == makeUpCharacter.thresholdDb))
-        {
-            if (! sameBesidesThreshold)
-                makeUpFactorBeforeThreshold = characterFactorBeforeThreshold (character);
-
-            const auto factor = characterFactorFrom (makeUpFactorBeforeThreshold, character);
-            makeUpCurveAtFullScaleDb = makeUpCurveDb (0.0f, character.thresholdDb, factor);
-            const auto makeUp = makeUpOfCurveDb (makeUpCurveAtFullScaleDb);
-            makeUpTarget = std::clamp (decibelsToGain (makeUp), lowestGain, highestGain);
-            makeUpCharacter = character;
-            makeUpKnown = true;
-        }
-
+        updateMakeUp (values.settings);
         state.targetL = state.targetR = makeUpTarget;
         updateCompensationTargets (values);
     }
@@ -269,7 +252,7 @@ void AutoGain::updateForNewSettings (bool autoGainOn, const BlockValues& values)
     // The same settings give the same fingerprint: only new ones are weighed.
     auto fingerprintChanged = false;
 
-    if (fingerprintGrid.update (fingerprintOf (values.settings)) || ! std::isfinite (fingerprint))
+    if (fingerprintGrid.update (values.settings) || ! std::isfinite (fingerprint))
     {
         const auto newFingerprint = fingerprintGrid.fingerprint();
         fingerprintChanged = ! std::isfinite (fingerprint) || std::abs (newFingerprint - fingerprint) > 1.0e-6;
@@ -289,6 +272,28 @@ void AutoGain::updateForNewSettings (bool autoGainOn, const BlockValues& values)
     heldSettings = values.settings;
     // A fingerprint that is not finite is weighed again on every block.
     settingsHeld = std::isfinite (fingerprint);
+}
+
+void AutoGain::updateMakeUp (const AutoGainSettings& settings) noexcept
+{
+    // The make-up follows the character alone: kept while it holds, and the
+    // shape's factors kept while only the threshold moves.
+    const auto character = characterOf (settings);
+    const auto sameShape = makeUpKnown && haveSameBits (character.shape, makeUpCharacter.shape);
+
+    if (sameShape && character.thresholdDb == makeUpCharacter.thresholdDb
+        && character.automaticRelease == makeUpCharacter.automaticRelease)
+        return;
+
+    if (! sameShape)
+        makeUpFactorBeforeThreshold = characterFactorBeforeThreshold (character.shape);
+
+    const auto factor = characterFactorFrom (makeUpFactorBeforeThreshold, character.thresholdDb, character.automaticRelease);
+    makeUpCurveAtFullScaleDb = makeUpCurveDb (0.0f, character.thresholdDb, factor);
+    const auto makeUp = makeUpOfCurveDb (makeUpCurveAtFullScaleDb);
+    makeUpTarget = std::clamp (decibelsToGain (makeUp), lowestGain, highestGain);
+    makeUpCharacter = character;
+    makeUpKnown = true;
 }
 
 void AutoGain::updateCompensationTargets (const BlockValues& values) noexcept

@@ -104,6 +104,7 @@ private:
     void applyMovingGlides (float* left, float* right, int numSamples, bool separate) noexcept;
     void multiplyByHeldTotals (float* left, float* right, int numSamples) const noexcept;
     void updateForNewSettings (bool autoGainOn, const BlockValues& values) noexcept;
+    void updateMakeUp (const AutoGainSettings& settings) noexcept;
     void updateCompensationTargets (const BlockValues& values) noexcept;
 
     AutoGainState state;

@@ -19,10 +19,10 @@ namespace
 
 float characterFactor (const CharacterSettings& s) noexcept
 {
-    return characterFactorFrom (characterFactorBeforeThreshold (s), s);
+    return characterFactorFrom (characterFactorBeforeThreshold (s.shape), s.thresholdDb, s.automaticRelease);
 }
 
-float characterFactorBeforeThreshold (const CharacterSettings& s) noexcept
+float characterFactorBeforeThreshold (const CharacterShape& s) noexcept
 {
     constexpr float typeWeights[] { 0.95f, 0.9f, 0.93f, 0.88f };
 
@@ -35,10 +35,10 @@ float characterFactorBeforeThreshold (const CharacterSettings& s) noexcept
     return colour * knee * type * detector * release;
 }
 
-float characterFactorFrom (float beforeThreshold, const CharacterSettings& s) noexcept
+float characterFactorFrom (float beforeThreshold, float thresholdDb, bool automaticRelease) noexcept
 {
-    const auto threshold = 1.02f - 0.04f * c01 ((s.thresholdDb + 40.0f) / 40.0f);
-    const auto automatic = s.automaticRelease ? 1.03f : 1.0f;
+    const auto threshold = 1.02f - 0.04f * c01 ((thresholdDb + 40.0f) / 40.0f);
+    const auto automatic = automaticRelease ? 1.03f : 1.0f;
     return std::clamp (beforeThreshold * threshold * automatic, 0.7f, 1.25f);
 }
 
@@ -63,41 +63,49 @@ float makeUpDb (float thresholdDb, float factor) noexcept
     return makeUpOfCurveDb (makeUpCurveDb (0.0f, thresholdDb, factor));
 }
 
-double settingsFingerprint (const FingerprintSettings& s) noexcept
+double settingsFingerprint (const AutoGainSettings& s) noexcept
 {
     FingerprintGrid grid;
     grid.update (s);
     return grid.fingerprint();
 }
 
-bool FingerprintGrid::update (const FingerprintSettings& s) noexcept
+bool FingerprintGrid::update (const AutoGainSettings& s) noexcept
 {
     // Equal floats land on the same grid point (+0 and -0 too), so a field
-    // that compares equal keeps its rounded value.
-    auto moved = false;
-    const auto onGrid = [&moved, this] (float value, float FingerprintSettings::*field, auto&& round, auto& rounded)
+    // that compares equal keeps its rounded value; the sum moves only where
+    // a rounded value does.
+    auto moved = ! weighed;
+    const auto onGrid = [&moved] (float value, float lastValue, auto&& round, auto& rounded)
     {
-        if (value == last.*field)
+        if (value == lastValue)
             return;
 
-        rounded = round (value);
-        moved = true;
+        const auto newRounded = round (value);
+        moved |= newRounded != rounded;
+        rounded = newRounded;
     };
     const auto decibels = [] (float x) { return onDecibelGrid (x); };
 
-    onGrid (s.inputGainDb, &FingerprintSettings::inputGainDb, decibels, inputGainDb);
-    onGrid (s.thresholdDb, &FingerprintSettings::thresholdDb, decibels, thresholdDb);
-    onGrid (s.releaseMs, &FingerprintSettings::releaseMs, [] (float x) { return nearestInt ((double) x); }, releaseMs);
-    onGrid (s.sidechainHpf, &FingerprintSettings::sidechainHpf, [] (float x) { return nearestInt ((double) x / 5.0); },
-            sidechainHpf);
-    onGrid (s.depthDb, &FingerprintSettings::depthDb, decibels, depthDb);
-    onGrid (s.clarityDb, &FingerprintSettings::clarityDb, decibels, clarityDb);
-    onGrid (s.tiltDb, &FingerprintSettings::tiltDb, decibels, tiltDb);
-    onGrid (s.detail, &FingerprintSettings::detail, decibels, detail);
-    moved = moved || s.compressorType != last.compressorType || s.peakDetector != last.peakDetector
-         || s.kneeHard != last.kneeHard || s.automaticRelease != last.automaticRelease || s.dualMono != last.dualMono;
+    onGrid (s.inputGainDb, last.inputGainDb, decibels, inputGainDb);
+    onGrid (s.thresholdDb, last.thresholdDb, decibels, thresholdDb);
+    onGrid (s.sidechainHpf, last.sidechainHpf, [] (float x) { return nearestInt ((double) x / 5.0); }, sidechainHpf);
 
+    // The shape seldom moves: one compare of its bits passes over all its fields.
+    if (const auto& shape = s.shape; ! haveSameBits (shape, last.shape))
+    {
+        onGrid (shape.releaseMs, last.shape.releaseMs, [] (float x) { return nearestInt ((double) x); }, releaseMs);
+        onGrid (shape.depthDb, last.shape.depthDb, decibels, depthDb);
+        onGrid (shape.clarityDb, last.shape.clarityDb, decibels, clarityDb);
+        onGrid (shape.tiltDb, last.shape.tiltDb, decibels, tiltDb);
+        onGrid (shape.detail, last.shape.detail, decibels, detail);
+        moved |= shape.compressorType != last.shape.compressorType;
+    }
+
+    moved |= s.peakDetector != last.peakDetector || s.kneeHard != last.kneeHard
+          || s.automaticRelease != last.automaticRelease || s.dualMono != last.dualMono;
     last = s;
+    weighed = true;
     return moved;
 }
 
@@ -105,19 +113,7 @@ double FingerprintGrid::fingerprint() const noexcept
 {
     const auto& s = last;
     return 0.65 * inputGainDb + 1.7 * thresholdDb + 0.06 * releaseMs + 0.01 * 5.0 * sidechainHpf + 0.04 * depthDb
-         + 0.02 * clarityDb + 0.02 * tiltDb + 0.02 * detail + 9.0 * s.compressorType + (s.peakDetector ? 11.0 : 0.0)
+         + 0.02 * clarityDb + 0.02 * tiltDb + 0.02 * detail + 9.0 * s.shape.compressorType + (s.peakDetector ? 11.0 : 0.0)
          + (s.kneeHard ? 17.0 : 0.0) + (s.automaticRelease ? 23.0 : 0.0) + (s.dualMono ? 29.0 : 0.0);
-}
-
-CharacterSettings characterOf (const AutoGainSettings& s) noexcept
-{
-    return { s.compressorType, s.hardBlend, s.peakBlend, s.releaseMs, s.thresholdDb,
-             s.automaticRelease, s.depthDb, s.clarityDb, s.tiltDb, s.detail };
-}
-
-FingerprintSettings fingerprintOf (const AutoGainSettings& s) noexcept
-{
-    return { s.inputGainDb, s.thresholdDb, s.releaseMs, s.sidechainHpf, s.depthDb, s.clarityDb, s.tiltDb,
-             s.detail, s.compressorType, s.peakDetector, s.kneeHard, s.automaticRelease, s.dualMono };
 }
 } // namespace kiro::engine

@@ -55,21 +55,21 @@ TEST (AutoGainRules, CharacterFactorStaysWithinItsRange)
     EXPECT_NEAR (characterFactor (neutral), expected, 1.0e-5);
 
     CharacterSettings soft = neutral;
-    soft.hardBlend = 0.0f;
-    soft.peakBlend = 0.0f;
-    soft.compressorType = 3;
-    soft.releaseMs = 10.0f;
+    soft.shape.hardBlend = 0.0f;
+    soft.shape.peakBlend = 0.0f;
+    soft.shape.compressorType = 3;
+    soft.shape.releaseMs = 10.0f;
     soft.thresholdDb = 0.0f;
     EXPECT_NEAR (characterFactor (soft), 0.92f * 0.88f * 0.95f * 0.94f * 0.98f, 1.0e-6); // the lowest it gets
 
     CharacterSettings loaded = neutral;
     loaded.automaticRelease = true;
-    loaded.releaseMs = 5000.0f;
+    loaded.shape.releaseMs = 5000.0f;
     loaded.thresholdDb = -60.0f;
-    loaded.depthDb = -30.0f;
-    loaded.clarityDb = 12.0f;
-    loaded.tiltDb = -12.0f;
-    loaded.detail = 10.0f;
+    loaded.shape.depthDb = -30.0f;
+    loaded.shape.clarityDb = 12.0f;
+    loaded.shape.tiltDb = -12.0f;
+    loaded.shape.detail = 10.0f;
     EXPECT_NEAR (characterFactor (loaded), 1.25f, 1.0e-6);
 }
 
@@ -99,7 +99,7 @@ TEST (AutoGainRules, InputCompensation)
 
 TEST (AutoGainRules, FingerprintIgnoresWobblesWithinItsGrid)
 {
-    FingerprintSettings settings;
+    AutoGainSettings settings;
     settings.thresholdDb = -18.02f;
     const auto before = settingsFingerprint (settings);
 
@@ -110,17 +110,50 @@ TEST (AutoGainRules, FingerprintIgnoresWobblesWithinItsGrid)
     EXPECT_NEAR (settingsFingerprint (settings) - before, 1.7, 1.0e-6);
 
     // Every switch and the type move it.
-    for (const auto change : { +[] (FingerprintSettings& s) { s.peakDetector = false; },
-                               +[] (FingerprintSettings& s) { s.kneeHard = true; },
-                               +[] (FingerprintSettings& s) { s.automaticRelease = true; },
-                               +[] (FingerprintSettings& s) { s.dualMono = true; },
-                               +[] (FingerprintSettings& s) { s.compressorType = 2; },
-                               +[] (FingerprintSettings& s) { s.sidechainHpf = 40.0f; },
-                               +[] (FingerprintSettings& s) { s.releaseMs = 101.0f; } })
+    for (const auto change : { +[] (AutoGainSettings& s) { s.peakDetector = false; },
+                               +[] (AutoGainSettings& s) { s.kneeHard = true; },
+                               +[] (AutoGainSettings& s) { s.automaticRelease = true; },
+                               +[] (AutoGainSettings& s) { s.dualMono = true; },
+                               +[] (AutoGainSettings& s) { s.shape.compressorType = 2; },
+                               +[] (AutoGainSettings& s) { s.sidechainHpf = 40.0f; },
+                               +[] (AutoGainSettings& s) { s.shape.releaseMs = 101.0f; } })
     {
-        auto moved = FingerprintSettings {};
+        auto moved = AutoGainSettings {};
         change (moved);
-        EXPECT_GT (std::abs (settingsFingerprint (moved) - settingsFingerprint (FingerprintSettings {})), 1.0e-6);
+        EXPECT_GT (std::abs (settingsFingerprint (moved) - settingsFingerprint (AutoGainSettings {})), 1.0e-6);
+    }
+}
+
+TEST (AutoGainRules, FingerprintGridSumsAsAFreshFingerprintAndMovesOnlyWithItsGrid)
+{
+    struct Step
+    {
+        const char* name;
+        void (*change) (AutoGainSettings&);
+        bool moves;
+    };
+
+    const Step steps[] {
+        { "the first settings", [] (AutoGainSettings&) {}, true },
+        { "the same again", [] (AutoGainSettings&) {}, false },
+        { "a threshold wobble within its grid point", [] (AutoGainSettings& s) { s.thresholdDb = -18.03f; }, false },
+        { "the threshold onto the next point", [] (AutoGainSettings& s) { s.thresholdDb = -18.06f; }, true },
+        { "a knee blend (not weighed)", [] (AutoGainSettings& s) { s.shape.hardBlend = 0.5f; }, false },
+        { "a detail wobble within its grid point", [] (AutoGainSettings& s) { s.shape.detail = 0.04f; }, false },
+        { "the detail onto the next point", [] (AutoGainSettings& s) { s.shape.detail = 0.06f; }, true },
+        { "the type", [] (AutoGainSettings& s) { s.shape.compressorType = 2; }, true },
+        { "a switch", [] (AutoGainSettings& s) { s.dualMono = true; }, true },
+    };
+
+    FingerprintGrid grid;
+    AutoGainSettings settings;
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        step.change (settings);
+        EXPECT_EQ (grid.update (settings), step.moves);
+        EXPECT_EQ (grid.fingerprint(), settingsFingerprint (settings));
     }
 }
 
@@ -235,8 +268,8 @@ TEST (AutoGain, TheTotalGainStaysWithinMinus18AndPlus24Decibels)
         autoGain.prepare (fs, true);
         auto values = blockValues (c.thresholdDb, c.inputGainDb);
         values.reductionSumDbMax = c.averageReductionDb * blockLength;
-        values.settings.releaseMs = 5000.0f;
-        values.settings.detail = 10.0f;
+        values.settings.shape.releaseMs = 5000.0f;
+        values.settings.shape.detail = 10.0f;
 
         float buffer[480];
         for (int block = 0; block < 400; ++block)
@@ -346,7 +379,7 @@ TEST (AutoGain, TargetsFollowTheCharacterFromBlockToBlockAndAcrossAReset)
     AutoGain autoGain;
     autoGain.prepare (fs, true);
     auto soft = blockValues (-30.0f);
-    soft.settings.hardBlend = 0.0f;
+    soft.settings.shape.hardBlend = 0.0f;
 
     for (const auto& values : { blockValues (-18.0f), blockValues (-18.0f), blockValues (-30.0f), soft, blockValues (-18.0f) })
         EXPECT_EQ (targetAfter (autoGain, values), freshTarget (values));
