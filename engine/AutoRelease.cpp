@@ -93,13 +93,25 @@ void AutoRelease::updateDetectors (int compressorType, ChannelLinking linking) n
     {
         settleResult (linked);
     }
+    else if (linking == ChannelLinking::dualMono)
+    {
+        settleChannelResults();
+    }
     else
     {
         settleResult (left);
-
-        if (linking == ChannelLinking::dualMono)
-            settleResult (right);
     }
+}
+
+void AutoRelease::settleChannelResults() noexcept
+{
+    auto& lanesL = samples.detectors[left];
+    auto& lanesR = samples.detectors[right];
+    FloatLanes resultL, resultR;
+    detectors.resultLanesOfChannels (pendingRule, resultL, resultR, lanesL.holdSamples, lanesR.holdSamples);
+    lanesL.take (resultL);
+    lanesR.take (resultR);
+    resultPending[left] = resultPending[right] = false;
 }
 
 void AutoRelease::settleResult (int detector) noexcept

@@ -215,6 +215,9 @@ private:
     /** The result of a detector whose last advance is still pending. */
     void settleResult (int detector) noexcept;
 
+    /** Both channels' results, pending after this block's update, in one go (dual mono). */
+    void settleChannelResults() noexcept;
+
     void probeDetectors() noexcept;
 
     double sampleRate = 44100.0;

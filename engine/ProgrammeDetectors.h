@@ -96,6 +96,10 @@ public:
     /** The same, with the coefficients in lanes attack, stage 1, stage 3 and 0. */
     FloatLanes resultLanes (int rule, int detector, int& holdSamples) const noexcept;
 
+    /** The left and right detectors' lanes at once, as resultLanes gives each. */
+    void resultLanesOfChannels (int rule, FloatLanes& resultL, FloatLanes& resultR, int& holdSamplesL,
+                                int& holdSamplesR) const noexcept;
+
     int getExtensionBlocks (int detector) const noexcept { return extensionBlocks[detector]; }
 
     /** 0, or NaN when a state is not finite (x * 0 is NaN only for Inf and NaN). */
@@ -107,6 +111,8 @@ public:
     }
 
 private:
+    void channelResults (int rule, FloatLanes& resultL, FloatLanes& resultR, int& holdSamplesL, int& holdSamplesR) const noexcept;
+
     /** Rule 3: 40 ms of blocks of longer hold after each rise, counting down otherwise. */
     void extendHolds() noexcept;
 

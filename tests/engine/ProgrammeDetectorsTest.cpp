@@ -270,6 +270,21 @@ TEST (ProgrammeDetectors, EachLaneIsADetectorOnItsOwn)
                     ASSERT_EQ (detectors.getExtensionBlocks (d), reference.extensionBlocks);
                 }
 
+                // Dual mono's left and right results, worked out together, are each detector's own.
+                FloatLanes pairL, pairR;
+                int holdL = -1, holdR = -1;
+                detectors.resultLanesOfChannels (rule, pairL, pairR, holdL, holdR);
+
+                for (int d = 0; d < 2; ++d)
+                {
+                    int hold = -1;
+                    float own[4], paired[4];
+                    detectors.resultLanes (rule, d, hold).store (own);
+                    (d == 0 ? pairL : pairR).store (paired);
+                    ASSERT_EQ (std::memcmp (own, paired, sizeof own), 0) << "block " << block << ", detector " << d;
+                    ASSERT_EQ (d == 0 ? holdL : holdR, hold);
+                }
+
                 EXPECT_EQ (detectors.probe() == 0.0f, block < 390);
             }
         }
