@@ -149,11 +149,10 @@ public:
         using Detector = DetectorLanes;
 
         /** `slow` and `rise` give the transient ratio, worked out only where
-            the sample reads it; the stages take their fractions from the
-            crest factor when their release starts (setFractionsOf). */
-        template <typename SetFractions>
+            the sample reads it; the stages take their shares of the release
+            time from the crest factor when their release starts. */
         float step (Detector& detector, ReleaseStages& stages, float level, float envelope, float crest,
-                    float slow, float rise, float floor, float releaseMs, SetFractions&& setFractionsOf) noexcept;
+                    float slow, float rise, float floor, float releaseMs) noexcept;
 
         /** One channel of the per-channel (dual mono or mono) envelopes. */
         void runChannel (EnvelopeState& envelopes, int channel, float level, float crest, float floor,
@@ -199,10 +198,11 @@ private:
         return unit * lanesOf (0.0f, 0.2f, 0.35f * 0.88f, 0.0f);
     }
 
-    static void setFractions (ReleaseStages& stages, float spikiness) noexcept
+    /** Spiky material lengthens the first release stage and, more, the second. */
+    static void startStages (ReleaseStages& stages, double sampleRate, float releaseMs, float spikiness) noexcept
     {
-        stages.fraction1 = std::clamp (0.3f + (-0.05f + 0.10f * spikiness), 0.05f, 0.6f);
-        stages.fraction2 = std::clamp (0.2f + (-0.10f + 0.25f * spikiness), 0.05f, 0.5f);
+        startReleaseStages (stages, sampleRate, releaseMs, std::clamp (0.3f + (-0.05f + 0.10f * spikiness), 0.05f, 0.6f),
+                            std::clamp (0.2f + (-0.10f + 0.25f * spikiness), 0.05f, 0.5f));
     }
 
     /** r within 0..1, or NaN when slow is not finite: slow is never below 0
@@ -276,10 +276,8 @@ void AutoRelease::Pass<linking>::finish() noexcept
 }
 
 template <ChannelLinking linking>
-template <typename SetFractions>
 forcedinline float AutoRelease::Pass<linking>::step (Detector& detector, ReleaseStages& stages, float level, float envelope,
-                                                     float crest, float slow, float rise, float floor, float releaseMs,
-                                                     SetFractions&& setFractionsOf) noexcept
+                                                     float crest, float slow, float rise, float floor, float releaseMs) noexcept
 {
     // onePole in every lane; the attack that follows waits for the targets,
     // so each is one multiply-add of the crest factor.
@@ -297,11 +295,7 @@ forcedinline float AutoRelease::Pass<linking>::step (Detector& detector, Release
         return envelope;
 
     if (stages.stage == 0)
-    {
-        // Spiky material lengthens the first release stage and, more, the second.
-        setFractionsOf (stages, spikinessOf (crest));
-        startReleaseStages (stages, sampleRate, releaseMs);
-    }
+        startStages (stages, sampleRate, releaseMs, spikinessOf (crest));
 
     // A fresh rise releases stage 1 fast; steady material releases late stages slowly.
     const auto ratio = transientRatio (slow, rise);
@@ -316,8 +310,7 @@ forcedinline void AutoRelease::Pass<linking>::runChannel (EnvelopeState& envelop
     const auto slow = channel == left ? slowAndFast.left() : slowAndFast.right();
     const auto fast = channel == left ? slowAndFast.highHalf().left() : slowAndFast.highHalf().right();
     envelopes.envelope[channel] = step (detectors[channel], envelopes.stages[channel], level, envelopes.envelope[channel], crest,
-                                        slow, fast - slow, floor, releaseMs,
-                                        [] (ReleaseStages& stages, float spikiness) { setFractions (stages, spikiness); });
+                                        slow, fast - slow, floor, releaseMs);
 }
 
 template <ChannelLinking linking>
@@ -335,22 +328,15 @@ forcedinline void AutoRelease::Pass<linking>::process (EnvelopeState& envelopes,
     {
         const auto crest = std::max (crests.left(), crests.right());
         const auto level = std::max (in.levelL, in.levelR);
-        auto& stagesL = envelopes.stages[left];
-        auto& stagesR = envelopes.stages[right];
 
         const auto fast = slowAndFast.highHalf();
         const auto rises = fast - slowAndFast;
         const auto slow = std::max (slowAndFast.left(), slowAndFast.right());
         const auto rise = std::max (rises.left(), rises.right());
 
-        const auto envelope = step (detectors[0], stagesL, level, envelopes.linkedEnvelope, crest, slow, rise, floor, in.releaseMs,
-                                    [&stagesR] (ReleaseStages& stages, float spikiness)
-                                    {
-                                        // Linked, both channels keep the fractions.
-                                        setFractions (stages, spikiness);
-                                        stagesR.fraction1 = stages.fraction1;
-                                        stagesR.fraction2 = stages.fraction2;
-                                    });
+        // Linked, the left stages count for both channels.
+        const auto envelope = step (detectors[0], envelopes.stages[left], level, envelopes.linkedEnvelope, crest, slow, rise,
+                                    floor, in.releaseMs);
         envelopes.linkedEnvelope = envelope;
         envelopes.envelope[left] = envelopes.envelope[right] = envelope;
     }
