@@ -155,9 +155,10 @@ private:
     BlockStatistics runGainStage (float* left, float* right, int numSamples, const BlockFlags& flags,
                                   const CompressorPathValues& values, const LinkingSwitch& linkingSwitch) noexcept;
     void computeDetailLevels (int numSamples, bool separateRight) noexcept;
-    void runDetailAndProgramme (int numSamples, const BlockFlags& flags, const CompressorPathValues& values,
-                                const LinkingSwitch& linkingSwitch, bool separateRight,
-                                const BlockStatistics& statistics) noexcept;
+    void runDetail (float* left, float* right, int numSamples, const CompressorPathValues& values,
+                    const LinkingSwitch& linkingSwitch, bool separateRight) noexcept;
+    void accumulateProgramme (int numSamples, bool stereo, int programmeStart, bool separateRight,
+                              const BlockStatistics& statistics) noexcept;
     void runDetailValues (int numSamples, bool stereo, const LinkingSwitch& linkingSwitch, const float* changesDbL,
                           const float* changesDbR, bool separateRight,
                           bool levelsFromEnvelopePass) noexcept;

@@ -31,18 +31,44 @@ bool envelopesDiffer (const float* envelopesL, const float* envelopesR, int numS
 } // namespace
 
 //==============================================================================
+// Inline in runGainStage: what the automatic release takes from every block.
+inline void CompressorEngine::accumulateProgramme (int numSamples, bool stereo, int programmeStart, bool separateRight,
+                                                   const BlockStatistics& statistics) noexcept
+{
+    auto& autoRelease = envelopeStage.automaticRelease();
+    autoRelease.beginBlock();
+
+    if (autoReleaseOn && programmeStart < numSamples)
+    {
+        const auto* levelsL = scratch[BlockScratch::levelL];
+        const auto* levelsR = stereo ? scratch[BlockScratch::levelR] : levelsL;
+        // Over the whole block, the gain computer's deepest changes are the
+        // programme's: both pass over NaNs and end at 0 or below. The right
+        // changes are the left ones where the envelopes agree (or mono).
+        const auto* changesDbL = scratch[BlockScratch::changeDbL];
+        const auto changesDb = programmeStart == 0
+                                 ? FloatLanes::of (statistics.minGainReductionDbL, statistics.minGainReductionDbR)
+                                 : AutoRelease::deepestChangesOf (changesDbL, separateRight ? scratch[BlockScratch::changeDbR] : changesDbL,
+                                                                  programmeStart, numSamples);
+        autoRelease.accumulate (AutoRelease::largestLevelsOf (levelsL, levelsR, programmeStart, numSamples), changesDb);
+    }
+
+    autoRelease.endBlock (autoReleaseOn);
+}
+
 CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, float* right, int numSamples,
                                                                  const BlockFlags& flags, const CompressorPathValues& values,
                                                                  const LinkingSwitch& linkingSwitch) noexcept
 {
     const auto stereo = values.stereo;
+    const auto detailActive = flags.detailActive;
     const auto typeOffsetDb = typeThresholdOffsetDb (values.type);
-    const auto* envelopesL = scratch[BlockScratch::envelopeL];
-    const auto* envelopesR = scratch[BlockScratch::envelopeR];
+    auto* envelopesL = scratch[BlockScratch::envelopeL];
+    auto* envelopesR = scratch[BlockScratch::envelopeR];
 
     // Per-sample thresholds and hard blends only where they ramp (the detail
     // stage reads the thresholds per sample).
-    auto* thresholdsDb = values.thresholdDb.ramp != nullptr || flags.detailActive ? scratch[BlockScratch::thresholdNowDb] : nullptr;
+    auto* thresholdsDb = values.thresholdDb.ramp != nullptr || detailActive ? scratch[BlockScratch::thresholdNowDb] : nullptr;
     auto* hardBlends = values.hardBlend.ramp != nullptr ? scratch[BlockScratch::hardBlendNow] : nullptr;
 
     if (thresholdsDb != nullptr)
@@ -63,37 +89,29 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, f
 
     // The gain computer first, for the whole block. The right channel's only
     // where the envelopes differ somewhere. Without detail the gain stage
-    // runs in the same pass.
+    // runs in the same pass, for both channels where they share the gains.
     const auto separateRight = stereo && envelopesDiffer (envelopesL, envelopesR, numSamples);
-    const auto levelsKnown = ! values.sidechainBeforeEnvelope; // the feedback type's envelope pass had them
-    const auto steadyThresholdDb = values.thresholdDb.value + drift.thresholdOffsetDb + typeOffsetDb;
-    const auto computer = [&] (BlockScratch::Lane envelopes, BlockScratch::Lane levelsDb)
-    {
-        return BlockGainComputer { scratch[envelopes], scratch[levelsDb], levelsKnown, thresholdsDb, hardBlends,
-                                   steadyThresholdDb, values.hardBlend.value };
-    };
-    const auto outputsFor = [&] (int channel, float* samples, bool rightShares)
-    {
-        BlockGainComputer::Outputs outputs;
-        outputs.changesDb = scratch[channel == 0 ? BlockScratch::changeDbL : BlockScratch::changeDbR];
-        outputs.gains = flags.detailActive ? scratch[channel == 0 ? BlockScratch::gainL : BlockScratch::gainR] : nullptr;
-
-        if (! flags.detailActive)
-            outputs.gainStage[0] = { samples, detailStage.getGain (channel) };
-        if (! flags.detailActive && rightShares)
-            outputs.gainStage[1] = { right, detailStage.getGain (1) };
-
-        outputs.outputDrift = drift.outputDrift;
-        return outputs;
-    };
-
-    const auto totalsL = computer (BlockScratch::envelopeL, BlockScratch::levelDbL)
-                             .process (numSamples, values.type, outputsFor (0, left, stereo && ! separateRight));
+    BlockGainComputer computer { envelopesL, scratch[BlockScratch::levelDbL],
+                                 ! values.sidechainBeforeEnvelope, // the feedback type's envelope pass had them
+                                 thresholdsDb, hardBlends,
+                                 values.thresholdDb.value + drift.thresholdOffsetDb + typeOffsetDb, values.hardBlend.value };
+    BlockGainComputer::Outputs outputs;
+    outputs.changesDb = scratch[BlockScratch::changeDbL];
+    outputs.gains = detailActive ? scratch[BlockScratch::gainL] : nullptr;
+    outputs.gainStage[0] = { detailActive ? nullptr : left, detailStage.getGain (0) };
+    outputs.gainStage[1] = { detailActive || ! stereo || separateRight ? nullptr : right, detailStage.getGain (1) };
+    outputs.outputDrift = drift.outputDrift;
+    const auto totalsL = computer.process (numSamples, values.type, outputs);
     auto totalsR = totalsL;
 
     if (separateRight)
     {
-        computer (BlockScratch::envelopeR, BlockScratch::levelDbR).process (numSamples, values.type, outputsFor (1, right, false));
+        computer.envelopes = envelopesR;
+        computer.levelsDb = scratch[BlockScratch::levelDbR];
+        outputs.changesDb = scratch[BlockScratch::changeDbR];
+        outputs.gains = detailActive ? scratch[BlockScratch::gainR] : nullptr;
+        outputs.gainStage[0] = { detailActive ? nullptr : right, detailStage.getGain (1) };
+        computer.process (numSamples, values.type, outputs);
         totalsR = BlockGainComputer::takeFirstWhereEnvelopesAgree (envelopesL, envelopesR, scratch[BlockScratch::changeDbL],
                                                                    scratch[BlockScratch::changeDbR], numSamples);
     }
@@ -103,17 +121,15 @@ CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, f
     if (! stereo)
         statistics.copyLeftToRight();
 
-    runDetailAndProgramme (numSamples, flags, values, linkingSwitch, separateRight, statistics);
+    const auto switchesInBlock = linkingSwitch.sample >= 0 && linkingSwitch.sample < numSamples;
 
-    if (! flags.detailActive)
-        return statistics;
+    if (detailActive)
+        runDetail (left, right, numSamples, values, linkingSwitch, separateRight);
+    else if (stereo && switchesInBlock)
+        detailStage.carryOverLinking (linkingSwitch.toDualMono);
 
-    const auto* gainsL = scratch[BlockScratch::gainL];
-    const GainStage gainStage { gainsL, separateRight ? scratch[BlockScratch::gainR] : gainsL,
-                                scratch[BlockScratch::detailValueDbL], scratch[BlockScratch::detailValueDbR],
-                                detailStage.getGain (0), detailStage.getGain (1), drift.outputDrift };
-    gainStage.process (left, stereo ? right : nullptr, numSamples);
-    detailStage.updateGains (channelLinking (stereo, ! dualMonoSwitch.isDualMono()));
+    // A switch of linking restarts the automatic release's statistics there.
+    accumulateProgramme (numSamples, stereo, switchesInBlock ? linkingSwitch.sample : 0, separateRight, statistics);
     return statistics;
 }
 
@@ -137,46 +153,30 @@ void CompressorEngine::computeDetailLevels (int numSamples, bool separateRight) 
 }
 
 //==============================================================================
-void CompressorEngine::runDetailAndProgramme (int numSamples, const BlockFlags& flags, const CompressorPathValues& values,
-                                              const LinkingSwitch& linkingSwitch, bool separateRight,
-                                              const BlockStatistics& statistics) noexcept
+void CompressorEngine::runDetail (float* left, float* right, int numSamples, const CompressorPathValues& values,
+                                  const LinkingSwitch& linkingSwitch, bool separateRight) noexcept
 {
     const auto stereo = values.stereo;
     const auto* changesDbL = scratch[BlockScratch::changeDbL];
     // The right changes: the left ones where the envelopes agree (or mono).
     const auto* changesDbR = separateRight ? scratch[BlockScratch::changeDbR] : changesDbL;
-    const auto switchesInBlock = linkingSwitch.sample >= 0 && linkingSwitch.sample < numSamples;
 
     // The feedback type's envelope pass has their levels already, which the
     // detail stage takes as they are: they differ from its own conversion
     // only by rounding and by a floor of -100 dB, far below where its curve
     // and switch stop changing.
-    if (flags.detailActive && values.sidechainBeforeEnvelope)
+    if (values.sidechainBeforeEnvelope)
         computeDetailLevels (numSamples, separateRight);
 
-    if (flags.detailActive)
-        runDetailValues (numSamples, stereo, linkingSwitch, changesDbL, changesDbR, separateRight, ! values.sidechainBeforeEnvelope);
-    else if (stereo && switchesInBlock)
-        detailStage.carryOverLinking (linkingSwitch.toDualMono);
+    runDetailValues (numSamples, stereo, linkingSwitch, changesDbL, changesDbR, separateRight, ! values.sidechainBeforeEnvelope);
 
-    // A switch of linking restarts the automatic release's statistics there.
-    auto& autoRelease = envelopeStage.automaticRelease();
-    const auto programmeStart = switchesInBlock ? linkingSwitch.sample : 0;
-    autoRelease.beginBlock();
-
-    if (autoReleaseOn && programmeStart < numSamples)
-    {
-        const auto* levelsL = scratch[BlockScratch::levelL];
-        const auto* levelsR = stereo ? scratch[BlockScratch::levelR] : levelsL;
-        // Over the whole block, the gain computer's deepest changes are the
-        // programme's: both pass over NaNs and end at 0 or below.
-        const auto changesDb = programmeStart == 0
-                                 ? FloatLanes::of (statistics.minGainReductionDbL, statistics.minGainReductionDbR)
-                                 : AutoRelease::deepestChangesOf (changesDbL, changesDbR, programmeStart, numSamples);
-        autoRelease.accumulate (AutoRelease::largestLevelsOf (levelsL, levelsR, programmeStart, numSamples), changesDb);
-    }
-
-    autoRelease.endBlock (autoReleaseOn);
+    // Then the gains that go with the values.
+    const auto* gainsL = scratch[BlockScratch::gainL];
+    const GainStage gainStage { gainsL, separateRight ? scratch[BlockScratch::gainR] : gainsL,
+                                scratch[BlockScratch::detailValueDbL], scratch[BlockScratch::detailValueDbR],
+                                detailStage.getGain (0), detailStage.getGain (1), drift.outputDrift };
+    gainStage.process (left, stereo ? right : nullptr, numSamples);
+    detailStage.updateGains (channelLinking (stereo, ! dualMonoSwitch.isDualMono()));
 }
 
 void CompressorEngine::runDetailValues (int numSamples, bool stereo, const LinkingSwitch& linkingSwitch,

@@ -30,15 +30,15 @@ namespace detail
     // flatten inlines the loop body and everything it calls into this one
     // function, so all of it is compiled for the wider target.
     template <typename Body>
-    __attribute__ ((target ("arch=x86-64-v3"), flatten)) void runWide (const Body& body) noexcept
+    __attribute__ ((target ("arch=x86-64-v3"), flatten)) auto runWide (const Body& body) noexcept
     {
-        body();
+        return body();
     }
 
     template <typename Body>
-    __attribute__ ((target ("avx2"), flatten)) void runWideUnfused (const Body& body) noexcept
+    __attribute__ ((target ("avx2"), flatten)) auto runWideUnfused (const Body& body) noexcept
     {
-        body();
+        return body();
     }
 #endif
 
@@ -46,9 +46,9 @@ namespace detail
 #if defined(__GNUC__)
     __attribute__ ((flatten))
 #endif
-    void runBaseline (const Body& body) noexcept
+    auto runBaseline (const Body& body) noexcept
     {
-        body();
+        return body();
     }
 } // namespace detail
 
@@ -63,21 +63,20 @@ enum class WideRounding
     asBaseline
 };
 
-/** Runs a hot loop in the form the processor takes. */
+/** Runs a hot loop in the form the processor takes; returns what the loop
+    returns (in registers, where a capture would go through memory). */
 template <WideRounding rounding = WideRounding::fused, typename Body>
-inline void runVectorised (const Body& body) noexcept
+inline auto runVectorised (const Body& body) noexcept
 {
 #if KIRO_WIDE_VECTOR_PATH
     if (detail::wideVectorPath.load (std::memory_order_relaxed))
     {
         if constexpr (rounding == WideRounding::fused)
-            detail::runWide (body);
+            return detail::runWide (body);
         else
-            detail::runWideUnfused (body);
-
-        return;
+            return detail::runWideUnfused (body);
     }
 #endif
-    detail::runBaseline (body);
+    return detail::runBaseline (body);
 }
 } // namespace kiro::engine
