@@ -1,5 +1,6 @@
 #include "engine/CompressorEngine.h"
 
+#include "engine/BlockGainComputer.h"
 #include "engine/CompressorType.h"
 #include "engine/EngineConstants.h"
 #include "engine/VectorPath.h"
@@ -16,44 +17,24 @@ using namespace kiro::engine;
 // statistics and the gain; and the stages after the gain. Each smoother is
 // stepped once per sample and its values kept for the later passes.
 
-CompressorEngine::BlockStatistics CompressorEngine::runCompressorLoop (float* left, float* right, int numSamples,
-                                                                      const BlockFlags& flags) noexcept
-{
-    // Built in one go: filled field by field after a default construction,
-    // the compiler first clears the whole struct.
-    const auto take = [this, numSamples] (auto& smoother, BlockScratch::Lane lane)
-    { return BlockRamp::take (smoother, scratch[lane], numSamples); };
-    const auto takeIf = [&take] (bool active, auto& smoother, BlockScratch::Lane lane)
-    { return active ? take (smoother, lane) : BlockRamp::steady (0.0f); };
-
-    // Once a drive ramp ends inside the block, the rest of the block uses
-    // the reached value, not the one the block started with.
-    const CompressorPathValues values {
-        right != nullptr,
-        activeType,
-        activeType == 3 && autoReleaseOn,
-        drive.isRamping(),
-        activeType != feedbackCompressorType,
-        activeScales,
-        take (inputGain, BlockScratch::inputGain),
-        takeIf (flags.driveActive, drive, BlockScratch::driveAmount),
-        takeIf (flags.transformerActive, transformerAmount, BlockScratch::transformerAmount),
-        take (peakBlend, BlockScratch::peakBlend),
-        takeIf (flags.sidechainHpfActive, sidechainHpfOn, BlockScratch::sidechainHpfOn),
-        take (thresholdDb, BlockScratch::thresholdDb),
-        take (hardBlend, BlockScratch::hardBlend),
-    };
-
-    runInputStages (left, right, numSamples, values);
-    const auto linkingSwitch = runEnvelopeStage (left, right, numSamples, values);
-    const auto statistics = runGainStage (left, right, numSamples, flags, values, linkingSwitch);
-    runPostStages (left, right, numSamples, flags, values);
-    return statistics;
-}
-
-//==============================================================================
 namespace
 {
+/** Whether the two envelopes differ anywhere in the block. */
+bool envelopesDiffer (const float* envelopesL, const float* envelopesR, int numSamples) noexcept
+{
+    const auto quads = numSamples & ~3;
+
+    for (int n = 0; n < quads; n += 4)
+        if (! FloatLanes::allOf (FloatLanes::equal (FloatLanes::load (envelopesL + n), FloatLanes::load (envelopesR + n))))
+            return true;
+
+    for (int n = quads; n < numSamples; ++n)
+        if (envelopesR[n] != envelopesL[n])
+            return true;
+
+    return false;
+}
+
 /** The transformer's post-stage over a block with held values, both channels
     in one loop, four samples at a time: each channel's run of dependent steps
     overlaps the other's. */
@@ -110,7 +91,7 @@ void transformerPostStage (float* left, float* right, int numSamples, float amou
 }
 } // namespace
 
-void CompressorEngine::runPostStages (float* left, float* right, int numSamples, const BlockFlags& flags,
+inline void CompressorEngine::runPostStages (float* left, float* right, int numSamples, const BlockFlags& flags,
                                       const CompressorPathValues& values) noexcept
 {
     // The transformer's post-stage has no memory, so it runs over the whole
@@ -129,4 +110,144 @@ void CompressorEngine::runPostStages (float* left, float* right, int numSamples,
     }
 
     toneBanks.process (left, right, numSamples);
+}
+
+//==============================================================================
+// Inline in runGainStage: what the automatic release takes from every block.
+inline void CompressorEngine::accumulateProgramme (int numSamples, bool stereo, int programmeStart, bool separateRight,
+                                                   const BlockStatistics& statistics) noexcept
+{
+    auto& autoRelease = envelopeStage.automaticRelease();
+    autoRelease.beginBlock();
+
+    if (autoReleaseOn && programmeStart < numSamples)
+    {
+        const auto* levelsL = scratch[BlockScratch::levelL];
+        const auto* levelsR = stereo ? scratch[BlockScratch::levelR] : levelsL;
+        // Over the whole block, the gain computer's deepest changes are the
+        // programme's: both pass over NaNs and end at 0 or below. The right
+        // changes are the left ones where the envelopes agree (or mono).
+        const auto* changesDbL = scratch[BlockScratch::changeDbL];
+        const auto changesDb = programmeStart == 0
+                                 ? FloatLanes::of (statistics.minGainReductionDbL, statistics.minGainReductionDbR)
+                                 : AutoRelease::deepestChangesOf (changesDbL, separateRight ? scratch[BlockScratch::changeDbR] : changesDbL,
+                                                                  programmeStart, numSamples);
+        autoRelease.accumulate (AutoRelease::largestLevelsOf (levelsL, levelsR, programmeStart, numSamples), changesDb);
+    }
+
+    autoRelease.endBlock (autoReleaseOn);
+}
+
+// Inline in runCompressorLoop, its one caller.
+inline CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, float* right, int numSamples,
+                                                                        const BlockFlags& flags, const CompressorPathValues& values,
+                                                                        const LinkingSwitch& linkingSwitch) noexcept
+{
+    const auto stereo = values.stereo;
+    const auto detailActive = flags.detailActive;
+    const auto typeOffsetDb = typeThresholdOffsetDb (values.type);
+    auto* envelopesL = scratch[BlockScratch::envelopeL];
+    auto* envelopesR = scratch[BlockScratch::envelopeR];
+
+    // Per-sample thresholds and hard blends only where they ramp (the detail
+    // stage reads the thresholds per sample).
+    auto* thresholdsDb = values.thresholdDb.ramp != nullptr || detailActive ? scratch[BlockScratch::thresholdNowDb] : nullptr;
+    auto* hardBlends = values.hardBlend.ramp != nullptr ? scratch[BlockScratch::hardBlendNow] : nullptr;
+
+    if (thresholdsDb != nullptr)
+    {
+        // Copies the stores cannot reach: the loop then runs four samples at a time.
+        const auto thresholds = values.thresholdDb;
+        const auto driftDb = drift.thresholdOffsetDb;
+
+        if (thresholds.ramp != nullptr)
+            for (int n = 0; n < numSamples; ++n)
+                thresholdsDb[n] = thresholds.ramp[n] + driftDb + typeOffsetDb;
+        else
+            std::fill (thresholdsDb, thresholdsDb + numSamples, thresholds.value + driftDb + typeOffsetDb);
+    }
+
+    if (hardBlends != nullptr)
+        std::copy (values.hardBlend.ramp, values.hardBlend.ramp + numSamples, hardBlends);
+
+    // The gain computer first, for the whole block. The right channel's only
+    // where the envelopes differ somewhere. Without detail the gain stage
+    // runs in the same pass, for both channels where they share the gains.
+    const auto separateRight = stereo && envelopesDiffer (envelopesL, envelopesR, numSamples);
+    BlockGainComputer computer { envelopesL, scratch[BlockScratch::levelDbL],
+                                 ! values.sidechainBeforeEnvelope, // the feedback type's envelope pass had them
+                                 thresholdsDb, hardBlends,
+                                 values.thresholdDb.value + drift.thresholdOffsetDb + typeOffsetDb, values.hardBlend.value };
+    BlockGainComputer::Outputs outputs;
+    outputs.changesDb = scratch[BlockScratch::changeDbL];
+    outputs.gains = detailActive ? scratch[BlockScratch::gainL] : nullptr;
+    outputs.gainStage[0] = { detailActive ? nullptr : left, detailStage.getGain (0) };
+    outputs.gainStage[1] = { detailActive || ! stereo || separateRight ? nullptr : right, detailStage.getGain (1) };
+    outputs.outputDrift = drift.outputDrift;
+    const auto totalsL = computer.process (numSamples, values.type, outputs);
+    auto totalsR = totalsL;
+
+    if (separateRight)
+    {
+        computer.envelopes = envelopesR;
+        computer.levelsDb = scratch[BlockScratch::levelDbR];
+        outputs.changesDb = scratch[BlockScratch::changeDbR];
+        outputs.gains = detailActive ? scratch[BlockScratch::gainR] : nullptr;
+        outputs.gainStage[0] = { detailActive ? nullptr : right, detailStage.getGain (1) };
+        computer.process (numSamples, values.type, outputs);
+        totalsR = BlockGainComputer::takeFirstWhereEnvelopesAgree (envelopesL, envelopesR, scratch[BlockScratch::changeDbL],
+                                                                   scratch[BlockScratch::changeDbR], numSamples);
+    }
+
+    auto statistics = BlockStatistics::of (totalsL, totalsR);
+
+    if (! stereo)
+        statistics.copyLeftToRight();
+
+    const auto switchesInBlock = linkingSwitch.sample >= 0 && linkingSwitch.sample < numSamples;
+
+    if (detailActive)
+        runDetail (left, right, numSamples, values, linkingSwitch, separateRight);
+    else if (stereo && switchesInBlock)
+        detailStage.carryOverLinking (linkingSwitch.toDualMono);
+
+    // A switch of linking restarts the automatic release's statistics there.
+    accumulateProgramme (numSamples, stereo, switchesInBlock ? linkingSwitch.sample : 0, separateRight, statistics);
+    return statistics;
+}
+
+//==============================================================================
+CompressorEngine::BlockStatistics CompressorEngine::runCompressorLoop (float* left, float* right, int numSamples,
+                                                                      const BlockFlags& flags) noexcept
+{
+    // Built in one go: filled field by field after a default construction,
+    // the compiler first clears the whole struct.
+    const auto take = [this, numSamples] (auto& smoother, BlockScratch::Lane lane)
+    { return BlockRamp::take (smoother, scratch[lane], numSamples); };
+    const auto takeIf = [&take] (bool active, auto& smoother, BlockScratch::Lane lane)
+    { return active ? take (smoother, lane) : BlockRamp::steady (0.0f); };
+
+    // Once a drive ramp ends inside the block, the rest of the block uses
+    // the reached value, not the one the block started with.
+    const CompressorPathValues values {
+        right != nullptr,
+        activeType,
+        activeType == 3 && autoReleaseOn,
+        drive.isRamping(),
+        activeType != feedbackCompressorType,
+        activeScales,
+        take (inputGain, BlockScratch::inputGain),
+        takeIf (flags.driveActive, drive, BlockScratch::driveAmount),
+        takeIf (flags.transformerActive, transformerAmount, BlockScratch::transformerAmount),
+        take (peakBlend, BlockScratch::peakBlend),
+        takeIf (flags.sidechainHpfActive, sidechainHpfOn, BlockScratch::sidechainHpfOn),
+        take (thresholdDb, BlockScratch::thresholdDb),
+        take (hardBlend, BlockScratch::hardBlend),
+    };
+
+    runInputStages (left, right, numSamples, values);
+    const auto linkingSwitch = runEnvelopeStage (left, right, numSamples, values);
+    const auto statistics = runGainStage (left, right, numSamples, flags, values, linkingSwitch);
+    runPostStages (left, right, numSamples, flags, values);
+    return statistics;
 }
