@@ -137,6 +137,7 @@ private:
     };
 
     void processInternalBlock (float* left, float* right, int numSamples) noexcept;
+    void processInChunks (float* left, float* right, int numSamples) noexcept;
     void applyAutoGain (float* left, float* right, int numSamples, const kiro::engine::RawParameterValues& raw,
                         const BlockStatistics& statistics) noexcept;
     void copyDryInput (float* left, float* right, int numSamples) noexcept;

@@ -78,11 +78,14 @@ void CompressorEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuff
     auto* right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
 
     if (numSamples <= internalBlockSize)
-    {
         processInternalBlock (left, right, numSamples);
-        return;
-    }
+    else
+        processInChunks (left, right, numSamples);
+}
 
+// Apart from process: that keeps its one-block path free of the loop's set-up.
+[[gnu::noinline]] void CompressorEngine::processInChunks (float* left, float* right, int numSamples) noexcept
+{
     // Chunks refer to the host's memory directly; each is a full internal block.
     for (int start = 0; start < numSamples; start += internalBlockSize)
     {
@@ -91,7 +94,8 @@ void CompressorEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuff
     }
 }
 
-void CompressorEngine::processInternalBlock (float* left, float* right, int numSamples) noexcept
+// Inline: a host block of one internal block then costs one call frame, not two.
+forcedinline void CompressorEngine::processInternalBlock (float* left, float* right, int numSamples) noexcept
 {
     nonFiniteProbe = 0.0f;
     copyDryInput (left, right, numSamples);
@@ -124,7 +128,7 @@ void CompressorEngine::processInternalBlock (float* left, float* right, int numS
     autoGainDebug.publish (autoGain.getState());
 }
 
-void CompressorEngine::copyDryInput (float* left, float* right, int numSamples) noexcept
+forcedinline void CompressorEngine::copyDryInput (float* left, float* right, int numSamples) noexcept
 {
     // Non-finite host samples count as silence, so they never reach a state.
     // Both channels in one pass: a single set-up per block.
