@@ -64,14 +64,4 @@ void LevelDetector::glideRmsTime (double sampleRate, float releaseMs) noexcept
     rmsCoefficient = rmsCache.get (rmsTimeMs, [sampleRate] (float ms) { return coefficientFor (sampleRate, ms); });
     rmsSettledAt = rmsTimeMs == previousMs ? releaseMs : notSettled;
 }
-
-bool LevelDetector::isFinite() const noexcept
-{
-    auto sum = 0.0f;
-
-    for (int ch = 0; ch < 2; ++ch)
-        sum += follower[ch] * 0.0f + rmsFirst[ch] * 0.0f + rmsSecond[ch] * 0.0f + peak[ch] * 0.0f;
-
-    return sum == 0.0f;
-}
 } // namespace kiro::engine

@@ -37,7 +37,16 @@ public:
     /** The RMS value of the last sample, for the crest factor. */
     float getRms (int channel) const noexcept { return std::sqrt (rmsSecond[channel]); }
 
-    bool isFinite() const noexcept;
+    /** x * 0 is 0 for a finite x and NaN otherwise. Inline: asked every block. */
+    bool isFinite() const noexcept
+    {
+        auto sum = 0.0f;
+
+        for (int ch = 0; ch < 2; ++ch)
+            sum += follower[ch] * 0.0f + rmsFirst[ch] * 0.0f + rmsSecond[ch] * 0.0f + peak[ch] * 0.0f;
+
+        return sum == 0.0f;
+    }
 
     /** Both channels at once, the states held in registers for one pass over a
         block; finish() writes them back. */
