@@ -1,9 +1,40 @@
 #include "engine/OutputFilters.h"
 
+#include <array>
 #include <cmath>
 
 namespace kiro::engine
 {
+namespace
+{
+    constexpr int tangentSteps = 64;
+    constexpr double tangentStep = 0.5 * juce::MathConstants<double>::pi / tangentSteps;
+
+    // tan (k x step), one past the last step for rounding up.
+    const std::array<double, tangentSteps + 2> stepTangents = []
+    {
+        std::array<double, tangentSteps + 2> tangents {};
+        for (size_t k = 0; k < tangents.size(); ++k)
+            tangents[k] = std::tan ((double) k * tangentStep);
+        return tangents;
+    }();
+} // namespace
+
+double prewarpTangent (double x) noexcept
+{
+    if (! (x >= 0.0 && x < 1.56))
+        return std::tan (x);
+
+    // tan (a + b) from the nearest step a and the rest b (|b| <= pi / 256,
+    // exact by Sterbenz), whose series up to b^9 is exact to 1e-17.
+    const auto k = (int) (x * (1.0 / tangentStep) + 0.5);
+    const auto b = x - (double) k * tangentStep;
+    const auto b2 = b * b;
+    const auto tanB = b + b * b2 * (1.0 / 3.0 + b2 * (2.0 / 15.0 + b2 * (17.0 / 315.0 + b2 * (62.0 / 2835.0))));
+    const auto tanA = stepTangents[(size_t) k];
+    return (tanA + tanB) / (1.0 - tanA * tanB);
+}
+
 float outputHighPassUpdateHz (float frequencyHz, double sampleRate) noexcept
 {
     return juce::jmin (0.49f * (float) sampleRate, juce::jlimit (10.0f, 20000.0f, frequencyHz));

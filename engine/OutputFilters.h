@@ -14,6 +14,12 @@ namespace kiro::engine
 float outputHighPassUpdateHz (float frequencyHz, double sampleRate) noexcept;
 float outputLowPassUpdateHz (float frequencyHz, double sampleRate) noexcept;
 
+/** tan (x) in double for 0 <= x < pi / 2 (std::tan elsewhere), within two
+    ulps of std::tan: rounded to float, the two agree for every float cutoff
+    from 10 Hz up to 0.49 of the common sample rates. About a third of
+    std::tan's work, for cutoffs that sweep. */
+double prewarpTangent (double x) noexcept;
+
 /** A state-variable (TPT) filter's coefficients, computed as the framework's
     StateVariableTPTFilter computes them, so that it filters alike; set
     without a lock. */
@@ -25,7 +31,7 @@ struct StateVariableCoefficients
     void set (float newCutoffHz, double sampleRate, float resonance) noexcept
     {
         cutoffHz = newCutoffHz;
-        g = static_cast<float> (std::tan (juce::MathConstants<double>::pi * (double) cutoffHz / sampleRate));
+        g = static_cast<float> (prewarpTangent (juce::MathConstants<double>::pi * (double) cutoffHz / sampleRate));
         r2 = static_cast<float> (1.0 / (double) resonance);
         h = static_cast<float> (1.0 / (1.0 + (double) (r2 * g) + (double) (g * g)));
     }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace kiro::engine;
 
@@ -182,4 +184,29 @@ TEST (CutoffRules, EveryDesignStaysBelowNyquist)
 
     EXPECT_DOUBLE_EQ (biquadDesignFrequency (6500.0, 48000.0), 6500.0);
     EXPECT_DOUBLE_EQ (biquadDesignFrequency (6500.0, 8000.0), 3920.0);
+}
+
+TEST (EngineMath, PrewarpTangentRoundsToTheSameFloatAsStdTan)
+{
+    // The filters' g is the tangent rounded to float: a sweep must design
+    // exactly what std::tan would, at every table step and in between.
+    juce::Random random (7);
+
+    for (const auto sampleRate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        SCOPED_TRACE (sampleRate);
+        const auto highestHz = std::min (0.49f * (float) sampleRate, 20000.0f);
+
+        for (int i = 0; i < 20000; ++i)
+        {
+            const auto cutoffHz = i == 0 ? 10.0f : i == 1 ? highestHz : 10.0f + (highestHz - 10.0f) * random.nextFloat();
+            const auto x = juce::MathConstants<double>::pi * (double) cutoffHz / sampleRate;
+            ASSERT_EQ ((float) prewarpTangent (x), (float) std::tan (x)) << cutoffHz;
+        }
+    }
+
+    // Outside its range, and for a NaN, it is std::tan itself.
+    for (const auto x : { -0.3, 1.56, 1.6, 3.0 })
+        EXPECT_EQ (prewarpTangent (x), std::tan (x)) << x;
+    EXPECT_TRUE (std::isnan (prewarpTangent (std::numeric_limits<double>::quiet_NaN())));
 }
