@@ -283,10 +283,10 @@ struct InputPassSources
 
     /** Writes the side-chain's states back; returns its probe (0 while every
         value was finite). */
-    float finishSidechain (SidechainPass& sidechain) const noexcept
+    float finishSidechain (SidechainPass& sidechain, bool followFast) const noexcept
     {
         sidechain.filters.finish (stereo);
-        sidechain.detectors.finish (stereo);
+        sidechain.detectors.finish (stereo, followFast);
         return sidechain.probe.left() + (stereo ? sidechain.probe.right() : 0.0f);
     }
 };
@@ -342,7 +342,7 @@ float runSidechain (const InputLanes lanes, const Controls controls, const Input
         for (int n = 0; n < lanes.numSamples; ++n)
             pass.process<followFast> (n, Stereo::of (lanes.outL[n], lanes.outR[n]), controls.at (n), keepRms);
 
-        probe = sources.finishSidechain (pass);
+        probe = sources.finishSidechain (pass, followFast);
     });
 
     return probe;
@@ -488,7 +488,7 @@ void runAudioPathAndSidechain (FusedInputBlock& block) noexcept
                                                                  block.sidechainControls, block.keepRms };
         runStaggered (steps, block.lanes.numSamples);
         sources.finishAudioPath (passes.audio, peakFilterOn, driveOn);
-        block.probe = sources.finishSidechain (passes.sidechain);
+        block.probe = sources.finishSidechain (passes.sidechain, false);
     });
 }
 

@@ -100,8 +100,9 @@ public:
             return level;
         }
 
-        /** Writes the states back; a mono pass leaves the right channel's alone. */
-        void finish (bool stereo) noexcept
+        /** Writes the states back; a mono pass leaves the right channel's alone.
+            The follower moves only in passes that follow fast. */
+        void finish (bool stereo, bool followerMoved = true) noexcept
         {
             const auto store = [stereo] (float* states, Stereo value)
             {
@@ -113,7 +114,8 @@ public:
             store (detector->rmsFirst, rmsFirst);
             store (detector->rmsSecond, rmsSecond);
             store (detector->peak, peak);
-            store (detector->follower, follower);
+            if (followerMoved)
+                store (detector->follower, follower);
         }
 
     private:
