@@ -112,6 +112,7 @@ void CompressorEngine::reset() noexcept
 
 void CompressorEngine::snapSmoothersToParameters (const RawParameterValues& raw) noexcept
 {
+    flagsHeld = false;
     drive.snapTo (raw.drive);
     inputGain.snapTo (intakeGainFromDb (raw.inputGainDb));
     outputGain.snapTo (intakeGainFromDb (raw.outputGainDb));
@@ -141,30 +142,14 @@ void CompressorEngine::designPerTypeFilters (int type) noexcept
     audioPathFilter.design (sampleRate, type);
     activeType = type;
     activeScales = &characterScales (type);
+    characterInputs.forget(); // the type is one of their inputs
 }
 
 //==============================================================================
-void CompressorEngine::applyParameterIntake (const RawParameterValues& raw) noexcept
-{
-    colourOn = v3Enabled;
-
-    // Targets and switches follow from the raw values alone, so values that
-    // read as in the last intake would set only what is set already. Only a
-    // tone move that waited for the tone crossfade still needs its check.
-    if (lastIntakeValid && raw.isIdenticalTo (lastIntake))
-    {
-        if (toneBanks.isPending())
-            toneBanks.check ({ raw.tiltDb, raw.clarityDb, raw.depthDb });
-
-        return;
-    }
-
-    applyMovedParameters (raw);
-}
-
 void CompressorEngine::applyMovedParameters (const RawParameterValues& raw) noexcept
 {
     // The same holds value by value: automation moves a few of them.
+    flagsHeld = false;
     const auto fresh = ! lastIntakeValid;
     const auto moved = [this, &raw, fresh] (float RawParameterValues::*value)
     {
@@ -298,8 +283,8 @@ void CompressorEngine::updateBlockCoefficients (int numSamples, bool stereo) noe
     attackPerSample = autoReleaseOn || peakBlend.isRamping();
 
     // The attack, drive and transformer values of the last block hold while their inputs do.
-    if (characterInputs.unchanged ({ (float) activeType, peakBlend.current(), drive.current(), transformerAmount.current(),
-                                     drift.driveDriftL, drift.driveDriftR }))
+    if (characterInputs.unchanged ({ peakBlend.current(), drive.current(), transformerAmount.current(), drift.driveDriftL,
+                                     drift.driveDriftR }))
         return;
 
     const auto attackMs = attackTimeMs (activeType, peakBlend.current());

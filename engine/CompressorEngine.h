@@ -147,7 +147,7 @@ private:
     void applyOutputFilterIntake (const kiro::engine::RawParameterValues& raw, bool highPassMoved,
                                   bool lowPassMoved) noexcept;
     void snapSmoothersToParameters (const kiro::engine::RawParameterValues& raw) noexcept;
-    BlockFlags deriveBlockFlags() const noexcept;
+    BlockFlags deriveBlockFlags() noexcept;
     void updateBlockCoefficients (int numSamples, bool stereo) noexcept;
     BlockStatistics runCompressorLoop (float* left, float* right, int numSamples, const BlockFlags& flags) noexcept;
     void runInputStages (float* left, float* right, int numSamples, const CompressorPathValues& values) noexcept;
@@ -177,7 +177,7 @@ private:
     kiro::engine::ConversionCache outputGainCache;
     kiro::engine::ConversionCache attackCache;
     kiro::engine::ConversionCache sampleAttackCache; // while the attack is computed per sample
-    kiro::engine::InputBits<6> characterInputs; // of the block's attack, drive and transformer values
+    kiro::engine::InputBits<5> characterInputs; // of the block's attack, drive and transformer values, besides the type
 
     juce::AudioProcessorValueTreeState& parameterTree;
     double sampleRate = 44100.0;
@@ -240,6 +240,8 @@ private:
     float nonFiniteProbe = 0.0f; // NaN once anything non-finite passed a state
     kiro::engine::RawParameterValues lastIntake;
     bool lastIntakeValid = false; // prepare and reset forget the last intake
+    BlockFlags heldFlags;
+    bool flagsHeld = false; // no target moved and nothing ramped since heldFlags were derived
 
     kiro::engine::BlockScratch scratch;
     std::vector<float> outputGainRamp;
@@ -249,10 +251,34 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompressorEngine)
 };
 
-// Inline: returned from a call, the flags would be packed into a register and unpacked again.
-inline CompressorEngine::BlockFlags CompressorEngine::deriveBlockFlags() const noexcept
+// Inline, as is the intake: both run every block and mostly find nothing moved.
+inline void CompressorEngine::applyParameterIntake (const kiro::engine::RawParameterValues& raw) noexcept
+{
+    colourOn = v3Enabled;
+
+    // Targets and switches follow from the raw values alone, so values that
+    // read as in the last intake would set only what is set already. Only a
+    // tone move that waited for the tone crossfade still needs its check.
+    if (lastIntakeValid && raw.isIdenticalTo (lastIntake))
+    {
+        if (toneBanks.isPending())
+            toneBanks.check ({ raw.tiltDb, raw.clarityDb, raw.depthDb });
+
+        return;
+    }
+
+    applyMovedParameters (raw);
+}
+
+// Returned from a call, the flags would be packed into a register and unpacked again.
+inline CompressorEngine::BlockFlags CompressorEngine::deriveBlockFlags() noexcept
 {
     using kiro::engine::amountActivityFloor;
+
+    // They follow from the smoothers' targets and ramps alone, so the flags of
+    // a block in which none of them ramped hold until a target moves.
+    if (flagsHeld)
+        return heldFlags;
 
     BlockFlags flags;
     flags.driveActive = drive.isActiveAbove (amountActivityFloor);
@@ -260,5 +286,7 @@ inline CompressorEngine::BlockFlags CompressorEngine::deriveBlockFlags() const n
     flags.sidechainHpfActive = sidechainHpfOn.isActiveAbove (amountActivityFloor);
     flags.detailActive = detail.isActiveAbove (kiro::engine::detailActivityFloor);
     flags.driveOrTransformerRamping = drive.isRamping() || transformerAmount.isRamping();
+    heldFlags = flags;
+    flagsHeld = ! (flags.driveOrTransformerRamping || sidechainHpfOn.isRamping() || detail.isRamping());
     return flags;
 }

@@ -16,18 +16,21 @@ public:
         forget()); remembers the new ones either way. */
     bool unchanged (const float (&inputs)[numInputs]) noexcept
     {
-        auto differences = remembered ? 0u : 1u;
+        std::uint32_t bits[numInputs];
+        std::memcpy (bits, inputs, sizeof (bits));
 
-        for (int i = 0; i < numInputs; ++i)
-        {
-            std::uint32_t bits;
-            std::memcpy (&bits, &inputs[i], sizeof (bits));
-            differences |= bits ^ last[i];
-            last[i] = bits;
-        }
+        // Compared one by one, each straight from where it is kept; written
+        // only when one moved, which is rare.
+        auto same = remembered;
+        for (int i = 0; i < numInputs && same; ++i)
+            same = bits[i] == last[i];
 
+        if (same)
+            return true;
+
+        std::memcpy (last, bits, sizeof (bits));
         remembered = true;
-        return differences == 0;
+        return false;
     }
 
     void forget() noexcept { remembered = false; }
