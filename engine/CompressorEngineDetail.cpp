@@ -50,8 +50,15 @@ void CompressorEngine::runDetail (float* left, float* right, int numSamples, con
     const GainStage gainStage { gainsL, separateRight ? scratch[BlockScratch::gainR] : gainsL,
                                 scratch[BlockScratch::detailValueDbL], scratch[BlockScratch::detailValueDbR],
                                 detailStage.getGain (0), detailStage.getGain (1), drift.outputDrift };
-    gainStage.process (left, stereo ? right : nullptr, numSamples);
-    detailStage.updateGains (channelLinking (stereo, ! dualMonoSwitch.isDualMono()));
+    const auto lastDetailGains = gainStage.process (left, stereo ? right : nullptr, numSamples);
+    const auto linking = channelLinking (stereo, ! dualMonoSwitch.isDualMono());
+
+    // The gain stage's last detail gains are those of the values the detail
+    // stage ended on: no exp of its own.
+    if (numSamples > 0)
+        detailStage.takeGains (lastDetailGains, linking);
+    else
+        detailStage.updateGains (linking);
 }
 
 void CompressorEngine::runDetailValues (int numSamples, bool stereo, const LinkingSwitch& linkingSwitch,

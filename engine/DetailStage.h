@@ -112,6 +112,14 @@ public:
         gain[1] = linking == ChannelLinking::mono ? gain[0] : gains.right();
     }
 
+    /** updateGains where a pass over the block already took the gains of
+        the values the stage ended on (detailGainFromDb, left and right). */
+    void takeGains (Stereo gains, ChannelLinking linking) noexcept
+    {
+        gain[0] = gains.left();
+        gain[1] = linking == ChannelLinking::mono ? gain[0] : gains.right();
+    }
+
     float getGain (int channel) const noexcept { return gain[channel]; }
     float getValueDb (int channel) const noexcept { return valueDb[channel]; }
     bool getFlag (int channel) const noexcept { return flag[channel]; }

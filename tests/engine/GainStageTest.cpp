@@ -152,31 +152,43 @@ TEST (GainStage, EachSampleTakesItsGainDetailGainAndTheOutputDrift)
     const float detailDbR[samples] { 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f };
     constexpr float drift = 1.01f;
 
-    for (const auto detailActive : { false, true })
+    // The block's last sample either on its own or the last of a group of four.
+    for (const auto count : { samples, 4 })
     {
-        SCOPED_TRACE (detailActive);
-        float left[samples], right[samples];
-        for (int n = 0; n < samples; ++n)
-            left[n] = right[n] = 0.1f * (float) (n + 1);
-
-        const GainStage stage { gainsL, gainsR, detailActive ? detailDbL : nullptr, detailActive ? detailDbR : nullptr,
-                                1.5f, 2.0f, drift };
-        stage.process (left, right, samples);
-
-        for (int n = 0; n < samples; ++n)
+        for (const auto detailActive : { false, true })
         {
-            SCOPED_TRACE (n);
-            const auto x = 0.1f * (float) (n + 1);
-            const auto detailL = detailActive ? std::pow (10.0f, detailDbL[n] / 20.0f) : 1.5f;
-            const auto detailR = detailActive ? std::pow (10.0f, detailDbR[n] / 20.0f) : 2.0f;
-            EXPECT_NEAR (left[n], x * gainsL[n] * detailL * drift, 1.0e-6f);
-            EXPECT_NEAR (right[n], x * gainsR[n] * detailR * drift, 1.0e-6f);
+            SCOPED_TRACE (testing::Message() << count << " samples, detail " << detailActive);
+            float left[samples], right[samples];
+            for (int n = 0; n < samples; ++n)
+                left[n] = right[n] = 0.1f * (float) (n + 1);
+
+            const GainStage stage { gainsL, gainsR, detailActive ? detailDbL : nullptr, detailActive ? detailDbR : nullptr,
+                                    1.5f, 2.0f, drift };
+            const auto lastDetailGains = stage.process (left, right, count);
+
+            for (int n = 0; n < samples; ++n)
+            {
+                SCOPED_TRACE (n);
+                const auto x = 0.1f * (float) (n + 1);
+                const auto detailL = detailActive ? std::pow (10.0f, detailDbL[n] / 20.0f) : 1.5f;
+                const auto detailR = detailActive ? std::pow (10.0f, detailDbR[n] / 20.0f) : 2.0f;
+                EXPECT_NEAR (left[n], n < count ? x * gainsL[n] * detailL * drift : x, 1.0e-6f);
+                EXPECT_NEAR (right[n], n < count ? x * gainsR[n] * detailR * drift : x, 1.0e-6f);
+            }
+
+            // The last sample's detail gains, exactly as the detail stage takes them from its values.
+            const auto last = (size_t) count - 1;
+            const auto expected = detailActive ? detailGainFromDb (FloatLanes::of (detailDbL[last], detailDbR[last]))
+                                               : FloatLanes::of (1.5f, 2.0f);
+            EXPECT_EQ (lastDetailGains.left(), expected.left());
+            EXPECT_EQ (lastDetailGains.right(), expected.right());
         }
     }
 
-    // A mono block touches only its one channel.
+    // A mono block touches only its one channel, and its detail gains are the left ones.
     float mono[samples] { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
-    GainStage { gainsL, gainsR, nullptr, nullptr, 1.0f, 1.0f, 1.0f }.process (mono, nullptr, samples);
+    const auto monoDetailGains = GainStage { gainsL, gainsR, nullptr, nullptr, 1.0f, 2.0f, 1.0f }.process (mono, nullptr, samples);
     for (int n = 0; n < samples; ++n)
         EXPECT_EQ (mono[n], gainsL[n]);
+    EXPECT_EQ (monoDetailGains.right(), 1.0f);
 }
