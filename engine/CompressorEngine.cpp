@@ -112,7 +112,7 @@ void CompressorEngine::reset() noexcept
 
 void CompressorEngine::snapSmoothersToParameters (const RawParameterValues& raw) noexcept
 {
-    flagsHeld = false;
+    flagsHeld = blockRatesHeld = false;
     drive.snapTo (raw.drive);
     inputGain.snapTo (intakeGainFromDb (raw.inputGainDb));
     outputGain.snapTo (intakeGainFromDb (raw.outputGainDb));
@@ -149,12 +149,18 @@ void CompressorEngine::designPerTypeFilters (int type) noexcept
 void CompressorEngine::applyMovedParameters (const RawParameterValues& raw) noexcept
 {
     // The same holds value by value: automation moves a few of them.
-    flagsHeld = false;
     const auto fresh = ! lastIntakeValid;
     const auto moved = [this, &raw, fresh] (float RawParameterValues::*value)
     {
         return fresh || std::memcmp (&(raw.*value), &(lastIntake.*value), sizeof (float)) != 0;
     };
+
+    // What is held lets go only when a value it follows moves.
+    const auto sidechainOrDetailMoved = moved (&RawParameterValues::scHpf) || moved (&RawParameterValues::detail);
+    if (sidechainOrDetailMoved || moved (&RawParameterValues::drive) || moved (&RawParameterValues::trafoOn))
+        flagsHeld = false;
+    if (sidechainOrDetailMoved || moved (&RawParameterValues::releaseMs) || moved (&RawParameterValues::detectorPeak))
+        blockRatesHeld = false;
 
     if (moved (&RawParameterValues::inputGainDb))
         inputGain.setTarget (inputGainCache.get (raw.inputGainDb, intakeGainFromDb));
@@ -237,6 +243,7 @@ void CompressorEngine::applySwitches (const RawParameterValues& raw) noexcept
 
     const auto type = compressorTypeFromParameter (raw.mode);
     autoReleaseOn = isOn (raw.autoRelease);
+    blockRatesHeld = false; // the attack per sample follows the automatic release
     autoGainOn = isOn (raw.autoGainOn);
 
     if (autoReleaseOn != rememberedAutoRelease)
@@ -267,7 +274,7 @@ void CompressorEngine::applySwitches (const RawParameterValues& raw) noexcept
     dualMonoSwitch.setParameter (isOn (raw.dualMono));
 }
 
-void CompressorEngine::updateBlockCoefficients (int numSamples, bool stereo) noexcept
+void CompressorEngine::updateBlockRates (int numSamples) noexcept
 {
     sidechainHpfHz.skip (numSamples);
     detector.updateFollowerTime (sampleRate, releaseMs.target());
@@ -277,10 +284,21 @@ void CompressorEngine::updateBlockCoefficients (int numSamples, bool stereo) noe
     if (detail.isActiveAbove (detailActivityFloor))
         detailStage.updateReleaseCoefficient (releaseMs.target());
 
+    attackPerSample = autoReleaseOn || peakBlend.isRamping();
+
+    // Once nothing they follow ramps and the detector times stand still,
+    // these updates would change nothing until a target moves.
+    blockRatesHeld = ! (sidechainHpfHz.isRamping() || releaseMs.isRamping() || peakBlend.isRamping() || detail.isRamping())
+                  && detector.timesSettledAt (releaseMs.target(), releaseMs.current());
+}
+
+void CompressorEngine::updateBlockCoefficients (int numSamples, bool stereo) noexcept
+{
+    if (! blockRatesHeld)
+        updateBlockRates (numSamples);
+
     if (autoReleaseOn)
         envelopeStage.automaticRelease().updateDetectors (activeType, channelLinking (stereo, ! dualMonoSwitch.isDualMono()));
-
-    attackPerSample = autoReleaseOn || peakBlend.isRamping();
 
     // The attack, drive and transformer values of the last block hold while their inputs do.
     if (characterInputs.unchanged ({ peakBlend.current(), drive.current(), transformerAmount.current(), drift.driveDriftL,

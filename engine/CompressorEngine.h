@@ -149,6 +149,7 @@ private:
     void snapSmoothersToParameters (const kiro::engine::RawParameterValues& raw) noexcept;
     BlockFlags deriveBlockFlags() noexcept;
     void updateBlockCoefficients (int numSamples, bool stereo) noexcept;
+    void updateBlockRates (int numSamples) noexcept;
     BlockStatistics runCompressorLoop (float* left, float* right, int numSamples, const BlockFlags& flags) noexcept;
     void runInputStages (float* left, float* right, int numSamples, const CompressorPathValues& values) noexcept;
     LinkingSwitch runEnvelopeStage (const float* left, const float* right, int numSamples,
@@ -242,6 +243,7 @@ private:
     bool lastIntakeValid = false; // prepare and reset forget the last intake
     BlockFlags heldFlags;
     bool flagsHeld = false; // no target moved and nothing ramped since heldFlags were derived
+    bool blockRatesHeld = false; // the same for the detector times, side-chain high-pass and detail release
 
     kiro::engine::BlockScratch scratch;
     std::vector<float> outputGainRamp;
