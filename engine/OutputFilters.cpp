@@ -75,8 +75,8 @@ void OutputFilters::updateCutoffs (float highPassHz, float lowPassHz, bool force
     const auto newHighPassHz = outputHighPassUpdateHz (highPassHz, sampleRate);
     const auto newLowPassHz = outputLowPassUpdateHz (lowPassHz, sampleRate);
 
-    if (! forced && ! std::isnan (lastHighPassHz) && ! std::isnan (lastLowPassHz)
-        && std::abs (newHighPassHz - lastHighPassHz) <= 0.05f && std::abs (newLowPassHz - lastLowPassHz) <= 0.05f)
+    // Before the first update the last cutoffs are NaN, whose distances compare as moved.
+    if (! forced && std::abs (newHighPassHz - lastHighPassHz) <= 0.05f && std::abs (newLowPassHz - lastLowPassHz) <= 0.05f)
         return;
 
     if (forced || highPass.cutoffHz != newHighPassHz)
