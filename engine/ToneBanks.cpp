@@ -104,11 +104,12 @@ void ToneBanks::processRunningBank (int bank, float* left, float* right, int num
 template <int numBands>
 void ToneBanks::processBands (int bank, const ToneBand* bands, float* left, float* right, int numSamples) noexcept
 {
-    // Local copies, which the stores to the channels cannot reach, stay in registers.
-    StereoBiquad running[numBands];
-
     runVectorised<WideRounding::asBaseline> ([&]
     {
+        // Copies made and written back inside the loop's own function: the
+        // stores to the channels cannot reach them, and nothing clears them first.
+        StereoBiquad running[numBands];
+
         for (int i = 0; i < numBands; ++i)
             running[i] = filters[bank][bands[i]];
 
@@ -126,10 +127,10 @@ void ToneBanks::processBands (int bank, const ToneBand* bands, float* left, floa
             outRight[n] = x.right();
             left[n] = x.left();
         }
-    });
 
-    for (int i = 0; i < numBands; ++i)
-        filters[bank][bands[i]].takeStates (running[i], right != nullptr);
+        for (int i = 0; i < numBands; ++i)
+            filters[bank][bands[i]].takeStates (running[i], right != nullptr);
+    });
 }
 
 void ToneBanks::processCrossfade (float* left, float* right, int numSamples) noexcept
