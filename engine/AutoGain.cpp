@@ -85,26 +85,6 @@ namespace
         return totalGain (gain, compensationGains.get (compensationDb, [] (float db) { return compensationGain (db); }), settings);
     }
 
-    /** Samples [begin, end) times the held totals. */
-    void multiplyHeld (float* left, float* right, int begin, int end, float totalL, float totalR) noexcept
-    {
-        auto n = begin;
-
-        for (; n + 4 <= end; n += 4)
-        {
-            multiplyFour (left + n, FloatLanes::all (totalL));
-            if (right != nullptr)
-                multiplyFour (right + n, FloatLanes::all (totalR));
-        }
-
-        for (; n < end; ++n)
-        {
-            left[n] *= totalL;
-            if (right != nullptr)
-                right[n] *= totalR;
-        }
-    }
-
     /** The glides applied to a block: four samples at a time while they move
         (the four steps' lanes turned into four samples of each glide), one
         at a time for the last few, and held totals once all have arrived.
@@ -166,7 +146,7 @@ namespace
             const auto totalL = heldTotal (glides.lane (gainL), glides.lane (compensationDbL), compensationGains[0], settings);
             const auto totalR = separate ? heldTotal (glides.lane (gainR), glides.lane (compensationDbR), compensationGains[1], settings)
                                          : totalL;
-            multiplyHeld (left, right, begin, numSamples, totalL, totalR);
+            multiplyByGains (left, right, begin, numSamples, totalL, totalR);
         }
 
     private:
@@ -199,9 +179,10 @@ namespace
     };
 } // namespace
 
-void AutoGain::multiplyByHeldTotals (float* left, float* right, int numSamples) const noexcept
+void AutoGain::updateAndProcess (bool autoGainOn, const BlockValues& values, float* left, float* right, int numSamples) noexcept
 {
-    multiplyHeld (left, right, 0, numSamples, heldTotals.left, heldTotals.right);
+    updateBlock (autoGainOn, values);
+    process (left, right, numSamples);
 }
 
 void AutoGain::prepare (double newSampleRate, bool autoGainOn) noexcept
@@ -330,7 +311,7 @@ void AutoGain::applyGlides (float* left, float* right, int numSamples) noexcept
         const auto totalL = heldTotal (state.gainL, state.compensationDbL, heldCompensationGains[0], settings);
         const auto totalR = separate ? heldTotal (state.gainR, state.compensationDbR, heldCompensationGains[1], settings) : totalL;
         heldTotals = { totalL, totalR, separate, true, false };
-        multiplyByHeldTotals (left, right, numSamples);
+        multiplyByGains (left, right, 0, numSamples, totalL, totalR);
 
         if (! separate)
         {

@@ -3,6 +3,7 @@
 #include "engine/AutoGainRules.h"
 #include "engine/AutoGainState.h"
 #include "engine/ConversionCache.h"
+#include "engine/FloatLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,27 @@
 
 namespace kiro::engine
 {
+/** Samples [begin, end) times a gain per channel (`right` null for mono),
+    four at a time while they last. */
+inline void multiplyByGains (float* left, float* right, int begin, int end, float gainL, float gainR) noexcept
+{
+    auto n = begin;
+
+    for (; n + 4 <= end; n += 4)
+    {
+        (FloatLanes::load (left + n) * FloatLanes::all (gainL)).store (left + n);
+        if (right != nullptr)
+            (FloatLanes::load (right + n) * FloatLanes::all (gainR)).store (right + n);
+    }
+
+    for (; n < end; ++n)
+    {
+        left[n] *= gainL;
+        if (right != nullptr)
+            right[n] *= gainR;
+    }
+}
+
 /** Make-up gain that follows the threshold and the character settings, and
     compensation of the input gain so that turning it changes the loudness
     little. Targets are set once per block from the block's statistics; the
@@ -34,15 +56,25 @@ public:
     /** Gains 1, compensations 0, no fast mode, fingerprint forgotten. */
     void reset (bool autoGainOn) noexcept;
 
+    /** updateBlock and process in one: most blocks find the settings and the
+        totals as held and only multiply, inline. */
+    void processBlock (bool autoGainOn, const BlockValues& values, float* left, float* right, int numSamples) noexcept
+    {
+        if (! holdsBlock (autoGainOn, values, right))
+            return updateAndProcess (autoGainOn, values, left, right, numSamples);
+
+        if (! heldTotals.leaveAlone)
+            multiplyByGains (left, right, 0, numSamples, heldTotals.left, heldTotals.right);
+    }
+
     /** Targets, fingerprint and fast mode for the block. */
     void updateBlock (bool autoGainOn, const BlockValues& values) noexcept
     {
         // Settings as the last block's: only the compensation of a boosted
         // input reads the block's reductions; all else would come out the same.
-        if (settingsHeld && autoGainOn == on && values.perChannel == perChannel
-            && haveSameBits (values.settings, heldSettings))
+        if (holdsSettings (autoGainOn, values))
         {
-            if (autoGainOn && values.settings.inputGainDb > 0.0f)
+            if (readsReductions (autoGainOn, values))
                 updateCompensationTargets (values);
 
             return;
@@ -61,7 +93,7 @@ public:
                 return;
 
             if (heldTotals.separate == (perChannel && right != nullptr))
-                return multiplyByHeldTotals (left, right, numSamples);
+                return multiplyByGains (left, right, 0, numSamples, heldTotals.left, heldTotals.right);
         }
 
         if (isSettledOff())
@@ -93,6 +125,24 @@ public:
     };
 
 private:
+    bool holdsSettings (bool autoGainOn, const BlockValues& values) const noexcept
+    {
+        return settingsHeld && autoGainOn == on && values.perChannel == perChannel && haveSameBits (values.settings, heldSettings);
+    }
+
+    static bool readsReductions (bool autoGainOn, const BlockValues& values) noexcept
+    {
+        return autoGainOn && values.settings.inputGainDb > 0.0f;
+    }
+
+    /** Whether updateBlock would change nothing and process would take the held totals. */
+    bool holdsBlock (bool autoGainOn, const BlockValues& values, const float* right) const noexcept
+    {
+        return heldTotals.valid && holdsSettings (autoGainOn, values) && ! readsReductions (autoGainOn, values)
+            && (heldTotals.leaveAlone || heldTotals.separate == (perChannel && right != nullptr));
+    }
+
+    void updateAndProcess (bool autoGainOn, const BlockValues& values, float* left, float* right, int numSamples) noexcept;
     bool isSettledOff() const noexcept
     {
         return ! on && std::abs (state.gainL - 1.0f) <= 1.0e-5f && std::abs (state.gainR - 1.0f) <= 1.0e-5f
@@ -102,7 +152,6 @@ private:
     GlideSettings glideSettings() const noexcept;
     void applyGlides (float* left, float* right, int numSamples) noexcept;
     void applyMovingGlides (float* left, float* right, int numSamples, bool separate) noexcept;
-    void multiplyByHeldTotals (float* left, float* right, int numSamples) const noexcept;
     void updateForNewSettings (bool autoGainOn, const BlockValues& values) noexcept;
     void updateMakeUp (const AutoGainSettings& settings) noexcept;
     void updateCompensationTargets (const BlockValues& values) noexcept;

@@ -31,6 +31,5 @@ void CompressorEngine::applyAutoGain (float* left, float* right, int numSamples,
         right != nullptr && dualMonoSwitch.isDualMono()
     };
 
-    autoGain.updateBlock (autoGainOn, values);
-    autoGain.process (left, right, numSamples);
+    autoGain.processBlock (autoGainOn, values, left, right, numSamples);
 }
