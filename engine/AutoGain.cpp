@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 
 namespace kiro::engine
@@ -47,11 +49,29 @@ namespace
 
     constexpr int gainL = 0, gainR = 1, compensationDbL = 2, compensationDbR = 3;
 
-    /** Joined in registers: four narrow stores read back as one wide load
-        would wait for the stores to drain. */
-    FloatLanes lanesOf (float gainLeft, float gainRight, float compensationLeft, float compensationRight) noexcept
+    /** Four of the state's floats that lie side by side in lane order, from
+        the one at `offset`: read through the state's bytes, as one load. */
+    FloatLanes lanesAt (const AutoGainState& state, std::size_t offset) noexcept
     {
-        return FloatLanes::joinLowHalves (FloatLanes::of (gainLeft, gainRight), FloatLanes::of (compensationLeft, compensationRight));
+        float lanes[4];
+        std::memcpy (lanes, reinterpret_cast<const unsigned char*> (&state) + offset, sizeof (lanes));
+        return FloatLanes::load (lanes);
+    }
+
+    void storeLanesAt (AutoGainState& state, std::size_t offset, FloatLanes values) noexcept
+    {
+        float lanes[4];
+        values.store (lanes);
+        std::memcpy (reinterpret_cast<unsigned char*> (&state) + offset, lanes, sizeof (lanes));
+    }
+
+    /** Linked, the right lanes repeat the left ones. */
+    FloatLanes leftLanesTwice (FloatLanes lanes) noexcept { return FloatLanes::joinChannels (lanes, lanes.swapNeighbours()); }
+
+    /** The lanes' own fall and rise coefficients. */
+    FloatLanes lanesOf (float gain, float compensation) noexcept
+    {
+        return FloatLanes::joinLowHalves (FloatLanes::all (gain), FloatLanes::all (compensation));
     }
 
     // Inline, so that the glide loop keeps the exp's constants in registers.
@@ -179,9 +199,10 @@ namespace
     };
 } // namespace
 
-void AutoGain::updateAndProcess (bool autoGainOn, const BlockValues& values, float* left, float* right, int numSamples) noexcept
+void AutoGain::updateAndProcess (bool settingsAsHeld, bool autoGainOn, const BlockValues& values, float* left, float* right,
+                                  int numSamples) noexcept
 {
-    updateBlock (autoGainOn, values);
+    updateBlock (settingsAsHeld, autoGainOn, values);
     process (left, right, numSamples);
 }
 
@@ -301,9 +322,16 @@ AutoGain::GlideSettings AutoGain::glideSettings() const noexcept
 
 void AutoGain::applyGlides (float* left, float* right, int numSamples) noexcept
 {
+    // One call for the whole block, set-up included: nothing to hand over to the loop.
+    // The wide form rounds as the baseline does: the glides' values are the same either way.
+    runVectorised<WideRounding::asBaseline> ([this, left, right, numSamples] { glideBlock (left, right, numSamples); });
+}
+
+void AutoGain::glideBlock (float* left, float* right, int numSamples) noexcept
+{
     const auto separate = perChannel && right != nullptr;
 
-    // Settled glides, as most blocks find them, keep the last block's totals.
+    // Settled glides keep their totals for the blocks after.
     if (state.gainL == state.targetL && state.compensationDbL == state.compensationTargetDbL
         && (! separate || (state.gainR == state.targetR && state.compensationDbR == state.compensationTargetDbR)))
     {
@@ -323,43 +351,31 @@ void AutoGain::applyGlides (float* left, float* right, int numSamples) noexcept
     }
 
     heldTotals.valid = false;
-    // One call for the whole block, set-up included: nothing to hand over to the loop.
-    // The wide form rounds as the baseline does: the glides' values are the same either way.
-    runVectorised<WideRounding::asBaseline> ([this, left, right, numSamples, separate]
-                                             { applyMovingGlides (left, right, numSamples, separate); });
+    applyMovingGlides (left, right, numSamples, separate);
 }
 
 void AutoGain::applyMovingGlides (float* left, float* right, int numSamples, bool separate) noexcept
 {
     const auto settings = glideSettings();
-    const auto rightOr = [separate] (float valueR, float valueL) { return separate ? valueR : valueL; };
+    const auto values = lanesAt (state, offsetof (AutoGainState, gainL));
+    const auto targets = lanesAt (state, offsetof (AutoGainState, targetL));
 
     // A step lands between the value and its target (the coefficient is far
     // below 1/2), so a glide never passes its target, and the coefficient
     // chosen by the side it starts on holds for the block.
     Glides glides;
-    glides.value = lanesOf (state.gainL, rightOr (state.gainR, state.gainL), state.compensationDbL,
-                            rightOr (state.compensationDbR, state.compensationDbL));
-    glides.target = lanesOf (state.targetL, rightOr (state.targetR, state.targetL), state.compensationTargetDbL,
-                             rightOr (state.compensationTargetDbR, state.compensationTargetDbL));
-    glides.coefficient = selectGreater (glides.value, glides.target,
-                                        lanesOf (settings.fall, settings.fall, settings.compensationFall, settings.compensationFall),
-                                        lanesOf (settings.rise, settings.rise, settings.compensationRise, settings.compensationRise));
+    glides.value = separate ? values : leftLanesTwice (values);
+    glides.target = separate ? targets : leftLanesTwice (targets);
+    glides.coefficient = selectGreater (glides.value, glides.target, lanesOf (settings.fall, settings.compensationFall),
+                                        lanesOf (settings.rise, settings.compensationRise));
 
-    // The lanes' own values, read before they are joined.
-    const auto compensationsArrived = state.compensationDbL == state.compensationTargetDbL
-                                   && rightOr (state.compensationDbR, state.compensationDbL)
-                                          == rightOr (state.compensationTargetDbR, state.compensationTargetDbL);
+    const auto compensationsArrived = FloatLanes::allOf (FloatLanes::equal (glides.value.highHalf(), glides.target.highHalf()));
     GlidePass pass { glides, settings, separate, compensationsArrived, heldCompensationGains };
     const auto moved = pass.applyWhileMoving (left, right, numSamples);
     pass.applyHeld (left, right, moved, numSamples);
 
-    float values[4];
-    glides.value.store (values);
-    state.gainL = values[gainL];
-    state.gainR = values[separate ? gainR : gainL];
-    state.compensationDbL = values[compensationDbL];
-    state.compensationDbR = values[separate ? compensationDbR : compensationDbL];
+    // Linked, the right lanes glided as the left ones did.
+    storeLanesAt (state, offsetof (AutoGainState, gainL), glides.value);
 }
 
 } // namespace kiro::engine

@@ -60,8 +60,10 @@ public:
         totals as held and only multiply, inline. */
     void processBlock (bool autoGainOn, const BlockValues& values, float* left, float* right, int numSamples) noexcept
     {
-        if (! holdsBlock (autoGainOn, values, right))
-            return updateAndProcess (autoGainOn, values, left, right, numSamples);
+        const auto settingsAsHeld = holdsSettings (autoGainOn, values);
+
+        if (! (settingsAsHeld && holdsTotals (autoGainOn, values, right)))
+            return updateAndProcess (settingsAsHeld, autoGainOn, values, left, right, numSamples);
 
         if (! heldTotals.leaveAlone)
             multiplyByGains (left, right, 0, numSamples, heldTotals.left, heldTotals.right);
@@ -70,17 +72,7 @@ public:
     /** Targets, fingerprint and fast mode for the block. */
     void updateBlock (bool autoGainOn, const BlockValues& values) noexcept
     {
-        // Settings as the last block's: only the compensation of a boosted
-        // input reads the block's reductions; all else would come out the same.
-        if (holdsSettings (autoGainOn, values))
-        {
-            if (readsReductions (autoGainOn, values))
-                updateCompensationTargets (values);
-
-            return;
-        }
-
-        updateForNewSettings (autoGainOn, values);
+        updateBlock (holdsSettings (autoGainOn, values), autoGainOn, values);
     }
 
     /** Multiplies the wet block by the make-up and compensation.
@@ -135,14 +127,26 @@ private:
         return autoGainOn && values.settings.inputGainDb > 0.0f;
     }
 
-    /** Whether updateBlock would change nothing and process would take the held totals. */
-    bool holdsBlock (bool autoGainOn, const BlockValues& values, const float* right) const noexcept
+    /** With the settings as held: whether updateBlock would change nothing
+        and process would take the held totals. */
+    bool holdsTotals (bool autoGainOn, const BlockValues& values, const float* right) const noexcept
     {
-        return heldTotals.valid && holdsSettings (autoGainOn, values) && ! readsReductions (autoGainOn, values)
+        return heldTotals.valid && ! readsReductions (autoGainOn, values)
             && (heldTotals.leaveAlone || heldTotals.separate == (perChannel && right != nullptr));
     }
 
-    void updateAndProcess (bool autoGainOn, const BlockValues& values, float* left, float* right, int numSamples) noexcept;
+    void updateBlock (bool settingsAsHeld, bool autoGainOn, const BlockValues& values) noexcept
+    {
+        // Settings as the last block's: only the compensation of a boosted
+        // input reads the block's reductions; all else would come out the same.
+        if (! settingsAsHeld)
+            updateForNewSettings (autoGainOn, values);
+        else if (readsReductions (autoGainOn, values))
+            updateCompensationTargets (values);
+    }
+
+    void updateAndProcess (bool settingsAsHeld, bool autoGainOn, const BlockValues& values, float* left, float* right,
+                           int numSamples) noexcept;
     bool isSettledOff() const noexcept
     {
         return ! on && std::abs (state.gainL - 1.0f) <= 1.0e-5f && std::abs (state.gainR - 1.0f) <= 1.0e-5f
@@ -151,6 +155,7 @@ private:
 
     GlideSettings glideSettings() const noexcept;
     void applyGlides (float* left, float* right, int numSamples) noexcept;
+    void glideBlock (float* left, float* right, int numSamples) noexcept;
     void applyMovingGlides (float* left, float* right, int numSamples, bool separate) noexcept;
     void updateForNewSettings (bool autoGainOn, const BlockValues& values) noexcept;
     void updateMakeUp (const AutoGainSettings& settings) noexcept;

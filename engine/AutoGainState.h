@@ -1,24 +1,31 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 
 namespace kiro::engine
 {
-/** The auto-gain's make-up gains (linear) and input compensations (dB). */
+/** The auto-gain's make-up gains (linear) and input compensations (dB).
+    The values and their targets each lie side by side in the glides' lane
+    order, so that each is one load and one store for the glides. */
 struct AutoGainState
 {
     float gainL = 1.0f;
-    float targetL = 1.0f;
     float gainR = 1.0f;
-    float targetR = 1.0f;
     float compensationDbL = 0.0f;
-    float compensationTargetDbL = 0.0f;
     float compensationDbR = 0.0f;
+    float targetL = 1.0f;
+    float targetR = 1.0f;
+    float compensationTargetDbL = 0.0f;
     float compensationTargetDbR = 0.0f;
     int fastCountdownSamples = 0;
 
     void reset() noexcept { *this = AutoGainState {}; }
 };
+
+static_assert (offsetof (AutoGainState, compensationDbR) == offsetof (AutoGainState, gainL) + 3 * sizeof (float)
+                   && offsetof (AutoGainState, compensationTargetDbR) == offsetof (AutoGainState, targetL) + 3 * sizeof (float),
+               "values and targets in lane order");
 
 /** A copy of the auto-gain state that the message thread may read at any
     time for the debug panel; published once per internal block. */
