@@ -233,6 +233,7 @@ void AutoGain::reset (bool autoGainOn) noexcept
 
 void AutoGain::updateForNewSettings (bool autoGainOn, const BlockValues& values) noexcept
 {
+    ++state.revision;
     heldTotals.valid = false;
     on = autoGainOn;
     perChannel = values.perChannel;
@@ -300,6 +301,7 @@ void AutoGain::updateMakeUp (const AutoGainSettings& settings) noexcept
 
 void AutoGain::updateCompensationTargets (const BlockValues& values) noexcept
 {
+    ++state.revision;
     heldTotals.valid = false;
     const auto g = values.settings.inputGainDb;
     const auto curveAtFullScale = makeUpCurveAtFullScaleDb;
@@ -329,6 +331,7 @@ void AutoGain::applyGlides (float* left, float* right, int numSamples) noexcept
 
 void AutoGain::glideBlock (float* left, float* right, int numSamples) noexcept
 {
+    ++state.revision;
     const auto separate = perChannel && right != nullptr;
 
     // Settled glides keep their totals for the blocks after.

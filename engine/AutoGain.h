@@ -97,7 +97,11 @@ public:
     /** The fast-mode countdown falls by the block length. */
     void endBlock (int numSamples) noexcept
     {
-        state.fastCountdownSamples = std::max (state.fastCountdownSamples - numSamples, 0);
+        if (state.fastCountdownSamples > 0)
+        {
+            state.fastCountdownSamples = std::max (state.fastCountdownSamples - numSamples, 0);
+            ++state.revision;
+        }
     }
 
     const AutoGainState& getState() const noexcept { return state; }

@@ -389,3 +389,53 @@ TEST (AutoGain, TargetsFollowTheCharacterFromBlockToBlockAndAcrossAReset)
     autoGain.reset (true);
     EXPECT_EQ (targetAfter (autoGain, blockValues (-30.0f)), freshTarget (blockValues (-30.0f)));
 }
+
+TEST (AutoGain, ThePublishedDebugValuesFollowTheStateThroughGlidesSettlingAndResets)
+{
+    AutoGain autoGain;
+    AutoGainDebugValues published;
+    autoGain.prepare (fs, false);
+    published.publish (autoGain.getState());
+
+    const auto expectPublished = [&]
+    {
+        const auto& state = autoGain.getState();
+        EXPECT_EQ (published.gainL.load(), state.gainL);
+        EXPECT_EQ (published.gainR.load(), state.gainR);
+        EXPECT_EQ (published.targetL.load(), state.targetL);
+        EXPECT_EQ (published.targetR.load(), state.targetR);
+        EXPECT_EQ (published.compensationDbL.load(), state.compensationDbL);
+        EXPECT_EQ (published.compensationDbR.load(), state.compensationDbR);
+        EXPECT_EQ (published.fastCountdownSamples.load(), state.fastCountdownSamples);
+    };
+
+    // On, then off until settled, a setting moved while off (the fast mode
+    // counts down while nothing else moves), then on again with a boost,
+    // across a reset.
+    const struct
+    {
+        bool on;
+        float thresholdDb, inputGainDb;
+        int blocks;
+    } phases[] { { true, -18.0f, 0.0f, 200 }, { false, -18.0f, 0.0f, 400 }, { false, -24.0f, 0.0f, 5 }, { true, -24.0f, 6.0f, 30 } };
+
+    for (const auto resetFirst : { false, true })
+    {
+        if (resetFirst)
+        {
+            autoGain.reset (true);
+            published.publish (autoGain.getState());
+            expectPublished();
+        }
+
+        for (const auto& phase : phases)
+        {
+            for (int block = 0; block < phase.blocks; ++block)
+            {
+                runBlocks (autoGain, phase.on, blockValues (phase.thresholdDb, phase.inputGainDb), 1);
+                published.publish (autoGain.getState());
+                expectPublished();
+            }
+        }
+    }
+}
