@@ -19,9 +19,15 @@ struct BlockRamp
         if (! smoother.isRamping())
             return { nullptr, smoother.current() };
 
-        for (int n = 0; n < numSamples; ++n)
-            storage[n] = smoother.nextIfRamping();
+        // A local copy steps: as far as the compiler knows the storage could
+        // hold the smoother itself, whose value and count would then go to
+        // memory and back at every step.
+        auto stepping = smoother;
 
+        for (int n = 0; n < numSamples; ++n)
+            storage[n] = stepping.nextIfRamping();
+
+        smoother = stepping;
         return { storage, 0.0f };
     }
 
