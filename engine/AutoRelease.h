@@ -149,10 +149,11 @@ public:
         using Detector = DetectorLanes;
 
         /** `slow` and `rise` give the transient ratio, worked out only where
-            the sample reads it; the stages take their shares of the release
-            time from the crest factor when their release starts. */
+            the sample reads it; the stages take their fractions from the
+            crest factor when their release starts (setFractionsOf). */
+        template <typename SetFractions>
         float step (Detector& detector, ReleaseStages& stages, float level, float envelope, float crest,
-                    float slow, float rise, float floor, float releaseMs) noexcept;
+                    float slow, float rise, float floor, float releaseMs, SetFractions&& setFractionsOf) noexcept;
 
         /** One channel of the per-channel (dual mono or mono) envelopes. */
         void runChannel (EnvelopeState& envelopes, int channel, float level, float crest, float floor,
@@ -198,11 +199,10 @@ private:
         return unit * lanesOf (0.0f, 0.2f, 0.35f * 0.88f, 0.0f);
     }
 
-    /** Spiky material lengthens the first release stage and, more, the second. */
-    static void startStages (ReleaseStages& stages, double sampleRate, float releaseMs, float spikiness) noexcept
+    static void setFractions (ReleaseStages& stages, float spikiness) noexcept
     {
-        startReleaseStages (stages, sampleRate, releaseMs, std::clamp (0.3f + (-0.05f + 0.10f * spikiness), 0.05f, 0.6f),
-                            std::clamp (0.2f + (-0.10f + 0.25f * spikiness), 0.05f, 0.5f));
+        stages.fraction1 = std::clamp (0.3f + (-0.05f + 0.10f * spikiness), 0.05f, 0.6f);
+        stages.fraction2 = std::clamp (0.2f + (-0.10f + 0.25f * spikiness), 0.05f, 0.5f);
     }
 
     /** r within 0..1, or NaN when slow is not finite: slow is never below 0
@@ -276,8 +276,10 @@ void AutoRelease::Pass<linking>::finish() noexcept
 }
 
 template <ChannelLinking linking>
+template <typename SetFractions>
 forcedinline float AutoRelease::Pass<linking>::step (Detector& detector, ReleaseStages& stages, float level, float envelope,
-                                                     float crest, float slow, float rise, float floor, float releaseMs) noexcept
+                                                     float crest, float slow, float rise, float floor, float releaseMs,
+                                                     SetFractions&& setFractionsOf) noexcept
 {
     // onePole in every lane; the attack that follows waits for the targets,
     // so each is one multiply-add of the crest factor.
@@ -295,7 +297,11 @@ forcedinline float AutoRelease::Pass<linking>::step (Detector& detector, Release
         return envelope;
 
     if (stages.stage == 0)
-        startStages (stages, sampleRate, releaseMs, spikinessOf (crest));
+    {
+        // Spiky material lengthens the first release stage and, more, the second.
+        setFractionsOf (stages, spikinessOf (crest));
+        startReleaseStages (stages, sampleRate, releaseMs);
+    }
 
     // A fresh rise releases stage 1 fast; steady material releases late stages slowly.
     const auto ratio = transientRatio (slow, rise);
@@ -310,7 +316,8 @@ forcedinline void AutoRelease::Pass<linking>::runChannel (EnvelopeState& envelop
     const auto slow = channel == left ? slowAndFast.left() : slowAndFast.right();
     const auto fast = channel == left ? slowAndFast.highHalf().left() : slowAndFast.highHalf().right();
     envelopes.envelope[channel] = step (detectors[channel], envelopes.stages[channel], level, envelopes.envelope[channel], crest,
-                                        slow, fast - slow, floor, releaseMs);
+                                        slow, fast - slow, floor, releaseMs,
+                                        [] (ReleaseStages& stages, float spikiness) { setFractions (stages, spikiness); });
 }
 
 template <ChannelLinking linking>
@@ -328,15 +335,22 @@ forcedinline void AutoRelease::Pass<linking>::process (EnvelopeState& envelopes,
     {
         const auto crest = std::max (crests.left(), crests.right());
         const auto level = std::max (in.levelL, in.levelR);
+        auto& stagesL = envelopes.stages[left];
+        auto& stagesR = envelopes.stages[right];
 
         const auto fast = slowAndFast.highHalf();
         const auto rises = fast - slowAndFast;
         const auto slow = std::max (slowAndFast.left(), slowAndFast.right());
         const auto rise = std::max (rises.left(), rises.right());
 
-        // Linked, the left stages count for both channels.
-        const auto envelope = step (detectors[0], envelopes.stages[left], level, envelopes.linkedEnvelope, crest, slow, rise,
-                                    floor, in.releaseMs);
+        const auto envelope = step (detectors[0], stagesL, level, envelopes.linkedEnvelope, crest, slow, rise, floor, in.releaseMs,
+                                    [&stagesR] (ReleaseStages& stages, float spikiness)
+                                    {
+                                        // Linked, both channels keep the fractions.
+                                        setFractions (stages, spikiness);
+                                        stagesR.fraction1 = stages.fraction1;
+                                        stagesR.fraction2 = stages.fraction2;
+                                    });
         envelopes.linkedEnvelope = envelope;
         envelopes.envelope[left] = envelopes.envelope[right] = envelope;
     }

@@ -18,21 +18,18 @@ struct AutomaticReleaseCoefficients
     float transientRatio = 1.0f; // r: near 1 steady or falling, 0.5 or below on a rise
     int holdSamples = 0;
     int shortestSecondHoldCap = 0; // the cap at r = 0, when known: no longer cap applies below it
-    float fraction1 = 0.3f;        // the release time's shares of stages 1 and 2
-    float fraction2 = 0.2f;
 };
 
-/** Starts the release stages with the shares of stages 1 and 2. The
-    out-of-line start works on a stages of its own, so the caller's never has
-    its address taken and a pass can keep it in registers; start sets the
-    counter, stage 2's length and the stage. */
-inline void startReleaseStages (ReleaseStages& stages, double sampleRate, float releaseMs, float fraction1,
-                                float fraction2) noexcept
+/** Starts the release stages. The out-of-line start works on a stages of
+    its own, so the caller's never has its address taken and a pass can keep
+    it in registers; start sets the lengths, the counter and the stage. */
+inline void startReleaseStages (ReleaseStages& stages, double sampleRate, float releaseMs) noexcept
 {
     ReleaseStages started;
-    started.start (sampleRate, releaseMs, fraction1, fraction2);
+    started.start (sampleRate, releaseMs, stages.fraction1, stages.fraction2);
     stages.stage = started.stage;
     stages.stageCounter = started.stageCounter;
+    stages.stage1Length = started.stage1Length;
     stages.stage2Length = started.stage2Length;
 }
 
@@ -114,7 +111,7 @@ inline float automaticReleaseStep (float level, float envelope, ReleaseStages& s
         return envelope;
 
     if (stages.stage == 0)
-        startReleaseStages (stages, sampleRate, releaseMs, c.fraction1, c.fraction2);
+        startReleaseStages (stages, sampleRate, releaseMs);
 
     return automaticReleaseStageStep (level, envelope, stages, c.stage1, c.stage3, c.floor, ratio);
 }

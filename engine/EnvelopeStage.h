@@ -131,8 +131,8 @@ public:
         }
 
         /** Writes back what moved: linked, the manual release moves only the
-            envelopes, the automatic one the left stages as well; a mono pass
-            leaves the right stages alone. */
+            envelopes, the automatic one the left stages as well (and the
+            right fractions); a mono pass leaves the right stages alone. */
         void finish() noexcept
         {
             auto& owner = stage->envelopes;
@@ -145,7 +145,14 @@ public:
                 writeBack (owner.stages[0], envelopes.stages[0]);
 
                 if constexpr (linking == ChannelLinking::dualMono)
+                {
                     writeBack (owner.stages[1], envelopes.stages[1]);
+                }
+                else if constexpr (linking == ChannelLinking::linked)
+                {
+                    owner.stages[1].fraction1 = envelopes.stages[1].fraction1;
+                    owner.stages[1].fraction2 = envelopes.stages[1].fraction2;
+                }
 
                 release.finish();
             }
@@ -169,7 +176,10 @@ public:
             to.secondHoldCounter = from.secondHoldCounter;
             to.stage = from.stage;
             to.stageCounter = from.stageCounter;
+            to.stage1Length = from.stage1Length;
             to.stage2Length = from.stage2Length;
+            to.fraction1 = from.fraction1;
+            to.fraction2 = from.fraction2;
         }
 
         static Release releaseOf (EnvelopeStage& owner) noexcept

@@ -18,8 +18,9 @@ void ReleaseStages::start (double sampleRate, float releaseMs, float f1, float f
         return std::max (nearestInt ((double) ms * sampleRate / 1000.0), 1);
     };
 
-    stageCounter = lengthFor (f1);
+    stage1Length = lengthFor (f1);
     stage2Length = lengthFor (f2);
+    stageCounter = stage1Length;
     stage = 1;
 }
 } // namespace kiro::engine

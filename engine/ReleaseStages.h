@@ -12,8 +12,11 @@ struct ReleaseStages
     int holdCounter = 0;
     int secondHoldCounter = 0;
     std::uint8_t stage = 0; // 0 idle, then 1, 2, 3
-    int stageCounter = 0;   // samples left of stage 1 or 2
+    int stageCounter = 0;
+    int stage1Length = 0;
     int stage2Length = 0;
+    float fraction1 = 0.3f;
+    float fraction2 = 0.2f;
 
     void reset() noexcept { *this = ReleaseStages {}; }
 
@@ -24,7 +27,7 @@ struct ReleaseStages
     }
 
     /** Splits the release time into stage lengths by the two fractions and
-        enters stage 1, its length on the counter. */
+        enters stage 1. */
     void start (double sampleRate, float releaseMs, float f1, float f2) noexcept;
 
     /** One sample of stages 1 and 2; stage 3 lasts until the next attack. */

@@ -90,7 +90,9 @@ TEST (AutomaticReleaseStep, AttackGrowsWithTheJumpButStopsAtTheLevel)
 TEST (AutomaticReleaseStep, HoldsThenReleasesThroughThreeStages)
 {
     ReleaseStages stages;
-    auto c = coefficients (16); // stage shares 0.3 and 0.2
+    stages.fraction1 = 0.3f;
+    stages.fraction2 = 0.2f;
+    auto c = coefficients (16);
     c.attack = 0.0f; // lands on the level at once
     auto envelope = automaticReleaseStep (1.0f, 0.0f, stages, c, fs, 100.0f);
     ASSERT_EQ (envelope, 1.0f);
@@ -103,7 +105,7 @@ TEST (AutomaticReleaseStep, HoldsThenReleasesThroughThreeStages)
 
     // Stage 1 (30 ms of the 100 ms release): the stage-1 coefficient, as it is slower than the floor.
     envelope = automaticReleaseStep (0.0f, envelope, stages, c, fs, 100.0f);
-    EXPECT_EQ (stages.stageCounter, 1439); // stage 1 lasts 1440 samples, one of them gone
+    EXPECT_EQ (stages.stage1Length, 1440);
     EXPECT_EQ (stages.stage2Length, 960);
     EXPECT_FLOAT_EQ (envelope, 0.999f);
 

@@ -56,7 +56,7 @@ TEST (ReleaseStages, StagesSplitTheReleaseTimeAndRunOneAfterTheOther)
 {
     ReleaseStages stages;
     stages.start (48000.0, 100.0f, 0.3f, 0.2f);
-    EXPECT_EQ (stages.stageCounter, 1440); // stage 1's length
+    EXPECT_EQ (stages.stage1Length, 1440);
     EXPECT_EQ (stages.stage2Length, 960);
 
     const auto advance = [&] (int samples) { for (int n = 0; n < samples; ++n) stages.advance(); };
@@ -71,10 +71,10 @@ TEST (ReleaseStages, StagesSplitTheReleaseTimeAndRunOneAfterTheOther)
 
     // Fractions are held to their ranges and their sum to 0.9; a stage lasts at least a sample.
     stages.start (48000.0, 1000.0f, 0.9f, 0.9f);
-    EXPECT_EQ (stages.stageCounter, 23564); // 0.6 x 0.9/1.1 x 1000 ms
+    EXPECT_EQ (stages.stage1Length, 23564); // 0.6 x 0.9/1.1 x 1000 ms
     EXPECT_EQ (stages.stage2Length, 19636);
     stages.start (48000.0, 0.001f, 0.3f, 0.2f);
-    EXPECT_EQ (stages.stageCounter, 48);
+    EXPECT_EQ (stages.stage1Length, 48);
 }
 
 TEST (SidechainFilters, HighPassWorksFrom20HzAndRedesignsOnlyOnRealMoves)
