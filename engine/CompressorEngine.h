@@ -105,14 +105,6 @@ private:
         {
             return { left.deepestDb, right.deepestDb, left.sumDb, right.sumDb, right.sumOfLargerDb };
         }
-
-        /** A mono block's right channel is its left one. */
-        void copyLeftToRight() noexcept
-        {
-            minGainReductionDbR = minGainReductionDbL;
-            reductionSumR = reductionSumL;
-            reductionSumMax = reductionSumL;
-        }
     };
 
     /** The compressor path's settings for a block, each smoother stepped once

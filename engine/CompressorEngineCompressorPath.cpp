@@ -92,7 +92,7 @@ void transformerPostStage (float* left, float* right, int numSamples, float amou
 } // namespace
 
 inline void CompressorEngine::runPostStages (float* left, float* right, int numSamples, const BlockFlags& flags,
-                                      const CompressorPathValues& values) noexcept
+                                             const CompressorPathValues& values) noexcept
 {
     // The transformer's post-stage has no memory, so it runs over the whole
     // block before the tone banks do.
@@ -185,7 +185,9 @@ inline CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* 
     outputs.gainStage[1] = { detailActive || ! stereo || separateRight ? nullptr : right, detailStage.getGain (1) };
     outputs.outputDrift = drift.outputDrift;
     const auto totalsL = computer.process (numSamples, values.type, outputs);
-    auto totalsR = totalsL;
+    // A mono block's right channel is its left one, as is a stereo block's
+    // that shares the left gains (one channel's sum is its sum of the larger).
+    auto statistics = BlockStatistics::of (totalsL, totalsL);
 
     if (separateRight)
     {
@@ -195,14 +197,10 @@ inline CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* 
         outputs.gains = detailActive ? scratch[BlockScratch::gainR] : nullptr;
         outputs.gainStage[0] = { detailActive ? nullptr : right, detailStage.getGain (1) };
         computer.process (numSamples, values.type, outputs);
-        totalsR = BlockGainComputer::takeFirstWhereEnvelopesAgree (envelopesL, envelopesR, scratch[BlockScratch::changeDbL],
-                                                                   scratch[BlockScratch::changeDbR], numSamples);
+        statistics = BlockStatistics::of (totalsL, BlockGainComputer::takeFirstWhereEnvelopesAgree (
+                                                       envelopesL, envelopesR, scratch[BlockScratch::changeDbL],
+                                                       scratch[BlockScratch::changeDbR], numSamples));
     }
-
-    auto statistics = BlockStatistics::of (totalsL, totalsR);
-
-    if (! stereo)
-        statistics.copyLeftToRight();
 
     const auto switchesInBlock = linkingSwitch.sample >= 0 && linkingSwitch.sample < numSamples;
 
