@@ -155,12 +155,7 @@ void CompressorEngine::applyMovedParameters (const RawParameterValues& raw) noex
         return fresh || std::memcmp (&(raw.*value), &(lastIntake.*value), sizeof (float)) != 0;
     };
 
-    // What is held lets go only when a value it follows moves.
-    const auto sidechainOrDetailMoved = moved (&RawParameterValues::scHpf) || moved (&RawParameterValues::detail);
-    if (sidechainOrDetailMoved || moved (&RawParameterValues::drive) || moved (&RawParameterValues::trafoOn))
-        flagsHeld = false;
-    if (sidechainOrDetailMoved || moved (&RawParameterValues::releaseMs) || moved (&RawParameterValues::detectorPeak))
-        blockRatesHeld = false;
+    // The held block flags and rates let go only when a value they follow moves.
 
     if (moved (&RawParameterValues::inputGainDb))
         inputGain.setTarget (inputGainCache.get (raw.inputGainDb, intakeGainFromDb));
@@ -169,14 +164,62 @@ void CompressorEngine::applyMovedParameters (const RawParameterValues& raw) noex
     if (moved (&RawParameterValues::thresholdDb))
         thresholdDb.setTarget (raw.thresholdDb);
     if (moved (&RawParameterValues::releaseMs))
+    {
         releaseMs.setTarget (raw.releaseMs);
+        blockRatesHeld = false;
+    }
     if (moved (&RawParameterValues::mix))
         mix.setTarget (raw.mix);
 
     applyOutputFilterIntake (raw, moved (&RawParameterValues::outputHpf), moved (&RawParameterValues::outputLpf));
 
-    const auto toneMoved = moved (&RawParameterValues::clarityDb) || moved (&RawParameterValues::tiltDb)
-                        || moved (&RawParameterValues::depthDb);
+    applyToneIntake (raw, moved (&RawParameterValues::clarityDb) || moved (&RawParameterValues::tiltDb)
+                              || moved (&RawParameterValues::depthDb));
+
+    if (moved (&RawParameterValues::scHpf))
+    {
+        sidechainHpfHz.setTarget (sidechainHpfTargetHz (raw.scHpf));
+        sidechainHpfOn.setTarget (kiro::isSidechainHpfEnabled (raw.scHpf) ? 1.0f : 0.0f);
+        flagsHeld = blockRatesHeld = false;
+    }
+
+    if (moved (&RawParameterValues::detail))
+    {
+        detail.setTarget (raw.detail);
+        flagsHeld = blockRatesHeld = false;
+    }
+
+    if (moved (&RawParameterValues::drive))
+    {
+        drive.setTarget (raw.drive);
+        flagsHeld = false;
+    }
+
+    if (moved (&RawParameterValues::detectorPeak))
+    {
+        peakBlend.setTarget (isOn (raw.detectorPeak) ? 1.0f : 0.0f);
+        blockRatesHeld = false;
+    }
+
+    if (moved (&RawParameterValues::kneeHard))
+        hardBlend.setTarget (isOn (raw.kneeHard) ? 0.0f : 1.0f); // on selects the soft knee
+    if (moved (&RawParameterValues::trafoOn))
+    {
+        transformerAmount.setTarget (isOn (raw.trafoOn) ? 1.0f : 0.0f);
+        flagsHeld = false;
+    }
+
+    if (moved (&RawParameterValues::bypassOn) || moved (&RawParameterValues::autoRelease)
+        || moved (&RawParameterValues::autoGainOn) || moved (&RawParameterValues::safeMode)
+        || moved (&RawParameterValues::mode) || moved (&RawParameterValues::dualMono))
+        applySwitches (raw);
+
+    lastIntake = raw;
+    lastIntakeValid = true;
+}
+
+void CompressorEngine::applyToneIntake (const RawParameterValues& raw, bool toneMoved) noexcept
+{
     if (toneMoved)
     {
         clarityDb.setTarget (raw.clarityDb);
@@ -186,31 +229,6 @@ void CompressorEngine::applyMovedParameters (const RawParameterValues& raw) noex
 
     if (toneMoved || toneBanks.isPending())
         toneBanks.check ({ raw.tiltDb, raw.clarityDb, raw.depthDb });
-
-    if (moved (&RawParameterValues::scHpf))
-    {
-        sidechainHpfHz.setTarget (sidechainHpfTargetHz (raw.scHpf));
-        sidechainHpfOn.setTarget (kiro::isSidechainHpfEnabled (raw.scHpf) ? 1.0f : 0.0f);
-    }
-
-    if (moved (&RawParameterValues::detail))
-        detail.setTarget (raw.detail);
-    if (moved (&RawParameterValues::drive))
-        drive.setTarget (raw.drive);
-    if (moved (&RawParameterValues::detectorPeak))
-        peakBlend.setTarget (isOn (raw.detectorPeak) ? 1.0f : 0.0f);
-    if (moved (&RawParameterValues::kneeHard))
-        hardBlend.setTarget (isOn (raw.kneeHard) ? 0.0f : 1.0f); // on selects the soft knee
-    if (moved (&RawParameterValues::trafoOn))
-        transformerAmount.setTarget (isOn (raw.trafoOn) ? 1.0f : 0.0f);
-
-    if (moved (&RawParameterValues::bypassOn) || moved (&RawParameterValues::autoRelease)
-        || moved (&RawParameterValues::autoGainOn) || moved (&RawParameterValues::safeMode)
-        || moved (&RawParameterValues::mode) || moved (&RawParameterValues::dualMono))
-        applySwitches (raw);
-
-    lastIntake = raw;
-    lastIntakeValid = true;
 }
 
 void CompressorEngine::applyOutputFilterIntake (const RawParameterValues& raw, bool highPassMoved, bool lowPassMoved) noexcept

@@ -138,6 +138,7 @@ private:
     void applySwitches (const kiro::engine::RawParameterValues& raw) noexcept;
     void applyOutputFilterIntake (const kiro::engine::RawParameterValues& raw, bool highPassMoved,
                                   bool lowPassMoved) noexcept;
+    void applyToneIntake (const kiro::engine::RawParameterValues& raw, bool toneMoved) noexcept;
     void snapSmoothersToParameters (const kiro::engine::RawParameterValues& raw) noexcept;
     BlockFlags deriveBlockFlags() noexcept;
     void updateBlockCoefficients (int numSamples, bool stereo) noexcept;
