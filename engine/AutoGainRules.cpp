@@ -9,8 +9,6 @@ namespace kiro::engine
 {
 namespace
 {
-    float c01 (float x) noexcept { return std::clamp (x, 0.0f, 1.0f); }
-
     // To the nearest 0.1, in double precision. A float times 10 is exact in
     // double, and equals its quotient by 0.1 to the last bit for every float:
     // the multiply spares a division.
@@ -26,36 +24,14 @@ float characterFactorBeforeThreshold (const CharacterShape& s) noexcept
 {
     constexpr float typeWeights[] { 0.95f, 0.9f, 0.93f, 0.88f };
 
-    const auto colour = 1.0f + 0.04f * c01 (std::abs (s.depthDb) / 24.0f) + 0.03f * c01 (std::abs (s.clarityDb) / 12.0f)
-                      + 0.02f * c01 (std::abs (s.tiltDb) / 12.0f) + 0.05f * c01 (s.detail / 10.0f);
+    const auto colour = 1.0f + 0.04f * clampToUnit (std::abs (s.depthDb) / 24.0f)
+                      + 0.03f * clampToUnit (std::abs (s.clarityDb) / 12.0f)
+                      + 0.02f * clampToUnit (std::abs (s.tiltDb) / 12.0f) + 0.05f * clampToUnit (s.detail / 10.0f);
     const auto knee = 0.92f + 0.1f * s.hardBlend;
     const auto type = typeWeights[std::clamp (s.compressorType, 0, 3)];
     const auto detector = 0.95f + 0.08f * s.peakBlend;
-    const auto release = 0.94f + 0.14f * c01 ((s.releaseMs - 10.0f) / 1490.0f);
+    const auto release = 0.94f + 0.14f * clampToUnit ((s.releaseMs - 10.0f) / 1490.0f);
     return colour * knee * type * detector * release;
-}
-
-float characterFactorFrom (float beforeThreshold, float thresholdDb, bool automaticRelease) noexcept
-{
-    const auto threshold = 1.02f - 0.04f * c01 ((thresholdDb + 40.0f) / 40.0f);
-    const auto automatic = automaticRelease ? 1.03f : 1.0f;
-    return std::clamp (beforeThreshold * threshold * automatic, 0.7f, 1.25f);
-}
-
-float makeUpCurveDb (float levelDb, float thresholdDb, float factor) noexcept
-{
-    const auto distance = std::clamp (levelDb - thresholdDb, 0.0f, 48.0f);
-    auto m = 12.0f * std::pow (distance / 48.0f, 1.2f);
-
-    if (! (m > 0.0f))
-        return 0.0f;
-
-    m *= factor;
-
-    if (m < 0.75f)
-        m *= c01 (4.0f * m / 3.0f); // soft toe
-
-    return std::clamp (m, 0.0f, 24.0f);
 }
 
 float makeUpDb (float thresholdDb, float factor) noexcept

@@ -3,6 +3,7 @@
 #include "engine/SameBits.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace kiro::engine
@@ -39,12 +40,37 @@ float characterFactor (const CharacterSettings& settings) noexcept;
     only the threshold moves: the product of the shape's factors, then the
     rest of the same product. */
 float characterFactorBeforeThreshold (const CharacterShape& shape) noexcept;
-float characterFactorFrom (float beforeThreshold, float thresholdDb, bool automaticRelease) noexcept;
+
+/** x held to 0..1. */
+inline float clampToUnit (float x) noexcept { return std::clamp (x, 0.0f, 1.0f); }
+
+// Inline, as the make-up's other block-rate steps: the auto-gain asks every
+// block while the threshold moves.
+inline float characterFactorFrom (float beforeThreshold, float thresholdDb, bool automaticRelease) noexcept
+{
+    const auto threshold = 1.02f - 0.04f * clampToUnit ((thresholdDb + 40.0f) / 40.0f);
+    const auto automatic = automaticRelease ? 1.03f : 1.0f;
+    return std::clamp (beforeThreshold * threshold * automatic, 0.7f, 1.25f);
+}
 
 /** Make-up in dB for a level x (dBFS) against the threshold: 12 dB at 48 dB
     of distance, scaled by the factor, with a soft toe below 0.75 dB, held to
     0..24 dB. */
-float makeUpCurveDb (float levelDb, float thresholdDb, float factor) noexcept;
+inline float makeUpCurveDb (float levelDb, float thresholdDb, float factor) noexcept
+{
+    const auto distance = std::clamp (levelDb - thresholdDb, 0.0f, 48.0f);
+    auto m = 12.0f * std::pow (distance / 48.0f, 1.2f);
+
+    if (! (m > 0.0f))
+        return 0.0f;
+
+    m *= factor;
+
+    if (m < 0.75f)
+        m *= clampToUnit (4.0f * m / 3.0f); // soft toe
+
+    return std::clamp (m, 0.0f, 24.0f);
+}
 
 /** The make-up the auto-gain aims for: the curve at full scale, at most 18 dB. */
 float makeUpDb (float thresholdDb, float factor) noexcept;
