@@ -28,8 +28,11 @@ KIROAudioProcessor::KIROAudioProcessor()
         trackedParameters[i] = parameterState.getParameter (trackedParameterIds[i]);
         trackedRules[i] = kiro::dirtyRuleFor (trackedParameterIds[i]);
 
+        trackedListeners[i].owner = this;
+        trackedListeners[i].index = (int) i;
+
         if (trackedParameters[i] != nullptr)
-            parameterState.addParameterListener (trackedParameterIds[i], this);
+            parameterState.addParameterListener (trackedParameterIds[i], &trackedListeners[i]);
     }
 
     engine = std::make_unique<CompressorEngine> (parameterState);
@@ -52,9 +55,9 @@ KIROAudioProcessor::~KIROAudioProcessor()
     cancelPendingUpdate();
     notifyPending = false;
 
-    for (const auto& id : trackedParameterIds)
-        if (id.isNotEmpty())
-            parameterState.removeParameterListener (id, this);
+    for (size_t i = 0; i < trackedParameterIds.size(); ++i)
+        if (trackedParameterIds[i].isNotEmpty())
+            parameterState.removeParameterListener (trackedParameterIds[i], &trackedListeners[i]);
 
     engine.reset();
     presetLibrary.reset();

@@ -16,8 +16,7 @@
 
 class KIROAudioProcessor final : public juce::AudioProcessor,
                                  public juce::ChangeBroadcaster,
-                                 public juce::AsyncUpdater,
-                                 public juce::AudioProcessorValueTreeState::Listener
+                                 public juce::AsyncUpdater
 {
 public:
     KIROAudioProcessor();
@@ -56,7 +55,6 @@ public:
 
     //==============================================================================
     void handleAsyncUpdate() override;
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     //==============================================================================
     void requestEngineReset() noexcept { engineResetRequested.store (true); }
@@ -142,6 +140,19 @@ private:
     std::array<juce::String, 2> slotPresetPaths { "Factory/Default", "Factory/Default" };
     std::array<juce::String, 2> slotBaseStrings;
     std::array<juce::String, kiro::numTrackedParameters> trackedParameterIds;
+
+    /** Hears one tracked parameter and passes on its index: hosts move
+        parameters on the audio thread, where a look-up by id has no place. */
+    struct TrackedParameterListener final : juce::AudioProcessorValueTreeState::Listener
+    {
+        KIROAudioProcessor* owner = nullptr;
+        int index = 0;
+
+        void parameterChanged (const juce::String&, float) override { owner->trackedParameterChanged (index); }
+    };
+
+    void trackedParameterChanged (int index);
+    std::array<TrackedParameterListener, kiro::numTrackedParameters> trackedListeners;
     std::array<juce::RangedAudioParameter*, kiro::numTrackedParameters> trackedParameters {};
     std::array<kiro::DirtyRule, kiro::numTrackedParameters> trackedRules {};
     std::array<std::array<std::atomic<float>, kiro::numTrackedParameters>, 2> slotBaseValues {};

@@ -195,24 +195,14 @@ void KIROAudioProcessor::notifySlotStateChanged() noexcept
 // Runs on whichever thread set the parameter, the audio thread included: only
 // atomics, no lock, no allocation. The message thread's recomputation has the
 // last word, so a race with a slot operation here is harmless.
-void KIROAudioProcessor::parameterChanged (const juce::String& parameterID, float)
+void KIROAudioProcessor::trackedParameterChanged (int index)
 {
     const auto now = juce::Time::getMillisecondCounter();
 
     if (now >= dirtyHoldUntilMs.load (std::memory_order_acquire))
     {
-        auto index = -1;
-        for (int i = 0; i < kiro::numTrackedParameters; ++i)
-        {
-            if (parameterID == trackedParameterIds[(size_t) i])
-            {
-                index = i;
-                break;
-            }
-        }
-
         const auto s = activeSlotIndex();
-        const auto* parameter = index >= 0 ? trackedParameters[(size_t) index] : nullptr;
+        const auto* parameter = trackedParameters[(size_t) index];
 
         if (parameter != nullptr && slotHasBase[s].load (relaxed))
         {
