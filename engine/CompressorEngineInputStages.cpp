@@ -224,50 +224,62 @@ struct InputPasses
     AudioPathPass audio;
     SidechainPass sidechain;
 };
+} // namespace
 
-/** What a block's passes are built from and where their states go back.
-    Each loop builds and writes back its passes inside its own function:
-    built outside, they would be copied in and out. */
-struct InputPassSources
+/** What a block's passes are built from and where their states go back: the
+    engine's stages and the block's values, two pointers that the loops take
+    in registers and reach everything through. Each loop builds and writes
+    back its passes inside its own function: built outside, they would be
+    copied in and out. */
+struct CompressorEngine::InputStages
 {
-    AudioPathFilter& audioPathFilter;
-    DriveStage& driveStage;
-    SidechainFilters& sidechainFilters;
-    LevelDetector& detector;
-    const DriftValues& drift;
-    const CharacterScales& scales;
-    float steadyDrive, steadyTransformer;
-    bool driveRampedAtStart, stereo;
-    BlockScratch& scratch;
-    float* sidechainR; // in a mono block, where the right lane's audio goes
+    CompressorEngine& engine;
+    const CompressorPathValues& values;
+
+    /** A mono block runs its one channel in both lanes and writes back only
+        the left states; the right lane's audio goes to the side-chain's right
+        scratch lane. */
+    InputLanes lanesOf (float* left, float* right, int numSamples) const noexcept
+    {
+        const auto stereo = values.stereo;
+        return { left, stereo ? right : left, left, stereo ? right : engine.scratch[BlockScratch::sidechainR], numSamples };
+    }
+
+    CharacterControls heldCharacter() const noexcept { return { values.driveAmount.value, values.transformerAmount.value }; }
+    SidechainControls heldSidechain() const noexcept { return { values.peakBlend.value, values.sidechainHpfOn.value }; }
+    bool keepRms() const noexcept { return engine.autoReleaseOn; }
 
     InputPasses make() const noexcept { return { makeAudioPath(), makeSidechain() }; }
 
     AudioPathPass makeAudioPath() const noexcept
     {
+        const auto& drift = engine.drift;
+        const auto& scales = *values.scales;
+        const auto& blockDriveValues = engine.driveStage.getBlockValues();
+        const auto steadyDrive = values.driveAmount.value;
         const auto transformerDrift = Stereo::of (drift.transformerDriftL, drift.transformerDriftR);
-        return { audioPathFilter.stereo(),
-                 DriveStage::StereoPass (driveStage),
+        return { engine.audioPathFilter.stereo(),
+                 DriveStage::StereoPass (engine.driveStage),
                  Stereo::of (drift.inputDriftL, drift.inputDriftR),
                  transformerDrift,
                  scales.transformerPreBlend,
                  scales.liftBlend,
-                 { transformerDrift, steadyDrive, scales.transformerPreBlend * steadyTransformer },
-                 DriveStage::StereoPass::Lanes::of (driveStage.getBlockValues(),
-                                                    std::clamp (scales.liftBlend * steadyDrive, 0.0f, 1.0f)),
-                 driveRampedAtStart,
+                 { transformerDrift, steadyDrive, scales.transformerPreBlend * values.transformerAmount.value },
+                 DriveStage::StereoPass::Lanes::of (blockDriveValues, std::clamp (scales.liftBlend * steadyDrive, 0.0f, 1.0f)),
+                 values.driveRampedAtStart,
                  drift.driveDriftL,
                  drift.driveDriftR,
                  scales.driveBlend,
-                 driveStage.getBlockValues() };
+                 blockDriveValues };
     }
 
     SidechainPass makeSidechain() const noexcept
     {
-        return { SidechainFilters::StereoPass (sidechainFilters),
-                 LevelDetector::StereoPass (detector),
-                 Stereo::of (drift.sidechainDriftL, drift.sidechainDriftR),
-                 { scratch[BlockScratch::sidechainL], sidechainR, scratch[BlockScratch::levelL],
+        auto& scratch = engine.scratch;
+        return { SidechainFilters::StereoPass (engine.sidechainFilters),
+                 LevelDetector::StereoPass (engine.detector),
+                 Stereo::of (engine.drift.sidechainDriftL, engine.drift.sidechainDriftR),
+                 { scratch[BlockScratch::sidechainL], scratch[BlockScratch::sidechainR], scratch[BlockScratch::levelL],
                    scratch[BlockScratch::levelR], scratch[BlockScratch::rmsL], scratch[BlockScratch::rmsR] },
                  Stereo::all (0.0f) };
     }
@@ -276,31 +288,36 @@ struct InputPassSources
     void finishAudioPath (AudioPathPass& audio, bool peakFilterOn, bool driveOn) const noexcept
     {
         if (peakFilterOn)
-            audioPathFilter.store (audio.peakFilter, stereo);
+            engine.audioPathFilter.store (audio.peakFilter, values.stereo);
         if (driveOn)
-            audio.drive.finish (stereo);
+            audio.drive.finish (values.stereo);
     }
 
-    /** Writes the side-chain's states back; returns its probe (0 while every
-        value was finite). */
-    float finishSidechain (SidechainPass& sidechain, bool followFast) const noexcept
+    /** Writes the side-chain's states back and adds its probe (0 while every
+        value was finite) to the engine's. */
+    void finishSidechain (SidechainPass& sidechain, bool followFast) const noexcept
     {
+        const auto stereo = values.stereo;
         sidechain.filters.finish (stereo);
         sidechain.detectors.finish (stereo, followFast);
-        return sidechain.probe.left() + (stereo ? sidechain.probe.right() : 0.0f);
+        engine.nonFiniteProbe += sidechain.probe.left() + (stereo ? sidechain.probe.right() : 0.0f);
     }
 };
 
+namespace
+{
 /** The type's peak filter, transformer pre-stage and drive. The pass is
     built and its states written back inside the loop's own function, and the
     controls are a copy: the stores through the lanes cannot reach them, so
-    they stay in registers, and nothing is copied in and out around the loop. */
-template <bool peakFilterOn, bool transformerOn, bool driveOn, typename Controls>
-void runAudioPath (const InputLanes lanes, const Controls controls, const InputPassSources& sources) noexcept
+    they stay in registers, and nothing is copied in and out around the loop.
+    Stages is the engine's InputStages, a type these loops take without
+    naming it. */
+template <bool peakFilterOn, bool transformerOn, bool driveOn, typename Controls, typename Stages>
+void runAudioPath (const InputLanes lanes, const Controls controls, const Stages& sources) noexcept
 {
     runVectorised<WideRounding::asBaseline> ([&]
     {
-        auto pass = sources.makeAudioPath();
+        AudioPathPass pass = sources.makeAudioPath();
 
         for (int n = 0; n < lanes.numSamples; ++n)
         {
@@ -314,50 +331,46 @@ void runAudioPath (const InputLanes lanes, const Controls controls, const InputP
     });
 }
 
-template <typename Controls>
+template <typename Controls, typename Stages>
 void runAudioPathFor (AudioPathStages stages, const InputLanes& lanes, const Controls& controls,
-                      const InputPassSources& sources) noexcept
+                      const Stages& sources) noexcept
 {
-    using Loop = void (*) (InputLanes, Controls, const InputPassSources&) noexcept;
+    using Loop = void (*) (InputLanes, Controls, const Stages&) noexcept;
     static constexpr Loop loops[] {
-        runAudioPath<false, false, false, Controls>, runAudioPath<false, false, true, Controls>,
-        runAudioPath<false, true, false, Controls>,  runAudioPath<false, true, true, Controls>,
-        runAudioPath<true, false, false, Controls>,  runAudioPath<true, false, true, Controls>,
-        runAudioPath<true, true, false, Controls>,   runAudioPath<true, true, true, Controls>,
+        runAudioPath<false, false, false, Controls, Stages>, runAudioPath<false, false, true, Controls, Stages>,
+        runAudioPath<false, true, false, Controls, Stages>,  runAudioPath<false, true, true, Controls, Stages>,
+        runAudioPath<true, false, false, Controls, Stages>,  runAudioPath<true, false, true, Controls, Stages>,
+        runAudioPath<true, true, false, Controls, Stages>,   runAudioPath<true, true, true, Controls, Stages>,
     };
     loops[stages.index()](lanes, controls, sources);
 }
 
 /** The side-chain filters, its drift and the detectors, from the audio path's
-    output; the pass as above. Returns the side-chain's probe. */
-template <bool keepRms, bool followFast, typename Controls>
-float runSidechain (const InputLanes lanes, const Controls controls, const InputPassSources& sources) noexcept
+    output; the pass as above. */
+template <bool keepRms, bool followFast, typename Controls, typename Stages>
+void runSidechain (const InputLanes lanes, const Controls controls, const Stages& sources) noexcept
 {
-    auto probe = 0.0f;
-
     runVectorised<WideRounding::asBaseline> ([&]
     {
-        auto pass = sources.makeSidechain();
+        SidechainPass pass = sources.makeSidechain();
 
         for (int n = 0; n < lanes.numSamples; ++n)
             pass.process<followFast> (n, Stereo::of (lanes.outL[n], lanes.outR[n]), controls.at (n), keepRms);
 
-        probe = sources.finishSidechain (pass, followFast);
+        sources.finishSidechain (pass, followFast);
     });
-
-    return probe;
 }
 
-template <typename Controls>
-float runSidechainFor (bool keepRms, bool followFast, const InputLanes& lanes, const Controls& controls,
-                       const InputPassSources& sources) noexcept
+template <typename Controls, typename Stages>
+void runSidechainFor (bool keepRms, bool followFast, const InputLanes& lanes, const Controls& controls,
+                      const Stages& sources) noexcept
 {
-    using Loop = float (*) (InputLanes, Controls, const InputPassSources&) noexcept;
+    using Loop = void (*) (InputLanes, Controls, const Stages&) noexcept;
     static constexpr Loop loops[] {
-        runSidechain<false, false, Controls>, runSidechain<false, true, Controls>,
-        runSidechain<true, false, Controls>, runSidechain<true, true, Controls>,
+        runSidechain<false, false, Controls, Stages>, runSidechain<false, true, Controls, Stages>,
+        runSidechain<true, false, Controls, Stages>, runSidechain<true, true, Controls, Stages>,
     };
-    return loops[(keepRms ? 2 : 0) + (followFast ? 1 : 0)](lanes, controls, sources);
+    loops[(keepRms ? 2 : 0) + (followFast ? 1 : 0)](lanes, controls, sources);
 }
 
 /** The steps of one sample through the audio path and the side-chain, for a
@@ -462,93 +475,71 @@ void runStaggered (InputSteps<peakFilterOn, transformerOn, driveOn>& steps, int 
     }
 }
 
-/** All a block of the fused loop reads, in one place: the loop's own
-    function reaches each through a single pointer, and nothing is passed by
-    value on the way. The loop copies what it keeps in registers. */
-struct FusedInputBlock
+/** The audio path and the side-chain in one loop, staggered. The loop's own
+    function takes the engine's stages and the block's values in registers
+    and reads each where it is kept; as above, the copies stay in registers. */
+template <bool peakFilterOn, bool transformerOn, bool driveOn, typename Stages>
+void runAudioPathAndSidechain (const Stages input, float* left, float* right, int numSamples) noexcept
 {
-    InputLanes lanes;
-    CharacterControls character;
-    SidechainControls sidechainControls;
-    bool keepRms;
-    const InputPassSources& sources;
-    float probe; // the side-chain's, written back by the loop
-};
-
-/** The audio path and the side-chain in one loop, staggered. As above, the
-    copies stay in registers. */
-template <bool peakFilterOn, bool transformerOn, bool driveOn>
-void runAudioPathAndSidechain (FusedInputBlock& block) noexcept
-{
-    runVectorised<WideRounding::asBaseline> ([&block]
+    runVectorised<WideRounding::asBaseline> ([&]
     {
-        const auto& sources = block.sources;
-        auto passes = sources.make();
-        InputSteps<peakFilterOn, transformerOn, driveOn> steps { passes, block.lanes, block.character,
-                                                                 block.sidechainControls, block.keepRms };
-        runStaggered (steps, block.lanes.numSamples);
-        sources.finishAudioPath (passes.audio, peakFilterOn, driveOn);
-        block.probe = sources.finishSidechain (passes.sidechain, false);
+        InputPasses passes = input.make();
+        InputSteps<peakFilterOn, transformerOn, driveOn> steps { passes, input.lanesOf (left, right, numSamples),
+                                                                 input.heldCharacter(), input.heldSidechain(),
+                                                                 input.keepRms() };
+        runStaggered (steps, numSamples);
+        input.finishAudioPath (passes.audio, peakFilterOn, driveOn);
+        input.finishSidechain (passes.sidechain, false);
     });
 }
 
-/** Returns the side-chain's probe. */
-float runAudioPathAndSidechainFor (AudioPathStages stages, FusedInputBlock& block) noexcept
+template <typename Stages>
+void runAudioPathAndSidechainFor (AudioPathStages stages, const Stages input, float* left, float* right,
+                                  int numSamples) noexcept
 {
-    using Loop = void (*) (FusedInputBlock&) noexcept;
+    using Loop = void (*) (Stages, float*, float*, int) noexcept;
     static constexpr Loop loops[] {
-        runAudioPathAndSidechain<false, false, false>, runAudioPathAndSidechain<false, false, true>,
-        runAudioPathAndSidechain<false, true, false>,  runAudioPathAndSidechain<false, true, true>,
-        runAudioPathAndSidechain<true, false, false>,  runAudioPathAndSidechain<true, false, true>,
-        runAudioPathAndSidechain<true, true, false>,   runAudioPathAndSidechain<true, true, true>,
+        runAudioPathAndSidechain<false, false, false, Stages>, runAudioPathAndSidechain<false, false, true, Stages>,
+        runAudioPathAndSidechain<false, true, false, Stages>,  runAudioPathAndSidechain<false, true, true, Stages>,
+        runAudioPathAndSidechain<true, false, false, Stages>,  runAudioPathAndSidechain<true, false, true, Stages>,
+        runAudioPathAndSidechain<true, true, false, Stages>,   runAudioPathAndSidechain<true, true, true, Stages>,
     };
-    loops[stages.index()](block);
-    return block.probe;
+    loops[stages.index()](input, left, right, numSamples);
 }
 } // namespace
 
 void CompressorEngine::runInputStages (float* left, float* right, int numSamples, const CompressorPathValues& values) noexcept
 {
-    // Both channels at once. A mono block runs its one channel in both lanes
-    // and writes back only the left states; the right lane's audio goes to the
-    // side-chain's right scratch lane.
+    // Both channels at once; a mono block runs its one channel in both lanes.
     const auto stereo = values.stereo;
-    auto* sidechainR = scratch[BlockScratch::sidechainR];
-    const InputLanes lanes { left, stereo ? right : left, left, stereo ? right : sidechainR, numSamples };
-
     applyInputGain (left, numSamples, values.inputGain);
     if (stereo)
         applyInputGain (right, numSamples, values.inputGain);
 
-    const InputPassSources sources { audioPathFilter, driveStage, sidechainFilters, detector, drift, *values.scales,
-                                     values.driveAmount.value, values.transformerAmount.value, values.driveRampedAtStart,
-                                     stereo, scratch, sidechainR };
-
+    const InputStages input { *this, values };
     const auto isOn = [] (const BlockRamp& amount) { return amount.ramp != nullptr || amount.value > amountActivityFloor; };
     const AudioPathStages stages { ! audioPathFilter.isFlat(), isOn (values.transformerAmount), isOn (values.driveAmount) };
-    const auto keepRms = autoReleaseOn;
     const auto steadyCharacter = values.driveAmount.ramp == nullptr && values.transformerAmount.ramp == nullptr;
     const auto steadySidechain = values.peakBlend.ramp == nullptr && values.sidechainHpfOn.ramp == nullptr;
-    const CharacterControls heldCharacter { values.driveAmount.value, values.transformerAmount.value };
-    const SidechainControls heldSidechain { values.peakBlend.value, values.sidechainHpfOn.value };
 
     if (values.sidechainBeforeEnvelope && steadyCharacter && steadySidechain && ! values.followFast)
     {
-        FusedInputBlock block { lanes, heldCharacter, heldSidechain, keepRms, sources, 0.0f };
-        nonFiniteProbe += runAudioPathAndSidechainFor (stages, block);
+        runAudioPathAndSidechainFor (stages, input, left, right, numSamples);
         return;
     }
 
     // Blocks with moving controls (and the rarer detector and type) run one
     // pass after the other, each specialised for its controls.
+    const auto lanes = input.lanesOf (left, right, numSamples);
+
     if (steadyCharacter)
-        runAudioPathFor (stages, lanes, Held<CharacterControls> { heldCharacter }, sources);
+        runAudioPathFor (stages, lanes, Held<CharacterControls> { input.heldCharacter() }, input);
     else
-        runAudioPathFor (stages, lanes, MovingCharacter { values.driveAmount, values.transformerAmount }, sources);
+        runAudioPathFor (stages, lanes, MovingCharacter { values.driveAmount, values.transformerAmount }, input);
 
     if (values.sidechainBeforeEnvelope && steadySidechain)
-        nonFiniteProbe += runSidechainFor (keepRms, values.followFast, lanes, Held<SidechainControls> { heldSidechain }, sources);
+        runSidechainFor (autoReleaseOn, values.followFast, lanes, Held<SidechainControls> { input.heldSidechain() }, input);
     else if (values.sidechainBeforeEnvelope)
-        nonFiniteProbe += runSidechainFor (keepRms, values.followFast, lanes,
-                                           MovingSidechain { values.peakBlend, values.sidechainHpfOn }, sources);
+        runSidechainFor (autoReleaseOn, values.followFast, lanes, MovingSidechain { values.peakBlend, values.sidechainHpfOn },
+                         input);
 }
