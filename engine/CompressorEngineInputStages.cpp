@@ -477,11 +477,13 @@ void runStaggered (InputSteps<peakFilterOn, transformerOn, driveOn>& steps, int 
 
 /** The audio path and the side-chain in one loop, staggered. The loop's own
     function takes the engine's stages and the block's values in registers
-    and reads each where it is kept; as above, the copies stay in registers. */
+    and reads each where it is kept; as above, the copies stay in registers.
+    The body takes its arguments by value, so that they reach it in
+    registers rather than through their addresses. */
 template <bool peakFilterOn, bool transformerOn, bool driveOn, typename Stages>
 void runAudioPathAndSidechain (const Stages input, float* left, float* right, int numSamples) noexcept
 {
-    runVectorised<WideRounding::asBaseline> ([&]
+    runVectorised<WideRounding::asBaseline> ([=]
     {
         InputPasses passes = input.make();
         InputSteps<peakFilterOn, transformerOn, driveOn> steps { passes, input.lanesOf (left, right, numSamples),
