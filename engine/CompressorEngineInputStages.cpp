@@ -160,7 +160,7 @@ struct SidechainLanes
 /** The side-chain filters and detectors for one block, their states in registers. */
 struct SidechainPass
 {
-    SidechainFilters::StereoPass filters;
+    SidechainFilters::StatesPass filters; // the set-up copies the filters' states only
     LevelDetector::StereoPass detectors;
     Stereo drift;
     SidechainLanes out;
@@ -276,7 +276,7 @@ struct CompressorEngine::InputStages
     SidechainPass makeSidechain() const noexcept
     {
         auto& scratch = engine.scratch;
-        return { SidechainFilters::StereoPass (engine.sidechainFilters),
+        return { SidechainFilters::StatesPass (engine.sidechainFilters),
                  LevelDetector::StereoPass (engine.detector),
                  Stereo::of (engine.drift.sidechainDriftL, engine.drift.sidechainDriftR),
                  { scratch[BlockScratch::sidechainL], scratch[BlockScratch::sidechainR], scratch[BlockScratch::levelL],

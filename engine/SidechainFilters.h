@@ -35,11 +35,14 @@ public:
 
     void reset() noexcept;
 
-    /** Both channels, the states in registers for one pass over a block. */
-    class StereoPass
+    /** Both channels, the states in registers for one pass over a block; the
+        coefficients copied too (StereoBiquad) or read in place
+        (StereoBiquad::StatesPass), whichever the pass's loop keeps better. */
+    template <typename Biquad>
+    class Pass
     {
     public:
-        explicit StereoPass (SidechainFilters& owner) noexcept
+        explicit Pass (SidechainFilters& owner) noexcept
             : filters (&owner),
               highPass (owner.highPass),
               peak (owner.peak)
@@ -62,8 +65,11 @@ public:
 
     private:
         SidechainFilters* filters;
-        StereoBiquad highPass, peak;
+        Biquad highPass, peak;
     };
+
+    using StereoPass = Pass<StereoBiquad>;
+    using StatesPass = Pass<StereoBiquad::StatesPass>;
 
     float getHighPassDesignHz() const noexcept { return highPassDesignHz; }
 

@@ -19,13 +19,24 @@ public:
     {
     }
 
-    Stereo process (Stereo in) noexcept
+    Stereo process (Stereo in) noexcept { return step (*this, v1v2, in); }
+
+    /** A pass that holds only the states in registers and reads the
+        coefficients where the filter keeps them, so that a block's set-up
+        copies one vector in and out rather than four. The filter must stay
+        put and keep its coefficients over the pass. */
+    class StatesPass
     {
-        const auto out = Stereo::snapToZero (b0 * in + lowPairTwice (v1v2));
-        // v1 = b1 in + v2 - a1 out, v2 = b2 in - a2 out: out's chain is one multiply and one subtraction.
-        v1v2 = (b1b2 * in - a1a2 * out) + highPairDown (v1v2);
-        return out;
-    }
+    public:
+        explicit StatesPass (const StereoBiquad& filterToRun) noexcept : filter (&filterToRun), v1v2 (filterToRun.v1v2) {}
+
+        Stereo process (Stereo in) noexcept { return step (*filter, v1v2, in); }
+
+    private:
+        friend class StereoBiquad;
+        const StereoBiquad* filter;
+        Stereo v1v2;
+    };
 
     /** New coefficients; the states carry on. */
     void setCoefficients (const BiquadCoefficients& c) noexcept
@@ -44,7 +55,20 @@ public:
         v1v2 = stereo ? pass.v1v2 : Stereo::joinChannels (pass.v1v2, v1v2);
     }
 
+    void takeStates (const StatesPass& pass, bool stereo) noexcept
+    {
+        v1v2 = stereo ? pass.v1v2 : Stereo::joinChannels (pass.v1v2, v1v2);
+    }
+
 private:
+    static Stereo step (const StereoBiquad& c, Stereo& v1v2, Stereo in) noexcept
+    {
+        const auto out = Stereo::snapToZero (c.b0 * in + lowPairTwice (v1v2));
+        // v1 = b1 in + v2 - a1 out, v2 = b2 in - a2 out: out's chain is one multiply and one subtraction.
+        v1v2 = (c.b1b2 * in - c.a1a2 * out) + highPairDown (v1v2);
+        return out;
+    }
+
     static Stereo pairs (float low, float high) noexcept { return pairs (low, low, high, high); }
 
     static Stereo pairs (float a, float b, float c, float d) noexcept
