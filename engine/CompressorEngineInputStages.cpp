@@ -160,8 +160,8 @@ struct SidechainLanes
 /** The side-chain filters and detectors for one block, their states in registers. */
 struct SidechainPass
 {
-    SidechainFilters::StatesPass filters; // the set-up copies the filters' states only
-    LevelDetector::StereoPass detectors;
+    SidechainFilters::StatesPass filters; // both set-ups copy the states only
+    LevelDetector::InPlacePass detectors;
     Stereo drift;
     SidechainLanes out;
     Stereo probe; // stays zero while every side-chain value is finite
@@ -277,7 +277,7 @@ struct CompressorEngine::InputStages
     {
         auto& scratch = engine.scratch;
         return { SidechainFilters::StatesPass (engine.sidechainFilters),
-                 LevelDetector::StereoPass (engine.detector),
+                 LevelDetector::InPlacePass (engine.detector),
                  Stereo::of (engine.drift.sidechainDriftL, engine.drift.sidechainDriftR),
                  { scratch[BlockScratch::sidechainL], scratch[BlockScratch::sidechainR], scratch[BlockScratch::levelL],
                    scratch[BlockScratch::levelR], scratch[BlockScratch::rmsL], scratch[BlockScratch::rmsR] },

@@ -38,6 +38,7 @@ void LevelDetector::prepare (double sampleRate) noexcept
     followerCache.invalidate();
     rmsCache.invalidate();
     followerSettledAt = rmsSettledAt = notSettled;
+    lanes = lanesOf (*this);
 }
 
 void LevelDetector::reset() noexcept
@@ -54,6 +55,7 @@ void LevelDetector::glideFollowerTime (double sampleRate, float releaseTargetMs)
     followerTimeMs = onePole (followerTimeMs, target, followerTimeSmoothing);
     followerCoefficient = followerCache.get (followerTimeMs, [sampleRate] (float ms) { return coefficientFor (sampleRate, ms); });
     followerSettledAt = followerTimeMs == previousMs ? releaseTargetMs : notSettled;
+    lanes.followerCoefficient = Stereo::all (followerCoefficient);
 }
 
 void LevelDetector::glideRmsTime (double sampleRate, float releaseMs) noexcept
@@ -63,5 +65,7 @@ void LevelDetector::glideRmsTime (double sampleRate, float releaseMs) noexcept
     rmsTimeMs = onePole (rmsTimeMs, target, rmsTimeSmoothing);
     rmsCoefficient = rmsCache.get (rmsTimeMs, [sampleRate] (float ms) { return coefficientFor (sampleRate, ms); });
     rmsSettledAt = rmsTimeMs == previousMs ? releaseMs : notSettled;
+    lanes.rmsCoefficient = Stereo::all (rmsCoefficient);
+    lanes.rmsInputShare = Stereo::all (1.0f - rmsCoefficient);
 }
 } // namespace kiro::engine

@@ -55,22 +55,27 @@ public:
         return sum == 0.0f;
     }
 
+    /** The coefficients in lanes, as a pass multiplies by them. */
+    struct CoefficientLanes
+    {
+        Stereo rmsCoefficient, rmsInputShare, peakCoefficient, peakInputShare, followerCoefficient;
+    };
+
     /** Both channels at once, the states held in registers for one pass over a
-        block; finish() writes them back. */
-    class StereoPass
+        block; finish() writes them back. The coefficients are copied into
+        lanes, or read where the detector keeps them in lanes (inPlace), so
+        that the set-up copies nothing but the states. */
+    template <bool inPlace>
+    class Pass
     {
     public:
-        explicit StereoPass (LevelDetector& owner) noexcept
+        explicit Pass (LevelDetector& owner) noexcept
             : detector (&owner),
               rmsFirst (Stereo::of (owner.rmsFirst[0], owner.rmsFirst[1])),
               rmsSecond (Stereo::of (owner.rmsSecond[0], owner.rmsSecond[1])),
               peak (Stereo::of (owner.peak[0], owner.peak[1])),
               follower (Stereo::of (owner.follower[0], owner.follower[1])),
-              rmsCoefficient (Stereo::all (owner.rmsCoefficient)),
-              rmsInputShare (Stereo::all (1.0f - owner.rmsCoefficient)),
-              peakCoefficient (Stereo::all (owner.peakCoefficient)),
-              peakInputShare (Stereo::all (1.0f - owner.peakCoefficient)),
-              followerCoefficient (Stereo::all (owner.followerCoefficient))
+              coefficients (coefficientsOf (owner))
         {
         }
 
@@ -86,21 +91,23 @@ public:
         template <bool followFast>
         Stereo process (Stereo sidechain, float peakBlend, Stereo& rms) noexcept
         {
+            const auto& c = coefficients;
+
             // Each one-pole as x (1 - c) + y c: the new input waits for one
             // multiply and one add, the old state's share is ready before it.
             const auto squared = sidechain * sidechain;
-            rmsFirst = squared * rmsInputShare + rmsFirst * rmsCoefficient;
-            rmsSecond = rmsFirst * rmsInputShare + (rmsSecond * rmsCoefficient + 1.0e-20f);
+            rmsFirst = squared * c.rmsInputShare + rmsFirst * c.rmsCoefficient;
+            rmsSecond = rmsFirst * c.rmsInputShare + (rmsSecond * c.rmsCoefficient + 1.0e-20f);
             rms = Stereo::sqrt (rmsSecond);
 
             const auto magnitude = Stereo::abs (sidechain);
-            peak = magnitude * peakInputShare + peak * peakCoefficient;
+            peak = magnitude * c.peakInputShare + peak * c.peakCoefficient;
 
             auto level = clampLevel (rms * (1.0f - peakBlend) + peak * peakBlend);
 
             if constexpr (followFast)
             {
-                follower = magnitude + (follower - magnitude) * followerCoefficient;
+                follower = magnitude + (follower - magnitude) * c.followerCoefficient;
                 level = clampLevel (follower + peakBlend * (level - follower));
             }
 
@@ -128,12 +135,30 @@ public:
     private:
         static Stereo clampLevel (Stereo level) noexcept { return Stereo::clampOf (level, Stereo::all (0.0f), Stereo::all (10.0f)); }
 
+        static decltype (auto) coefficientsOf (const LevelDetector& owner) noexcept
+        {
+            if constexpr (inPlace)
+                return (owner.lanes);
+            else
+                return lanesOf (owner);
+        }
+
         LevelDetector* detector;
         Stereo rmsFirst, rmsSecond, peak, follower;
-        Stereo rmsCoefficient, rmsInputShare, peakCoefficient, peakInputShare, followerCoefficient;
+        std::conditional_t<inPlace, const CoefficientLanes&, CoefficientLanes> coefficients;
     };
 
+    using StereoPass = Pass<false>;
+    using InPlacePass = Pass<true>;
+
 private:
+    static CoefficientLanes lanesOf (const LevelDetector& owner) noexcept
+    {
+        return { Stereo::all (owner.rmsCoefficient), Stereo::all (1.0f - owner.rmsCoefficient),
+                 Stereo::all (owner.peakCoefficient), Stereo::all (1.0f - owner.peakCoefficient),
+                 Stereo::all (owner.followerCoefficient) };
+    }
+
     void glideFollowerTime (double sampleRate, float releaseTargetMs) noexcept;
     void glideRmsTime (double sampleRate, float releaseMs) noexcept;
 
@@ -157,5 +182,7 @@ private:
 
     ConversionCache followerCache;
     ConversionCache rmsCache;
+
+    CoefficientLanes lanes {}; // the coefficients above, made again wherever one of them changes
 };
 } // namespace kiro::engine
