@@ -137,3 +137,45 @@ TEST (LevelDetector, SteadyLevelsAndTheBlend)
         level = pass.process (Stereo::of (0.0f, 1.0e6f), 1.0f, true, rms);
     EXPECT_EQ (level.right(), 10.0f);
 }
+
+TEST (LevelDetector, PassReadingCoefficientsInPlaceFollowsEveryGlide)
+{
+    // The in-place pass reads lanes the detector keeps beside its
+    // coefficients: after preparing and while both glides move, it must give
+    // the copying pass's levels bit for bit.
+    LevelDetector copying, inPlace;
+    copying.prepare (44100.0);
+    inPlace.prepare (44100.0);
+
+    const float releasesMs[] { 50.0f, 400.0f, 2.0f, 900.0f };
+    int n = 0;
+
+    for (const auto releaseMs : releasesMs)
+    {
+        for (int block = 0; block < 8; ++block)
+        {
+            for (auto* detector : { &copying, &inPlace })
+            {
+                detector->updateFollowerTime (44100.0, releaseMs);
+                detector->updateRmsTime (44100.0, releaseMs);
+            }
+
+            LevelDetector::StereoPass copyingPass (copying);
+            LevelDetector::InPlacePass inPlacePass (inPlace);
+
+            for (int i = 0; i < 32; ++i, ++n)
+            {
+                const auto input = Stereo::of (std::sin (0.01f * (float) n), 0.5f * std::cos (0.003f * (float) n));
+                Stereo rmsA, rmsB;
+                const auto a = copyingPass.process<true> (input, 0.3f, rmsA);
+                const auto b = inPlacePass.process<true> (input, 0.3f, rmsB);
+                ASSERT_EQ (a.left(), b.left());
+                ASSERT_EQ (a.right(), b.right());
+                ASSERT_EQ (rmsA.right(), rmsB.right());
+            }
+
+            copyingPass.finish (true);
+            inPlacePass.finish (true);
+        }
+    }
+}
