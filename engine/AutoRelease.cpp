@@ -77,6 +77,9 @@ void AutoRelease::reset() noexcept
     for (auto& pending : resultPending)
         pending = false;
 
+    for (auto& reading : takenReadings)
+        reading = {};
+
     samples.slowAndFast = Stereo::all (0.0f);
 
     clearStatistics();
@@ -122,6 +125,9 @@ void AutoRelease::settleChannelResults() noexcept
     lanesL.take (resultL);
     lanesR.take (resultR);
     resultPending[left] = resultPending[right] = false;
+    // Worked out without a look at the readings: two compares a block would
+    // cost dual mono more than the results they could keep.
+    takenReadings[left].rule = takenReadings[right].rule = -1;
 }
 
 void AutoRelease::settleResult (int detector) noexcept
@@ -129,9 +135,17 @@ void AutoRelease::settleResult (int detector) noexcept
     if (! resultPending[detector])
         return;
 
+    resultPending[detector] = false;
+    const auto reading = detectors.readingOf (pendingRule, detector);
+
+    // Below the threshold, in silence or on steady programme the reading
+    // holds from block to block, and so does the result.
+    if (reading.isSameAs (takenReadings[detector]))
+        return;
+
     auto& lanes = samples.detectors[detector];
     lanes.take (detectors.resultLanes (pendingRule, detector, lanes.holdSamples));
-    resultPending[detector] = false;
+    takenReadings[detector] = reading;
 }
 
 void AutoRelease::DetectorLanes::take (Stereo coefficients) noexcept

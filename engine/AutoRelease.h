@@ -223,6 +223,7 @@ private:
     double sampleRate = 44100.0;
     ProgrammeDetectors detectors;
     bool resultPending[3] {};
+    ProgrammeReading takenReadings[3]; // what each detector's lanes were taken from
     int pendingRule = 0;
     Statistics stored, running;
     SampleState samples;
