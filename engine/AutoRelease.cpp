@@ -130,7 +130,8 @@ void AutoRelease::settleChannelResults() noexcept
     takenReadings[left].rule = takenReadings[right].rule = -1;
 }
 
-void AutoRelease::settleResult (int detector) noexcept
+// Inline in the block's update, which calls it every block.
+forcedinline void AutoRelease::settleResult (int detector) noexcept
 {
     if (! resultPending[detector])
         return;
