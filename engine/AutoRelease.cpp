@@ -15,6 +15,16 @@ namespace
         auto lanesL = FloatLanes::all (start), lanesR = lanesL;
         auto n = begin;
 
+        // Two steps a turn, the second taking the first's lanes: the baseline
+        // copies its running lanes back once a turn rather than each step.
+        for (; n + 8 <= end; n += 8)
+        {
+            const auto firstL = pick (FloatLanes::load (left + n), lanesL);
+            const auto firstR = pick (FloatLanes::load (right + n), lanesR);
+            lanesL = pick (FloatLanes::load (left + n + 4), firstL);
+            lanesR = pick (FloatLanes::load (right + n + 4), firstR);
+        }
+
         for (; n + 4 <= end; n += 4)
         {
             lanesL = pick (FloatLanes::load (left + n), lanesL);
@@ -67,6 +77,9 @@ void AutoRelease::reset() noexcept
     for (auto& pending : resultPending)
         pending = false;
 
+    for (auto& reading : takenReadings)
+        reading = {};
+
     samples.slowAndFast = Stereo::all (0.0f);
 
     clearStatistics();
@@ -112,16 +125,28 @@ void AutoRelease::settleChannelResults() noexcept
     lanesL.take (resultL);
     lanesR.take (resultR);
     resultPending[left] = resultPending[right] = false;
+    // Worked out without a look at the readings: two compares a block would
+    // cost dual mono more than the results they could keep.
+    takenReadings[left].rule = takenReadings[right].rule = -1;
 }
 
-void AutoRelease::settleResult (int detector) noexcept
+// Inline in the block's update, which calls it every block.
+forcedinline void AutoRelease::settleResult (int detector) noexcept
 {
     if (! resultPending[detector])
         return;
 
+    resultPending[detector] = false;
+    const auto reading = detectors.readingOf (pendingRule, detector);
+
+    // Below the threshold, in silence or on steady programme the reading
+    // holds from block to block, and so does the result.
+    if (reading.isSameAs (takenReadings[detector]))
+        return;
+
     auto& lanes = samples.detectors[detector];
     lanes.take (detectors.resultLanes (pendingRule, detector, lanes.holdSamples));
-    resultPending[detector] = false;
+    takenReadings[detector] = reading;
 }
 
 void AutoRelease::DetectorLanes::take (Stereo coefficients) noexcept

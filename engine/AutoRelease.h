@@ -223,6 +223,7 @@ private:
     double sampleRate = 44100.0;
     ProgrammeDetectors detectors;
     bool resultPending[3] {};
+    ProgrammeReading takenReadings[3]; // what each detector's lanes were taken from
     int pendingRule = 0;
     Statistics stored, running;
     SampleState samples;
@@ -257,9 +258,8 @@ void AutoRelease::Pass<linking>::finish() noexcept
     auto& moved = release->samples;
     // Every state was finite when the pass began (the engine checks each
     // block), so the probe of what moved is enough; it adds up, so that a
-    // second pass after a change of linking keeps the first one's.
-    auto probe = 0.0f;
-
+    // second pass after a change of linking keeps the first one's. Only 0 or
+    // NaN matters, so the lanes add in pairs.
     auto lanesProbe = slowAndFast * Stereo::all (0.0f);
 
     for (int i = 0; i < numDetectors; ++i)
@@ -269,10 +269,9 @@ void AutoRelease::Pass<linking>::finish() noexcept
     }
 
     moved.slowAndFast = slowAndFast;
-    probe += lanesProbe.left() + lanesProbe.right() + lanesProbe.highHalf().left() + lanesProbe.highHalf().right();
-
     moved.floorCache = floorCache;
-    release->samplesProbe += probe;
+    const auto pairs = lanesProbe + lanesProbe.highHalf();
+    release->samplesProbe += pairs.left() + pairs.right();
 }
 
 template <ChannelLinking linking>

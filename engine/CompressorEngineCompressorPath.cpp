@@ -118,24 +118,30 @@ inline void CompressorEngine::accumulateProgramme (int numSamples, bool stereo, 
                                                    const BlockStatistics& statistics) noexcept
 {
     auto& autoRelease = envelopeStage.automaticRelease();
-    autoRelease.beginBlock();
 
-    if (autoReleaseOn && programmeStart < numSamples)
+    if (! autoReleaseOn || programmeStart >= numSamples)
     {
-        const auto* levelsL = scratch[BlockScratch::levelL];
-        const auto* levelsR = stereo ? scratch[BlockScratch::levelR] : levelsL;
-        // Over the whole block, the gain computer's deepest changes are the
-        // programme's: both pass over NaNs and end at 0 or below. The right
-        // changes are the left ones where the envelopes agree (or mono).
-        const auto* changesDbL = scratch[BlockScratch::changeDbL];
-        const auto changesDb = programmeStart == 0
-                                 ? FloatLanes::of (statistics.minGainReductionDbL, statistics.minGainReductionDbR)
-                                 : AutoRelease::deepestChangesOf (changesDbL, separateRight ? scratch[BlockScratch::changeDbR] : changesDbL,
-                                                                  programmeStart, numSamples);
-        autoRelease.accumulate (AutoRelease::largestLevelsOf (levelsL, levelsR, programmeStart, numSamples), changesDb);
+        autoRelease.beginBlock();
+        autoRelease.endBlock (autoReleaseOn);
+        return;
     }
 
-    autoRelease.endBlock (autoReleaseOn);
+    const auto* levelsL = scratch[BlockScratch::levelL];
+    const auto* levelsR = stereo ? scratch[BlockScratch::levelR] : levelsL;
+    const auto levels = AutoRelease::largestLevelsOf (levelsL, levelsR, programmeStart, numSamples);
+    // Over the whole block, the gain computer's deepest changes are the
+    // programme's: both pass over NaNs and end at 0 or below. The right
+    // changes are the left ones where the envelopes agree (or mono).
+    const auto* changesDbL = scratch[BlockScratch::changeDbL];
+    const auto changesDb = programmeStart == 0
+                             ? FloatLanes::of (statistics.minGainReductionDbL, statistics.minGainReductionDbR)
+                             : AutoRelease::deepestChangesOf (changesDbL, separateRight ? scratch[BlockScratch::changeDbR] : changesDbL,
+                                                              programmeStart, numSamples);
+
+    // Begun after the calls, so that the block's statistics stay in registers.
+    autoRelease.beginBlock();
+    autoRelease.accumulate (levels, changesDb);
+    autoRelease.endBlock (true);
 }
 
 // Inline in runCompressorLoop, its one caller.

@@ -200,8 +200,11 @@ void ProgrammeDetectors::extendHolds() noexcept
 
 FloatLanes ProgrammeDetectors::resultLanes (int rule, int detector, int& holdSamples) const noexcept
 {
-    return coefficientsOf (ruleTimes (rule, lastTransients[detector], lastReductionsDb[detector], extensionBlocks[detector] > 0),
-                           sampleRate, samplesPerMs, holdSamples);
+    return runVectorised<WideRounding::asBaseline> ([this, rule, detector, &holdSamples]
+    {
+        return coefficientsOf (ruleTimes (rule, lastTransients[detector], lastReductionsDb[detector], extensionBlocks[detector] > 0),
+                               sampleRate, samplesPerMs, holdSamples);
+    });
 }
 
 void ProgrammeDetectors::resultLanesOfChannels (int rule, FloatLanes& resultL, FloatLanes& resultR, int& holdSamplesL,

@@ -2,6 +2,7 @@
 
 #include "engine/EngineMath.h"
 #include "engine/FloatLanes.h"
+#include "engine/SameBits.h"
 
 #include <algorithm>
 
@@ -25,6 +26,20 @@ struct ProgrammeResult
     float stage3Coefficient = 1.0f;
     int holdSamples = 0;
 };
+
+/** What a detector's result follows from: equal readings (bit for bit)
+    give equal results, so a result can be kept while its reading holds. */
+struct ProgrammeReading
+{
+    int rule = -1; // none
+    int holdExtended = 0;
+    float transient = 0.0f;
+    float deepestReductionDb = 0.0f;
+
+    bool isSameAs (const ProgrammeReading& other) const noexcept { return haveSameBits (*this, other); }
+};
+
+static_assert (sizeof (ProgrammeReading) == 2 * sizeof (int) + 2 * sizeof (float), "compared bit for bit");
 
 /** Compressor types 0..3 use rules 1, 0, 2 and 3. */
 inline int programmeRuleForType (int type) noexcept
@@ -88,6 +103,12 @@ public:
 
         transients.store (lastTransients);
         deepestReductionsDb.store (lastReductionsDb);
+    }
+
+    /** What resultLanes of a detector's last advance under the rule follows from. */
+    ProgrammeReading readingOf (int rule, int detector) const noexcept
+    {
+        return { rule, extensionBlocks[detector] > 0 ? 1 : 0, lastTransients[detector], lastReductionsDb[detector] };
     }
 
     /** A detector's last advance under the rule, as coefficients and hold. */

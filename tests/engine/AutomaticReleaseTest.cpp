@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -229,6 +230,54 @@ TEST (AutoRelease, ASteadySideChainReleasesTheLateStagesMoreSlowly)
     const auto steady = stage3Decay (0.5f);
     const auto silent = stage3Decay (0.0f);
     EXPECT_NEAR (steady / silent, (0.55 * (1.0 - 0.308)) / 0.65, 0.01);
+}
+
+// A detector's result is kept while what it follows from holds. Silence
+// reads the same every block, so only the type, a new rate or a reset can
+// make the update work it out again; each must give what a fresh release does.
+TEST (AutoRelease, AKeptResultIsWhatAFreshUpdateGives)
+{
+    struct Case
+    {
+        const char* name;
+        double finalRate;
+        std::function<void (AutoRelease&)> beforeLastUpdate;
+        int lastType;
+    };
+
+    const std::vector<Case> cases {
+        { "same reading, same type", fs, [] (AutoRelease&) {}, 0 },
+        { "another type", fs, [] (AutoRelease&) {}, 2 },
+        { "another rate", 96000.0, [] (AutoRelease& release) { release.prepare (96000.0); }, 0 },
+        { "a reset", fs, [] (AutoRelease& release) { release.reset(); }, 0 },
+    };
+
+    for (const auto linking : { ChannelLinking::linked, ChannelLinking::mono })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            AutoRelease kept, fresh;
+            EnvelopeState keptEnvelopes, freshEnvelopes;
+            kept.prepare (fs);
+
+            for (int block = 0; block < 3; ++block)
+                kept.updateDetectors (0, linking);
+
+            c.beforeLastUpdate (kept);
+            kept.updateDetectors (c.lastType, linking);
+            fresh.prepare (c.finalRate);
+            fresh.updateDetectors (c.lastType, linking);
+
+            // An attack, then the hold and the release stages.
+            for (int n = 0; n < 4000; ++n)
+            {
+                const auto level = n < 1000 ? 0.5f : 0.05f;
+                const AutoRelease::Input in { level, level, level, level, level, level, 50.0f };
+                kept.process (keptEnvelopes, in, linking);
+                fresh.process (freshEnvelopes, in, linking);
+                ASSERT_EQ (keptEnvelopes.envelope[0], freshEnvelopes.envelope[0]) << "sample " << n;
+            }
+        }
 }
 
 // The check sees a non-finite state wherever it arose: in the per-sample
