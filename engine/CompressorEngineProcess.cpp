@@ -271,7 +271,8 @@ struct MixOf
 };
 } // namespace
 
-Stereo CompressorEngine::runOutputLoop (float* left, float* right, int numSamples) noexcept
+// Inline: its own call frame would save and restore the registers process has saved already.
+forcedinline Stereo CompressorEngine::runOutputLoop (float* left, float* right, int numSamples) noexcept
 {
     const auto stereo = right != nullptr;
 
