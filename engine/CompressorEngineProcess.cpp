@@ -1,4 +1,5 @@
 #include "engine/CompressorEngine.h"
+#include "engine/CompressorEngineAutoGain.h"
 
 #include "engine/EngineMath.h"
 #include "engine/FloatLanes.h"
