@@ -105,8 +105,15 @@ forcedinline void CompressorEngine::processInternalBlock (float* left, float* ri
 
     const auto flags = deriveBlockFlags();
 
-    if (! flags.detailActive)
+    // An inactive detail stage sits at its reset values; once there, it stays
+    // there until it runs again (a linking switch carries them over unchanged).
+    if (flags.detailActive)
+        detailStageAtRest = false;
+    else if (! detailStageAtRest)
+    {
         detailStage.reset();
+        detailStageAtRest = true;
+    }
 
     updateBlockCoefficients (numSamples, right != nullptr);
 
