@@ -233,6 +233,7 @@ private:
     float blockAttackCoefficient = 0.0f;
     bool attackPerSample = false;
     float nonFiniteProbe = 0.0f; // NaN once anything non-finite passed a state
+    bool detailStageAtRest = false; // reset since the detail stage last ran
     kiro::engine::RawParameterValues lastIntake;
     bool lastIntakeValid = false; // prepare and reset forget the last intake
     BlockFlags heldFlags;

@@ -1,4 +1,5 @@
 #include "engine/CompressorEngine.h"
+#include "engine/CompressorEngineAutoGain.h"
 
 #include "engine/EngineMath.h"
 #include "engine/FloatLanes.h"
@@ -104,8 +105,15 @@ forcedinline void CompressorEngine::processInternalBlock (float* left, float* ri
 
     const auto flags = deriveBlockFlags();
 
-    if (! flags.detailActive)
+    // An inactive detail stage sits at its reset values; once there, it stays
+    // there until it runs again (a linking switch carries them over unchanged).
+    if (flags.detailActive)
+        detailStageAtRest = false;
+    else if (! detailStageAtRest)
+    {
         detailStage.reset();
+        detailStageAtRest = true;
+    }
 
     updateBlockCoefficients (numSamples, right != nullptr);
 
@@ -271,7 +279,8 @@ struct MixOf
 };
 } // namespace
 
-Stereo CompressorEngine::runOutputLoop (float* left, float* right, int numSamples) noexcept
+// Inline: its own call frame would save and restore the registers process has saved already.
+forcedinline Stereo CompressorEngine::runOutputLoop (float* left, float* right, int numSamples) noexcept
 {
     const auto stereo = right != nullptr;
 

@@ -1,23 +1,23 @@
-#include "engine/CompressorEngine.h"
+#pragma once
 
+#include "engine/CompressorEngine.h"
 #include "engine/CompressorType.h"
 
-using namespace kiro::engine;
-
-namespace
+// Inline in the block: a call of its own would save and restore the
+// registers the block has saved already.
+forcedinline void CompressorEngine::applyAutoGain (float* left, float* right, int numSamples,
+                                                   const kiro::engine::RawParameterValues& raw,
+                                                   const BlockStatistics& statistics) noexcept
 {
-bool isOn (float rawValue) noexcept { return rawValue > 0.5f; }
-} // namespace
+    using kiro::engine::AutoGain;
+    const auto isOn = [] (float rawValue) { return rawValue > 0.5f; };
 
-void CompressorEngine::applyAutoGain (float* left, float* right, int numSamples, const RawParameterValues& raw,
-                                      const BlockStatistics& statistics) noexcept
-{
     // Read with the auto-gain off too: the fingerprint is weighed either way,
     // so that switching on sees what moved meanwhile.
     const AutoGain::BlockValues values {
         { { releaseMs.current(), depthDb.current(), clarityDb.current(), tiltDb.current(), detail.current(),
             hardBlend.current(), peakBlend.current(), activeType },
-          thresholdDb.current() + drift.thresholdOffsetDb + typeThresholdOffsetDb (activeType),
+          thresholdDb.current() + drift.thresholdOffsetDb + kiro::engine::typeThresholdOffsetDb (activeType),
           raw.inputGainDb,
           raw.scHpf,
           isOn (raw.detectorPeak),
