@@ -25,6 +25,17 @@ namespace
         return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
     }
 
+    // The generator's step taken twice when `twice`, else left where it is:
+    // one multiply whose factors the flag looks up, rather than a select on
+    // the seed's chain.
+    std::uint64_t seedAfterTwoIf (bool twice, std::uint64_t seed) noexcept
+    {
+        constexpr auto a = 0x5deece66dULL;
+        static constexpr std::uint64_t factors[] { 1u, a * a };
+        static constexpr std::uint64_t increments[] { 0u, a * 11u + 11u };
+        return (seed * factors[twice] + increments[twice]) & 0xffffffffffffULL;
+    }
+
     int belowThreeOf (std::uint64_t seed) noexcept { return (int) (((std::uint64_t) bitsOf (seed) * 3u) >> 32); }
     bool boolOf (std::uint64_t seed) noexcept { return (bitsOf (seed) & 0x40000000u) != 0; }
 
@@ -125,10 +136,22 @@ void AnalogDrift::nextBlock (DriftValues& out, bool dualMono, float drive) noexc
 {
     out = DriftValues {};
 
+    // The usual block at drive 0, apart from the rest: it then saves no registers.
+    if (drive <= 0.0f && neutralBlocks >= blocksUntilSettled && dualMono == neutralDualMono)
+        advanceSettledHolds (dualMono);
+    else
+        advanceUnsettled (out, dualMono, drive);
+}
+
+void AnalogDrift::advanceUnsettled (DriftValues& out, bool dualMono, float drive) noexcept
+{
     const auto d = juce::jlimit (0.0f, 1.0f, drive) * (dualMono ? 0.003f : 0.0003f);
 
     if (d == 0.0f)
     {
+        neutralBlocks = dualMono == neutralDualMono ? neutralBlocks + 1 : 1;
+        neutralDualMono = dualMono;
+
         // Every value is exactly neutral (the record as filled above, the
         // offsets of 1 and of its mirror both 0 dB); the draws still move on.
         for (auto& modulator : modulators)
@@ -144,6 +167,8 @@ void AnalogDrift::nextBlock (DriftValues& out, bool dualMono, float drive) noexc
         seed = seedAfterTwo (seed); // the two mirror draws
         return;
     }
+
+    neutralBlocks = 0;
     static constexpr float depthScale[] { 1.0f, 1.0f, 1.0f, 0.8f, 0.6f, 0.5f };
 
     for (size_t i = 0; i < modulators.size(); ++i)
@@ -171,6 +196,29 @@ void AnalogDrift::nextBlock (DriftValues& out, bool dualMono, float drive) noexc
     };
     out.spareOffsetDb = converted (spareOffset, mirroredUnlessDrawn (modulators[4].value), toDecibelOffset);
     out.thresholdOffsetDb = converted (thresholdOffset, mirroredUnlessDrawn (modulators[3].value), toDecibelOffset);
+}
+
+void AnalogDrift::advanceSettledHolds (bool dualMono) noexcept
+{
+    // advanceAtDepthZero without the target and value it would set to what
+    // they are; the seed stays in a register across the modulators.
+    auto stepped = seed;
+    const auto advance = [&stepped] (Modulator& modulator)
+    {
+        const auto hold = modulator.holdBlocks;
+        const auto drawing = hold <= 0;
+        stepped = seedAfterTwoIf (drawing, stepped);
+        modulator.holdBlocks = hold - 1 + (int) drawing * (belowThreeOf (stepped) + 1);
+    };
+
+    for (auto index : { 0, 3, 4, 5 })
+        advance (modulators[(size_t) index]);
+
+    if (dualMono)
+        for (auto index : { 1, 2 })
+            advance (modulators[(size_t) index]);
+
+    seed = seedAfterTwo (stepped); // the two mirror draws
 }
 
 float AnalogDrift::converted (LastConversion& last, float argument, float (*conversion) (float)) noexcept
