@@ -205,10 +205,11 @@ void AnalogDrift::advanceSettledHolds (bool dualMono) noexcept
     auto stepped = seed;
     const auto advance = [&stepped] (Modulator& modulator)
     {
+        static constexpr std::uint32_t keptIfDrawing[] { 0u, ~0u };
         const auto hold = modulator.holdBlocks;
         const auto drawing = hold <= 0;
         stepped = seedAfterTwoIf (drawing, stepped);
-        modulator.holdBlocks = hold - 1 + (int) drawing * (belowThreeOf (stepped) + 1);
+        modulator.holdBlocks = hold - 1 + (int) ((std::uint32_t) (belowThreeOf (stepped) + 1) & keptIfDrawing[drawing]);
     };
 
     for (auto index : { 0, 3, 4, 5 })
