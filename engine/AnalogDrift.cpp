@@ -39,6 +39,14 @@ namespace
     int belowThreeOf (std::uint64_t seed) noexcept { return (int) (((std::uint64_t) bitsOf (seed) * 3u) >> 32); }
     bool boolOf (std::uint64_t seed) noexcept { return (bitsOf (seed) & 0x40000000u) != 0; }
 
+    /** A hold's next count: drawn anew (0 to 2) from the seed after the draw
+        when drawing, else one block less; kept by a mask the draw looks up. */
+    int nextHold (int hold, bool drawing, std::uint64_t seedAfterDraw) noexcept
+    {
+        static constexpr std::uint32_t keptIfDrawing[] { 0u, ~0u };
+        return hold - 1 + (int) ((std::uint32_t) (belowThreeOf (seedAfterDraw) + 1) & keptIfDrawing[drawing]);
+    }
+
     /** `ifPicked` when picked, else `otherwise`, chosen by their bits: a
         compiler keeps a plain ?: as a branch, and this one is a coin toss. */
     template <typename Value, typename Bits>
@@ -67,12 +75,12 @@ void AnalogDrift::Modulator::advance (std::uint64_t& seed, float glide) noexcept
     // both outcomes are worked out and the one that applies is taken.
     const auto drawing = holdBlocks <= 0;
     const auto targetSeed = nextSeed (seed);
-    const auto holdSeed = seedAfterTwo (seed);
+    const auto holdSeed = seedAfterTwoIf (drawing, seed);
     const auto drawnTarget = 1.0f + depth * (2.0f * floatOf (targetSeed) - 1.0f);
 
     target = pickBits<float, std::uint32_t> (drawing, drawnTarget, target);
-    holdBlocks = pickBits<int, std::uint32_t> (drawing, belowThreeOf (holdSeed), holdBlocks - 1);
-    seed = pickBits<std::uint64_t, std::uint64_t> (drawing, holdSeed, seed);
+    holdBlocks = nextHold (holdBlocks, drawing, holdSeed);
+    seed = holdSeed;
 
     value = value + (1.0f - glide) * (target - value);
 
@@ -86,11 +94,9 @@ void AnalogDrift::Modulator::advanceAtDepthZero (std::uint64_t& seed) noexcept
     // A drawn target is then exactly 1 and the value is held at 1; only the
     // draws and the holds move on, as in advance.
     const auto drawing = holdBlocks <= 0;
-    const auto holdSeed = seedAfterTwo (seed);
-
+    seed = seedAfterTwoIf (drawing, seed);
     target = pickBits<float, std::uint32_t> (drawing, 1.0f, target);
-    holdBlocks = pickBits<int, std::uint32_t> (drawing, belowThreeOf (holdSeed), holdBlocks - 1);
-    seed = pickBits<std::uint64_t, std::uint64_t> (drawing, holdSeed, seed);
+    holdBlocks = nextHold (holdBlocks, drawing, seed);
     value = 1.0f;
 }
 
@@ -205,11 +211,9 @@ void AnalogDrift::advanceSettledHolds (bool dualMono) noexcept
     auto stepped = seed;
     const auto advance = [&stepped] (Modulator& modulator)
     {
-        static constexpr std::uint32_t keptIfDrawing[] { 0u, ~0u };
-        const auto hold = modulator.holdBlocks;
-        const auto drawing = hold <= 0;
+        const auto drawing = modulator.holdBlocks <= 0;
         stepped = seedAfterTwoIf (drawing, stepped);
-        modulator.holdBlocks = hold - 1 + (int) ((std::uint32_t) (belowThreeOf (stepped) + 1) & keptIfDrawing[drawing]);
+        modulator.holdBlocks = nextHold (modulator.holdBlocks, drawing, stepped);
     };
 
     for (auto index : { 0, 3, 4, 5 })
