@@ -58,7 +58,7 @@ private:
 
     void updateGlides() noexcept;
     void advanceSettledHolds (bool dualMono) noexcept;
-    [[gnu::noinline]] void advanceUnsettled (DriftValues& out, bool dualMono, float drive) noexcept;
+    [[gnu::noinline, gnu::flatten]] void advanceUnsettled (DriftValues& out, bool dualMono, float drive) noexcept;
     static float converted (LastConversion& last, float argument, float (*conversion) (float)) noexcept;
 
     // The framework's generator seeds; its 48-bit steps run inline on `seed`,
