@@ -25,8 +25,27 @@ namespace
         return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
     }
 
+    // The generator's step taken twice when `twice`, else left where it is:
+    // one multiply whose factors the flag looks up, rather than a select on
+    // the seed's chain.
+    std::uint64_t seedAfterTwoIf (bool twice, std::uint64_t seed) noexcept
+    {
+        constexpr auto a = 0x5deece66dULL;
+        static constexpr std::uint64_t factors[] { 1u, a * a };
+        static constexpr std::uint64_t increments[] { 0u, a * 11u + 11u };
+        return (seed * factors[twice] + increments[twice]) & 0xffffffffffffULL;
+    }
+
     int belowThreeOf (std::uint64_t seed) noexcept { return (int) (((std::uint64_t) bitsOf (seed) * 3u) >> 32); }
     bool boolOf (std::uint64_t seed) noexcept { return (bitsOf (seed) & 0x40000000u) != 0; }
+
+    /** A hold's next count: drawn anew (0 to 2) from the seed after the draw
+        when drawing, else one block less; kept by a mask the draw looks up. */
+    int nextHold (int hold, bool drawing, std::uint64_t seedAfterDraw) noexcept
+    {
+        static constexpr std::uint32_t keptIfDrawing[] { 0u, ~0u };
+        return hold - 1 + (int) ((std::uint32_t) (belowThreeOf (seedAfterDraw) + 1) & keptIfDrawing[drawing]);
+    }
 
     /** `ifPicked` when picked, else `otherwise`, chosen by their bits: a
         compiler keeps a plain ?: as a branch, and this one is a coin toss. */
@@ -56,12 +75,12 @@ void AnalogDrift::Modulator::advance (std::uint64_t& seed, float glide) noexcept
     // both outcomes are worked out and the one that applies is taken.
     const auto drawing = holdBlocks <= 0;
     const auto targetSeed = nextSeed (seed);
-    const auto holdSeed = seedAfterTwo (seed);
+    const auto holdSeed = seedAfterTwoIf (drawing, seed);
     const auto drawnTarget = 1.0f + depth * (2.0f * floatOf (targetSeed) - 1.0f);
 
     target = pickBits<float, std::uint32_t> (drawing, drawnTarget, target);
-    holdBlocks = pickBits<int, std::uint32_t> (drawing, belowThreeOf (holdSeed), holdBlocks - 1);
-    seed = pickBits<std::uint64_t, std::uint64_t> (drawing, holdSeed, seed);
+    holdBlocks = nextHold (holdBlocks, drawing, holdSeed);
+    seed = holdSeed;
 
     value = value + (1.0f - glide) * (target - value);
 
@@ -75,11 +94,9 @@ void AnalogDrift::Modulator::advanceAtDepthZero (std::uint64_t& seed) noexcept
     // A drawn target is then exactly 1 and the value is held at 1; only the
     // draws and the holds move on, as in advance.
     const auto drawing = holdBlocks <= 0;
-    const auto holdSeed = seedAfterTwo (seed);
-
+    seed = seedAfterTwoIf (drawing, seed);
     target = pickBits<float, std::uint32_t> (drawing, 1.0f, target);
-    holdBlocks = pickBits<int, std::uint32_t> (drawing, belowThreeOf (holdSeed), holdBlocks - 1);
-    seed = pickBits<std::uint64_t, std::uint64_t> (drawing, holdSeed, seed);
+    holdBlocks = nextHold (holdBlocks, drawing, seed);
     value = 1.0f;
 }
 
@@ -125,10 +142,22 @@ void AnalogDrift::nextBlock (DriftValues& out, bool dualMono, float drive) noexc
 {
     out = DriftValues {};
 
+    // The usual block at drive 0, apart from the rest: it then saves no registers.
+    if (drive <= 0.0f && neutralBlocks >= blocksUntilSettled && dualMono == neutralDualMono)
+        advanceSettledHolds (dualMono);
+    else
+        advanceUnsettled (out, dualMono, drive);
+}
+
+void AnalogDrift::advanceUnsettled (DriftValues& out, bool dualMono, float drive) noexcept
+{
     const auto d = juce::jlimit (0.0f, 1.0f, drive) * (dualMono ? 0.003f : 0.0003f);
 
     if (d == 0.0f)
     {
+        neutralBlocks = dualMono == neutralDualMono ? neutralBlocks + 1 : 1;
+        neutralDualMono = dualMono;
+
         // Every value is exactly neutral (the record as filled above, the
         // offsets of 1 and of its mirror both 0 dB); the draws still move on.
         for (auto& modulator : modulators)
@@ -144,6 +173,8 @@ void AnalogDrift::nextBlock (DriftValues& out, bool dualMono, float drive) noexc
         seed = seedAfterTwo (seed); // the two mirror draws
         return;
     }
+
+    neutralBlocks = 0;
     static constexpr float depthScale[] { 1.0f, 1.0f, 1.0f, 0.8f, 0.6f, 0.5f };
 
     for (size_t i = 0; i < modulators.size(); ++i)
@@ -171,6 +202,28 @@ void AnalogDrift::nextBlock (DriftValues& out, bool dualMono, float drive) noexc
     };
     out.spareOffsetDb = converted (spareOffset, mirroredUnlessDrawn (modulators[4].value), toDecibelOffset);
     out.thresholdOffsetDb = converted (thresholdOffset, mirroredUnlessDrawn (modulators[3].value), toDecibelOffset);
+}
+
+void AnalogDrift::advanceSettledHolds (bool dualMono) noexcept
+{
+    // advanceAtDepthZero without the target and value it would set to what
+    // they are; the seed stays in a register across the modulators.
+    auto stepped = seed;
+    const auto advance = [&stepped] (Modulator& modulator)
+    {
+        const auto drawing = modulator.holdBlocks <= 0;
+        stepped = seedAfterTwoIf (drawing, stepped);
+        modulator.holdBlocks = nextHold (modulator.holdBlocks, drawing, stepped);
+    };
+
+    for (auto index : { 0, 3, 4, 5 })
+        advance (modulators[(size_t) index]);
+
+    if (dualMono)
+        for (auto index : { 1, 2 })
+            advance (modulators[(size_t) index]);
+
+    seed = seedAfterTwo (stepped); // the two mirror draws
 }
 
 float AnalogDrift::converted (LastConversion& last, float argument, float (*conversion) (float)) noexcept

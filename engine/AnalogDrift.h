@@ -57,6 +57,8 @@ private:
     };
 
     void updateGlides() noexcept;
+    void advanceSettledHolds (bool dualMono) noexcept;
+    [[gnu::noinline, gnu::flatten]] void advanceUnsettled (DriftValues& out, bool dualMono, float drive) noexcept;
     static float converted (LastConversion& last, float argument, float (*conversion) (float)) noexcept;
 
     // The framework's generator seeds; its 48-bit steps run inline on `seed`,
@@ -68,6 +70,13 @@ private:
     std::array<Modulator, 6> modulators;
     std::array<float, 6> glides {}; // the modulators' glide coefficients for the block size
     LastConversion releaseDrift { 1.0f, 1.0f }, spareOffset, thresholdOffset;
+
+    // Blocks in a row at depth 0 with the same linking. From the third on,
+    // every modulator they advance has drawn its target of 1 and holds its
+    // value at 1, so only the holds and the draws still move.
+    int neutralBlocks = 0;
+    bool neutralDualMono = false;
+    static constexpr int blocksUntilSettled = 3; // a hold is at most 2 blocks
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalogDrift)
 };

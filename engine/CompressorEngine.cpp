@@ -310,18 +310,10 @@ void CompressorEngine::updateBlockRates (int numSamples) noexcept
                   && detector.timesSettledAt (releaseMs.target(), releaseMs.current());
 }
 
-void CompressorEngine::updateBlockCoefficients (int numSamples, bool stereo) noexcept
+void CompressorEngine::updateCharacterValues() noexcept
 {
-    if (! blockRatesHeld)
-        updateBlockRates (numSamples);
-
-    if (autoReleaseOn)
-        envelopeStage.automaticRelease().updateDetectors (activeType, channelLinking (stereo, ! dualMonoSwitch.isDualMono()));
-
-    // The attack, drive and transformer values of the last block hold while their inputs do.
-    if (characterInputs.unchanged ({ peakBlend.current(), drive.current(), transformerAmount.current(), drift.driveDriftL,
-                                     drift.driveDriftR }))
-        return;
+    characterInputs.remember ({ peakBlend.current(), drive.current(), transformerAmount.current(), drift.driveDriftL,
+                                drift.driveDriftR });
 
     const auto attackMs = attackTimeMs (activeType, peakBlend.current());
     blockAttackCoefficient = attackCache.get (attackMs, [this] (float ms) { return expCoefficient (sampleRate, (double) ms); });

@@ -6,6 +6,7 @@
 #include "engine/BlockRamp.h"
 #include "engine/BlockScratch.h"
 #include "engine/CharacterScales.h"
+#include "engine/ChannelLinking.h"
 #include "engine/ColourStage.h"
 #include "engine/ConversionCache.h"
 #include "engine/DetailStage.h"
@@ -143,6 +144,7 @@ private:
     BlockFlags deriveBlockFlags() noexcept;
     void updateBlockCoefficients (int numSamples, bool stereo) noexcept;
     void updateBlockRates (int numSamples) noexcept;
+    void updateCharacterValues() noexcept;
     BlockStatistics runCompressorLoop (float* left, float* right, int numSamples, const BlockFlags& flags) noexcept;
     void runInputStages (float* left, float* right, int numSamples, const CompressorPathValues& values) noexcept;
     struct InputStages; // what the input stages' loops reach: this engine's stages and the block's values
@@ -265,6 +267,23 @@ inline void CompressorEngine::applyParameterIntake (const kiro::engine::RawParam
     }
 
     applyMovedParameters (raw);
+}
+
+// Inline as well: the automatic release's detectors step every block, and the
+// rest mostly holds.
+inline void CompressorEngine::updateBlockCoefficients (int numSamples, bool stereo) noexcept
+{
+    if (! blockRatesHeld)
+        updateBlockRates (numSamples);
+
+    if (autoReleaseOn)
+        envelopeStage.automaticRelease().updateDetectors (
+            activeType, kiro::engine::channelLinking (stereo, ! dualMonoSwitch.isDualMono()));
+
+    // The attack, drive and transformer values of the last block hold while their inputs do.
+    if (! characterInputs.matches ({ peakBlend.current(), drive.current(), transformerAmount.current(),
+                                     drift.driveDriftL, drift.driveDriftR }))
+        updateCharacterValues();
 }
 
 // Returned from a call, the flags would be packed into a register and unpacked again.

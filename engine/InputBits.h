@@ -12,25 +12,26 @@ template <int numInputs>
 class InputBits
 {
 public:
-    /** Whether the inputs have the bits of the last call (never right after
-        forget()); remembers the new ones either way. */
-    bool unchanged (const float (&inputs)[numInputs]) noexcept
+    /** Whether the inputs have the bits remembered last (never right after
+        forget()). Compared one by one, each straight from where it is kept. */
+    bool matches (const float (&inputs)[numInputs]) const noexcept
     {
-        std::uint32_t bits[numInputs];
-        std::memcpy (bits, inputs, sizeof (bits));
-
-        // Compared one by one, each straight from where it is kept; written
-        // only when one moved, which is rare.
         auto same = remembered;
         for (int i = 0; i < numInputs && same; ++i)
-            same = bits[i] == last[i];
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, &inputs[i], sizeof (bits));
+            same = bits == last[i];
+        }
 
-        if (same)
-            return true;
+        return same;
+    }
 
-        std::memcpy (last, bits, sizeof (bits));
+    /** Apart from matches: written only when one moved, which is rare. */
+    void remember (const float (&inputs)[numInputs]) noexcept
+    {
+        std::memcpy (last, inputs, sizeof (last));
         remembered = true;
-        return false;
     }
 
     void forget() noexcept { remembered = false; }

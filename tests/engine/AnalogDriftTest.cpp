@@ -146,67 +146,86 @@ TEST (AnalogDrift, FollowsTheSeededGeneratorExactlyBeforeAnyPrepare)
 
 // Holds of 0 to 2 blocks between draws: block after block, the draws and the
 // glides follow the generator as the rules step it, with drive at 0 (where
-// every value is neutral) as with drive up.
+// every value is neutral) as with drive up; drive at 0 for a few blocks and
+// for long enough that the neutral blocks settle, in either linking.
 TEST (AnalogDrift, HoldsDrawOnlyWhenTheyRunOut)
 {
-    std::uint64_t seed = 0xFEED5EEDu;
-    const auto nextBits = [&]
+    struct Case
     {
-        seed = (seed * 25214903917u + 11u) & 0xffffffffffffu;
-        return (std::uint32_t) (seed >> 16);
+        int neutralRun;
+        bool dualMono;
     };
 
-    struct Modulator
+    for (const auto c : { Case { 3, false }, Case { 9, false }, Case { 9, true } })
     {
-        float depthScale, depth = 0.0f, value = 1.0f, target = 1.0f;
-        int hold = 0;
-    };
+        SCOPED_TRACE (c.neutralRun);
+        SCOPED_TRACE (c.dualMono ? "dual mono" : "stereo");
 
-    Modulator modulators[] { { 1.0f }, { 0.8f }, { 0.6f }, { 0.5f } }; // 0, 3, 4, 5
-    const auto a = (float) std::exp (-64.0 / (6.0 * 0.001 * 44100.0));
-
-    AnalogDrift drift; // 44100 Hz, 64-sample blocks, glide 6 ms
-    auto holdsSeen = 0;
-
-    for (int block = 0; block < 60; ++block)
-    {
-        SCOPED_TRACE (block);
-        const auto drive = block % 7 < 3 ? 0.0f : 1.0f;
-
-        for (auto& m : modulators)
+        std::uint64_t seed = 0xFEED5EEDu;
+        const auto nextBits = [&]
         {
-            m.depth = 0.0003f * drive * m.depthScale;
+            seed = (seed * 25214903917u + 11u) & 0xffffffffffffu;
+            return (std::uint32_t) (seed >> 16);
+        };
 
-            if (m.hold > 0)
+        struct Modulator
+        {
+            float depthScale, depth = 0.0f, value = 1.0f, target = 1.0f;
+            int hold = 0;
+        };
+
+        // In the order they draw: 0, 3, 4, 5, then 1 and 2 in dual mono.
+        Modulator modulators[] { { 1.0f }, { 0.8f }, { 0.6f }, { 0.5f }, { 1.0f }, { 1.0f } };
+        const auto drawing = c.dualMono ? 6 : 4;
+        const auto baseDepth = c.dualMono ? 0.003f : 0.0003f;
+        const auto a = (float) std::exp (-64.0 / (6.0 * 0.001 * 44100.0));
+
+        AnalogDrift drift; // 44100 Hz, 64-sample blocks, glide 6 ms
+        auto holdsSeen = 0;
+
+        for (int block = 0; block < 60; ++block)
+        {
+            SCOPED_TRACE (block);
+            const auto drive = block % (c.neutralRun + 4) < c.neutralRun ? 0.0f : 1.0f;
+
+            for (int i = 0; i < drawing; ++i)
             {
-                --m.hold;
-            }
-            else
-            {
-                const auto f = (float) nextBits() / 4294967296.0f;
-                m.target = 1.0f + m.depth * (2.0f * (f < 1.0f ? f : 1.0f - 1.1920929e-7f) - 1.0f);
-                m.hold = (int) (((std::uint64_t) nextBits() * 3u) >> 32);
+                auto& m = modulators[i];
+                m.depth = baseDepth * drive * m.depthScale;
+
+                if (m.hold > 0)
+                {
+                    --m.hold;
+                }
+                else
+                {
+                    const auto f = (float) nextBits() / 4294967296.0f;
+                    m.target = 1.0f + m.depth * (2.0f * (f < 1.0f ? f : 1.0f - 1.1920929e-7f) - 1.0f);
+                    m.hold = (int) (((std::uint64_t) nextBits() * 3u) >> 32);
+                }
+
+                m.value = m.value + (1.0f - a) * (m.target - m.value);
+                m.value = std::clamp (m.value, 1.0f - 5.0f * m.depth, 1.0f + 5.0f * m.depth);
+                holdsSeen += m.hold > 0 ? 1 : 0;
             }
 
-            m.value = m.value + (1.0f - a) * (m.target - m.value);
-            m.value = std::clamp (m.value, 1.0f - 5.0f * m.depth, 1.0f + 5.0f * m.depth);
-            holdsSeen += m.hold > 0 ? 1 : 0;
+            const auto spare = (nextBits() & 0x40000000u) != 0 ? modulators[2].value : 2.0f - modulators[2].value;
+            const auto threshold = (nextBits() & 0x40000000u) != 0 ? modulators[1].value : 2.0f - modulators[1].value;
+
+            DriftValues values;
+            drift.nextBlock (values, c.dualMono, drive);
+            ASSERT_EQ (values.inputDriftL, modulators[c.dualMono ? 4 : 0].value);
+            ASSERT_EQ (values.inputDriftR, modulators[c.dualMono ? 5 : 0].value);
+            ASSERT_EQ (values.outputDrift, modulators[1].value);
+            ASSERT_EQ (values.releaseDrift, std::pow (modulators[3].value, 0.3f));
+            ASSERT_EQ (values.spareOffsetDb, AnalogDrift::toDecibelOffset (spare));
+            ASSERT_EQ (values.thresholdOffsetDb, AnalogDrift::toDecibelOffset (threshold));
+            ASSERT_EQ (drift.getModulator (0).holdBlocks, modulators[0].hold);
+            ASSERT_EQ (drift.getModulator (2).holdBlocks, c.dualMono ? modulators[5].hold : 0);
         }
 
-        const auto spare = (nextBits() & 0x40000000u) != 0 ? modulators[2].value : 2.0f - modulators[2].value;
-        const auto threshold = (nextBits() & 0x40000000u) != 0 ? modulators[1].value : 2.0f - modulators[1].value;
-
-        DriftValues values;
-        drift.nextBlock (values, false, drive);
-        ASSERT_EQ (values.inputDriftL, modulators[0].value);
-        ASSERT_EQ (values.outputDrift, modulators[1].value);
-        ASSERT_EQ (values.releaseDrift, std::pow (modulators[3].value, 0.3f));
-        ASSERT_EQ (values.spareOffsetDb, AnalogDrift::toDecibelOffset (spare));
-        ASSERT_EQ (values.thresholdOffsetDb, AnalogDrift::toDecibelOffset (threshold));
-        ASSERT_EQ (drift.getModulator (0).holdBlocks, modulators[0].hold);
+        EXPECT_GT (holdsSeen, 20);
     }
-
-    EXPECT_GT (holdsSeen, 20);
 }
 
 TEST (AnalogDrift, DecibelOffsetIsLimitedToTwoHundredthsOfADecibel)
