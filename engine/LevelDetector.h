@@ -140,7 +140,7 @@ public:
             if constexpr (inPlace)
                 return (owner.lanes);
             else
-                return lanesOf (owner);
+                return lanesOf (owner); // made afresh: copying the kept lanes made the feedback type's loop dearer per sample
         }
 
         LevelDetector* detector;
