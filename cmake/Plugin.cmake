@@ -20,6 +20,7 @@ juce_add_plugin(KIRO
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
 file(GLOB_RECURSE KIRO_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/parameters/*.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/core/*.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/engine/*.cpp")
 

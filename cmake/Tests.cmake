@@ -32,6 +32,7 @@ function(kiro_add_test_folder name folder)
         TEST_PREFIX "${folder}.")
 endfunction()
 
+kiro_add_test_folder(KiroParameterTests parameters)
 kiro_add_test_folder(KiroCoreTests core)
 kiro_add_test_folder(KiroEngineTests engine)
 # Its own executable: it replaces the global operator new and delete.

@@ -1,7 +1,7 @@
 #include "core/DirtyComparison.h"
 
-#include "core/parameters/FilterSentinels.h"
-#include "core/parameters/ParameterIds.h"
+#include "parameters/FilterSentinels.h"
+#include "parameters/ParameterIds.h"
 
 #include <cmath>
 

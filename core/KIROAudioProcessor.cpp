@@ -1,8 +1,8 @@
 #include "core/KIROAudioProcessor.h"
 
 #include "core/EditorFactory.h"
-#include "core/parameters/ParameterIds.h"
-#include "core/parameters/ParameterLayout.h"
+#include "parameters/ParameterIds.h"
+#include "parameters/ParameterLayout.h"
 
 KIROAudioProcessor::KIROAudioProcessor()
     : juce::AudioProcessor (BusesProperties()

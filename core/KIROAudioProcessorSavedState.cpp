@@ -3,7 +3,7 @@
 
 #include "core/KIROAudioProcessor.h"
 
-#include "core/parameters/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "core/SafeXml.h"
 #include "core/SavedStateReader.h"
 

@@ -3,7 +3,7 @@
 
 #include "core/KIROAudioProcessor.h"
 
-#include "core/parameters/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "core/SlotTree.h"
 
 using kiro::slotIndex;

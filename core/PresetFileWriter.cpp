@@ -1,6 +1,6 @@
 #include "core/PresetFileWriter.h"
 
-#include "core/parameters/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "core/SafeFileIO.h"
 
 namespace kiro

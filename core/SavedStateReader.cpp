@@ -1,7 +1,7 @@
 #include "core/SavedStateReader.h"
 
 #include "core/DirtyComparison.h"
-#include "core/parameters/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "core/PresetXml.h"
 #include "core/SafeXml.h"
 #include "core/SlotBaseString.h"

@@ -1,6 +1,6 @@
 #include "core/SlotBaseString.h"
 
-#include "core/parameters/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "core/PresetXml.h"
 
 #include <cmath>

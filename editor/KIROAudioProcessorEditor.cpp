@@ -1,6 +1,6 @@
 #include "editor/KIROAudioProcessorEditor.h"
 
-#include "core/parameters/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "editor/EditorLayout.h"
 #include "ui/lookandfeel/EmbeddedTypefaces.h"
 #include "ui/lookandfeel/UiPalette.h"

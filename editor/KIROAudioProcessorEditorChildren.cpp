@@ -1,4 +1,4 @@
-#include "core/parameters/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "editor/KIROAudioProcessorEditor.h"
 #include "editor/ValueTexts.h"
 #include "ui/lookandfeel/EmbeddedTypefaces.h"

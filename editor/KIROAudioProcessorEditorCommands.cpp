@@ -1,4 +1,4 @@
-#include "core/parameters/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "editor/KIROAudioProcessorEditor.h"
 #include "ui/shortcuts/EditorCommandId.h"
 #include "ui/shortcuts/Registry.h"

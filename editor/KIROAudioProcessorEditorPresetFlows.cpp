@@ -1,4 +1,4 @@
-#include "core/parameters/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "editor/KIROAudioProcessorEditor.h"
 #include "editor/presets/PresetSaveMessages.h"
 #include "ui/dialog/ConfirmContent.h"

@@ -1,4 +1,4 @@
-#include "core/parameters/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "editor/KIROAudioProcessorEditor.h"
 #include "ui/support/UiClock.h"
 

@@ -1,7 +1,7 @@
 #include "editor/KIROAudioProcessorEditor.h"
 
 #include "core/EditorFactory.h"
-#include "core/parameters/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "ui/aaxautomation/ParameterTagging.h"
 #include "ui/rescale/RescaleEditor.h"
 #include "ui/shortcuts/ShortcutPreference.h"

@@ -1,6 +1,6 @@
 #include "engine/CompressorEngine.h"
 
-#include "core/parameters/FilterSentinels.h"
+#include "parameters/FilterSentinels.h"
 #include "engine/ChannelLinking.h"
 #include "engine/CharacterScales.h"
 #include "engine/CompressorType.h"

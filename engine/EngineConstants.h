@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/parameters/ParameterRanges.h"
+#include "parameters/ParameterRanges.h"
 
 #include <algorithm>
 

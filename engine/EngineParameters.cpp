@@ -1,6 +1,6 @@
 #include "engine/EngineParameters.h"
 
-#include "core/parameters/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 
 namespace kiro::engine
 {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a source file includes one of ours from a layer above its own.
 # Layers, lowest first:
-#   core/parameters  <  engine  <  core (the rest)  <  ui  <  editor
+#   parameters  <  engine  <  core  <  ui  <  editor
 # bench/, like tests/, sits on top: it times the engine and the editor.
 # Framework and standard headers, and generated ones (BinaryData.h), are not ours.
 set -euo pipefail
@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 layer_of()
 {
     case "$1" in
-        core/parameters/*) echo 0 ;;
+        parameters/*)      echo 0 ;;
         engine/*)          echo 1 ;;
         core/*)            echo 2 ;;
         ui/*)              echo 3 ;;
@@ -40,9 +40,9 @@ while IFS= read -r file; do
             status=1
         fi
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-done < <(find core engine ui editor -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
+done < <(find parameters core engine ui editor -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
 
 if [ "$status" -ne 0 ]; then
-    echo "Includes must point down: core/parameters < engine < core < ui < editor." >&2
+    echo "Includes must point down: parameters < engine < core < ui < editor." >&2
 fi
 exit "$status"

@@ -5,7 +5,7 @@
 // consistent and nothing deadlocks.
 
 #include "core/KIROAudioProcessor.h"
-#include "core/parameters/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "support/MessageLoop.h"
 #include "support/StateTestSupport.h"
 

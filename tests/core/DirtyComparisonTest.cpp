@@ -1,6 +1,6 @@
 #include "core/DirtyComparison.h"
 #include "core/KIROAudioProcessor.h"
-#include "core/parameters/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "core/SlotBaseString.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/parameters/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "core/ResourceNames.h"
 
 #include <BinaryData.h>

@@ -1,5 +1,5 @@
 #include "core/KIROAudioProcessor.h"
-#include "core/parameters/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "support/MessageLoop.h"
 #include "support/StateTestSupport.h"
 

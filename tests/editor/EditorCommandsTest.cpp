@@ -1,7 +1,7 @@
 #include "EditorTestSupport.h"
 #include "PresetEditorFixture.h"
 
-#include "core/parameters/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "support/MessageLoop.h"
 #include "ui/dialog/ConfirmContent.h"
 #include "ui/dialog/EmbeddedDialogHost.h"

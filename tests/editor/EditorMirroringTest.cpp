@@ -1,6 +1,6 @@
 #include "EditorTestSupport.h"
 
-#include "core/parameters/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "support/MessageLoop.h"
 #include "ui/shortcuts/EditorCommandId.h"
 #include "ui/support/UiClock.h"

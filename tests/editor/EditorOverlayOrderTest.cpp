@@ -1,6 +1,6 @@
 #include "EditorTestSupport.h"
 
-#include "core/parameters/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "support/MessageLoop.h"
 #include "support/Snapshots.h"
 #include "ui/dialog/ClickAction.h"

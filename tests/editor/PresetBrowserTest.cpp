@@ -1,5 +1,5 @@
 #include "core/PresetLibrary.h"
-#include "core/parameters/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "editor/PresetEditorFixture.h"
 #include "editor/presets/PresetCalloutContent.h"
 #include "support/Snapshots.h"

@@ -1,4 +1,4 @@
-#include "core/parameters/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "editor/PresetEditorFixture.h"
 #include "ui/dialog/ConfirmContent.h"
 #include "ui/dialog/PresetNameContent.h"

@@ -1,5 +1,5 @@
 #include "core/KIROAudioProcessor.h"
-#include "core/parameters/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "core/SlotTree.h"
 #include "editor/StateClipboard.h"
 #include "support/StateTestSupport.h"

@@ -2,7 +2,7 @@
 // this one) to count heap allocations made on the audio thread.
 
 #include "core/KIROAudioProcessor.h"
-#include "core/parameters/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the preset loader as the content of a preset file.
 // Whatever the bytes, the loader must not crash or hang; a file it refuses
 // must leave every parameter as it was, and no file may move bypassOn.
-#include "core/parameters/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "core/PresetLoader.h"
 
 #include "tests/support/ParameterHost.h"

@@ -7,7 +7,7 @@
 // Seeds: KIRO_WRITE_STATE_SEEDS=<folder> StateFuzzer writes states that the
 // real processor saved (tests/fuzz/corpus/State holds them) and exits.
 #include "core/KIROAudioProcessor.h"
-#include "core/parameters/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "tests/support/StateTestSupport.h"
 
 #include <cmath>

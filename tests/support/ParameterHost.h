@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/parameters/ParameterIds.h"
-#include "core/parameters/ParameterLayout.h"
+#include "parameters/ParameterIds.h"
+#include "parameters/ParameterLayout.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

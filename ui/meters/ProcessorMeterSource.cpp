@@ -1,7 +1,7 @@
 #include "ui/meters/ProcessorMeterSource.h"
 
 #include "core/KIROAudioProcessor.h"
-#include "core/parameters/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 
 ProcessorMeterSource::ProcessorMeterSource (KIROAudioProcessor& processorToRead)
     : processor (processorToRead),

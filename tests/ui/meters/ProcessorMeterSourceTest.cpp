@@ -1,5 +1,5 @@
 #include "core/KIROAudioProcessor.h"
-#include "core/parameters/ParameterIds.h"
+#include "parameters/ParameterIds.h"
 #include "ui/meters/GRLedBar.h"
 #include "ui/meters/ProcessorMeterSource.h"
 #include "ui/meters/VULedBar.h"

@@ -1,6 +1,6 @@
-#include "core/parameters/ParameterText.h"
+#include "parameters/ParameterText.h"
 
-#include "core/parameters/FilterSentinels.h"
+#include "parameters/FilterSentinels.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "core/parameters/ParameterText.h"
+#include "parameters/ParameterText.h"
 
 #include <gtest/gtest.h>
 

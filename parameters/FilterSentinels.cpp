@@ -1,7 +1,7 @@
-#include "core/parameters/FilterSentinels.h"
+#include "parameters/FilterSentinels.h"
 
-#include "core/parameters/ParameterIds.h"
-#include "core/parameters/ParameterText.h"
+#include "parameters/ParameterIds.h"
+#include "parameters/ParameterText.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

@@ -1,10 +1,10 @@
-#include "core/parameters/ParameterLayout.h"
+#include "parameters/ParameterLayout.h"
 
-#include "core/parameters/FilterSentinels.h"
-#include "core/parameters/ParameterIds.h"
-#include "core/parameters/ParameterRanges.h"
-#include "core/parameters/ParameterText.h"
-#include "core/parameters/ToggleParameter.h"
+#include "parameters/FilterSentinels.h"
+#include "parameters/ParameterIds.h"
+#include "parameters/ParameterRanges.h"
+#include "parameters/ParameterText.h"
+#include "parameters/ToggleParameter.h"
 
 namespace kiro
 {

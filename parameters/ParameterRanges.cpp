@@ -1,7 +1,7 @@
-#include "core/parameters/ParameterRanges.h"
+#include "parameters/ParameterRanges.h"
 
-#include "core/parameters/FilterSentinels.h"
-#include "core/parameters/ParameterText.h"
+#include "parameters/FilterSentinels.h"
+#include "parameters/ParameterText.h"
 
 #include <cmath>
 

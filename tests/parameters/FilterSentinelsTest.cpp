@@ -1,5 +1,5 @@
-#include "core/parameters/FilterSentinels.h"
-#include "core/parameters/ParameterIds.h"
+#include "parameters/FilterSentinels.h"
+#include "parameters/ParameterIds.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

@@ -1,4 +1,4 @@
-#include "core/parameters/ToggleParameter.h"
+#include "parameters/ToggleParameter.h"
 
 namespace kiro
 {

@@ -1,5 +1,5 @@
-#include "core/parameters/ParameterIds.h"
-#include "core/parameters/ParameterLayout.h"
+#include "parameters/ParameterIds.h"
+#include "parameters/ParameterLayout.h"
 #include "support/ParameterHost.h"
 
 #include <gtest/gtest.h>
