@@ -3,6 +3,7 @@
 #include "core/EditorFactory.h"
 #include "parameters/ParameterIds.h"
 #include "parameters/ParameterLayout.h"
+#include "parameters/ToggleValue.h"
 
 KIROAudioProcessor::KIROAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -114,7 +115,7 @@ void KIROAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         && engine != nullptr)
         engine->reset();
 
-    const auto dualMono = dualMonoValue != nullptr && dualMonoValue->load (std::memory_order_relaxed) > 0.5f;
+    const auto dualMono = dualMonoValue != nullptr && kiro::isToggleOn (dualMonoValue->load (std::memory_order_relaxed));
     const auto drive = driveValue == nullptr ? 0.0f : juce::jlimit (0.0f, 1.0f, driveValue->load (std::memory_order_relaxed));
 
     DriftValues driftValues;

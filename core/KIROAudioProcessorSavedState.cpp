@@ -4,6 +4,7 @@
 #include "core/KIROAudioProcessor.h"
 
 #include "parameters/ParameterIds.h"
+#include "parameters/ToggleValue.h"
 #include "core/SafeXml.h"
 #include "core/SavedStateReader.h"
 
@@ -36,7 +37,7 @@ bool isNonZeroInteger (const juce::String& text)
 bool KIROAudioProcessor::isBypassRawValueOn() const
 {
     const auto* bypass = parameterState.getRawParameterValue (kiro::ids::bypassOn);
-    return bypass != nullptr && bypass->load() > 0.5f;
+    return bypass != nullptr && kiro::isToggleOn (bypass->load());
 }
 
 void KIROAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

@@ -1,6 +1,7 @@
 #include "engine/CompressorEngine.h"
 
 #include "parameters/FilterSentinels.h"
+#include "parameters/ToggleValue.h"
 #include "engine/ChannelLinking.h"
 #include "engine/CharacterScales.h"
 #include "engine/CompressorType.h"
@@ -14,8 +15,6 @@ using namespace kiro::engine;
 
 namespace
 {
-bool isOn (float rawValue) noexcept { return rawValue > 0.5f; }
-
 float sidechainHpfTargetHz (float step) noexcept
 {
     return kiro::isSidechainHpfEnabled (step) ? kiro::sidechainHpfCutoffHz (step) : 10.0f;
@@ -70,7 +69,7 @@ void CompressorEngine::prepare (double newSampleRate, int samplesPerBlock)
     smoothedReleaseMs = releaseMs.current();
     releaseSmoothing = (float) std::exp (-1.0 / (releaseTimeSmoothingSeconds * fs));
 
-    dualMonoSwitch.prepare (fs, isOn (raw.dualMono));
+    dualMonoSwitch.prepare (fs, kiro::isToggleOn (raw.dualMono));
     activeLimiterMode = limiterModeFromParameter (raw.safeMode);
     limiter.prepare (fs, activeLimiterMode);
 
@@ -80,10 +79,10 @@ void CompressorEngine::prepare (double newSampleRate, int samplesPerBlock)
     outputGainRamp.assign ((size_t) internalBlockSize, 1.0f);
     scratch.prepare (internalBlockSize);
 
-    autoGain.prepare (fs, isOn (raw.autoGainOn));
+    autoGain.prepare (fs, kiro::isToggleOn (raw.autoGainOn));
     autoGainDebug.publish (autoGain.getState());
     detailStage.prepare (fs, releaseMs.current());
-    rememberedAutoRelease = isOn (raw.autoRelease);
+    rememberedAutoRelease = kiro::isToggleOn (raw.autoRelease);
 }
 
 void CompressorEngine::reset() noexcept
@@ -103,11 +102,11 @@ void CompressorEngine::reset() noexcept
 
     activeLimiterMode = limiterModeFromParameter (raw.safeMode);
     limiter.snapTo (activeLimiterMode);
-    dualMonoSwitch.snapTo (isOn (raw.dualMono));
+    dualMonoSwitch.snapTo (kiro::isToggleOn (raw.dualMono));
 
     envelopeStage.automaticRelease().clearStatistics();
-    autoGain.reset (isOn (raw.autoGainOn));
-    rememberedAutoRelease = isOn (raw.autoRelease);
+    autoGain.reset (kiro::isToggleOn (raw.autoGainOn));
+    rememberedAutoRelease = kiro::isToggleOn (raw.autoRelease);
 }
 
 void CompressorEngine::snapSmoothersToParameters (const RawParameterValues& raw) noexcept
@@ -129,11 +128,11 @@ void CompressorEngine::snapSmoothersToParameters (const RawParameterValues& raw)
     detail.snapTo (raw.detail);
     sidechainHpfHz.snapTo (sidechainHpfTargetHz (raw.scHpf));
     sidechainHpfOn.snapTo (kiro::isSidechainHpfEnabled (raw.scHpf) ? 1.0f : 0.0f);
-    rememberedBypass = isOn (raw.bypassOn);
+    rememberedBypass = kiro::isToggleOn (raw.bypassOn);
     processGain.snapTo (rememberedBypass ? 0.0f : 1.0f);
-    peakBlend.snapTo (isOn (raw.detectorPeak) ? 1.0f : 0.0f);
-    hardBlend.snapTo (isOn (raw.kneeHard) ? 0.0f : 1.0f);
-    transformerAmount.snapTo (isOn (raw.trafoOn) ? 1.0f : 0.0f);
+    peakBlend.snapTo (kiro::isToggleOn (raw.detectorPeak) ? 1.0f : 0.0f);
+    hardBlend.snapTo (kiro::isToggleOn (raw.kneeHard) ? 0.0f : 1.0f);
+    transformerAmount.snapTo (kiro::isToggleOn (raw.trafoOn) ? 1.0f : 0.0f);
 }
 
 void CompressorEngine::designPerTypeFilters (int type) noexcept
@@ -197,15 +196,15 @@ void CompressorEngine::applyMovedParameters (const RawParameterValues& raw) noex
 
     if (moved (&RawParameterValues::detectorPeak))
     {
-        peakBlend.setTarget (isOn (raw.detectorPeak) ? 1.0f : 0.0f);
+        peakBlend.setTarget (kiro::isToggleOn (raw.detectorPeak) ? 1.0f : 0.0f);
         blockRatesHeld = false;
     }
 
     if (moved (&RawParameterValues::kneeHard))
-        hardBlend.setTarget (isOn (raw.kneeHard) ? 0.0f : 1.0f); // on selects the soft knee
+        hardBlend.setTarget (kiro::isToggleOn (raw.kneeHard) ? 0.0f : 1.0f); // on selects the soft knee
     if (moved (&RawParameterValues::trafoOn))
     {
-        transformerAmount.setTarget (isOn (raw.trafoOn) ? 1.0f : 0.0f);
+        transformerAmount.setTarget (kiro::isToggleOn (raw.trafoOn) ? 1.0f : 0.0f);
         flagsHeld = false;
     }
 
@@ -252,7 +251,7 @@ void CompressorEngine::applyOutputFilterIntake (const RawParameterValues& raw, b
 
 void CompressorEngine::applySwitches (const RawParameterValues& raw) noexcept
 {
-    const auto bypassed = isOn (raw.bypassOn);
+    const auto bypassed = kiro::isToggleOn (raw.bypassOn);
     if (bypassed != rememberedBypass)
     {
         processGain.setTarget (bypassed ? 0.0f : 1.0f);
@@ -260,9 +259,9 @@ void CompressorEngine::applySwitches (const RawParameterValues& raw) noexcept
     }
 
     const auto type = compressorTypeFromParameter (raw.mode);
-    autoReleaseOn = isOn (raw.autoRelease);
+    autoReleaseOn = kiro::isToggleOn (raw.autoRelease);
     blockRatesHeld = false; // the attack per sample follows the automatic release
-    autoGainOn = isOn (raw.autoGainOn);
+    autoGainOn = kiro::isToggleOn (raw.autoGainOn);
 
     if (autoReleaseOn != rememberedAutoRelease)
     {
@@ -289,7 +288,7 @@ void CompressorEngine::applySwitches (const RawParameterValues& raw) noexcept
         modeCrossfade.start();
     }
 
-    dualMonoSwitch.setParameter (isOn (raw.dualMono));
+    dualMonoSwitch.setParameter (kiro::isToggleOn (raw.dualMono));
 }
 
 void CompressorEngine::updateBlockRates (int numSamples) noexcept

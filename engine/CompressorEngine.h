@@ -236,7 +236,7 @@ private:
     bool attackPerSample = false;
     float nonFiniteProbe = 0.0f; // NaN once anything non-finite passed a state
     bool detailStageAtRest = false; // reset since the detail stage last ran
-    kiro::engine::RawParameterValues lastIntake;
+    kiro::engine::RawParameterValues lastIntake {};
     bool lastIntakeValid = false; // prepare and reset forget the last intake
     BlockFlags heldFlags;
     bool flagsHeld = false; // no target moved and nothing ramped since heldFlags were derived

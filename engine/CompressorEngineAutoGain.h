@@ -2,6 +2,7 @@
 
 #include "engine/CompressorEngine.h"
 #include "engine/CompressorType.h"
+#include "parameters/ToggleValue.h"
 
 // Inline in the block: a call of its own would save and restore the
 // registers the block has saved already.
@@ -10,7 +11,6 @@ forcedinline void CompressorEngine::applyAutoGain (float* left, float* right, in
                                                    const BlockStatistics& statistics) noexcept
 {
     using kiro::engine::AutoGain;
-    const auto isOn = [] (float rawValue) { return rawValue > 0.5f; };
 
     // Read with the auto-gain off too: the fingerprint is weighed either way,
     // so that switching on sees what moved meanwhile.
@@ -20,10 +20,10 @@ forcedinline void CompressorEngine::applyAutoGain (float* left, float* right, in
           thresholdDb.current() + drift.thresholdOffsetDb + kiro::engine::typeThresholdOffsetDb (activeType),
           raw.inputGainDb,
           raw.scHpf,
-          isOn (raw.detectorPeak),
-          isOn (raw.kneeHard),
+          kiro::isToggleOn (raw.detectorPeak),
+          kiro::isToggleOn (raw.kneeHard),
           autoReleaseOn,
-          isOn (raw.dualMono) },
+          kiro::isToggleOn (raw.dualMono) },
         statistics.reductionSumL,
         statistics.reductionSumR,
         statistics.reductionSumMax,

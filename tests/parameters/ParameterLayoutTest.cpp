@@ -1,5 +1,7 @@
+#include "parameters/ParameterDefaults.h"
 #include "parameters/ParameterIds.h"
 #include "parameters/ParameterLayout.h"
+#include "parameters/ToggleValue.h"
 #include "support/ParameterHost.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +119,7 @@ TEST_F (ParameterLayout, KindsRangesStepsAndDefaults)
         EXPECT_FLOAT_EQ (range.end, e.end);
         EXPECT_FLOAT_EQ (range.interval, e.interval);
         EXPECT_FLOAT_EQ (p.convertFrom0to1 (p.getDefaultValue()), e.defaultValue);
+        EXPECT_EQ (kiro::defaultValueOf (e.id), e.defaultValue) << "the defaults the engine reads for a missing parameter";
         EXPECT_FLOAT_EQ (p.convertFrom0to1 (p.getValue()), e.defaultValue);
 
         if (e.kind == Kind::linear)
@@ -293,7 +296,7 @@ TEST_F (ParameterLayout, CustomRangesAreStableUnderHostReadBack)
 TEST_F (ParameterLayout, TogglesStoreExactlyZeroOrOneAndReadBackAfterAStateRoundTrip)
 {
     const std::pair<float, float> setAndStored[] {
-        { 0.0f, 0.0f }, { 0.3f, 0.0f }, { 0.45f, 0.0f }, { 0.5f, 1.0f }, { 0.55f, 1.0f }, { 1.0f, 1.0f }
+        { 0.0f, 0.0f }, { 0.3f, 0.0f }, { 0.45f, 0.0f }, { 0.4999f, 0.0f }, { 0.5f, 1.0f }, { 0.55f, 1.0f }, { 1.0f, 1.0f }
     };
 
     for (const auto& e : expectedLayout)
@@ -309,6 +312,11 @@ TEST_F (ParameterLayout, TogglesStoreExactlyZeroOrOneAndReadBackAfterAStateRound
             p.setValueNotifyingHost (set);
             EXPECT_EQ (p.getValue(), stored);
             EXPECT_EQ (host.realValue (e.id), stored);
+            // Engine, processor and editor read a switch through this one rule, from either value.
+            const auto on = dynamic_cast<juce::AudioParameterBool&> (p).get();
+            EXPECT_EQ (on, stored == 1.0f);
+            EXPECT_EQ (kiro::isToggleOn (host.realValue (e.id)), on);
+            EXPECT_EQ (kiro::isToggleOn (p.getValue()), on);
             EXPECT_EQ (p.getText (p.getValue(), 100), p.getText (set, 100));
 
             const auto state = host.parameters.copyState();
