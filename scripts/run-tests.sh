@@ -21,5 +21,13 @@ cmake --build "$build" --parallel "$jobs"
 scripts/run-tsan.sh
 KIRO_FUZZ_SECONDS="${KIRO_FUZZ_SECONDS:-60}" scripts/run-fuzz.sh
 
+status=0
 xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600
+    ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600 || status=$?
+
+# An end-to-end group that passed only on its rerun passes, but is named here;
+# its first failure is in the CTest log.
+if grep -h '^e2e: FLAKY' "$build/Testing/Temporary/LastTest.log" 2>/dev/null; then
+    echo "(first failures and screenshot paths: $build/Testing/Temporary/LastTest.log)"
+fi
+exit "$status"

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 namespace kiro::e2e
 {
 /** One plug-in instance with its own configuration folder; windows are
@@ -12,7 +14,24 @@ class PluginInWindow : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE (plugin.isLoaded()) << plugin.getError(); }
-    void TearDown() override { closeWindow(); }
+    void TearDown() override
+    {
+        // What the window showed when the test failed.
+        if (HasFailure() && window != nullptr)
+        {
+            const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            saveFailureImage (window->capture(), juce::String (test->test_suite_name()) + "." + test->name());
+        }
+
+        closeWindow();
+    }
+
+    /** Saves failed-<name>.png and prints its path on a line that run-e2e.sh lists. */
+    static void saveFailureImage (const juce::Image& image, const juce::String& name)
+    {
+        if (const auto file = screen::save (image, "failed-" + name); file.existsAsFile())
+            std::cout << "e2e: screenshot " << file.getFullPathName() << std::endl;
+    }
 
     /** Opens the window and waits until the plug-in's view has the expected size. */
     void openWindow (juce::Point<int> expectedSize = { 832, 480 }, bool refuseResizes = false,

@@ -239,15 +239,20 @@ namespace screen
         return result;
     }
 
-    void save (const juce::Image& image, const juce::String& name)
+    juce::File save (const juce::Image& image, const juce::String& name)
     {
         const auto file = juce::File (KIRO_E2E_SNAPSHOT_DIR).getChildFile (name + ".png");
         file.getParentDirectory().createDirectory();
         file.deleteFile();
 
+        // A capture of a window that is gone is empty, and the PNG writer aborts on it.
+        if (! image.isValid())
+            return file;
+
         juce::FileOutputStream stream (file);
         if (stream.openedOk())
             juce::PNGImageFormat().writeImageToStream (image, stream);
+        return file;
     }
 } // namespace screen
 

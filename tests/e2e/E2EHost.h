@@ -41,8 +41,8 @@ namespace screen
     /** The deepest mapped window below the given one: the plug-in's own. */
     unsigned long deepestChild (unsigned long window);
     juce::Image capture (juce::Rectangle<int> area);
-    /** Writes build/tests/snapshots/e2e/<name>.png. */
-    void save (const juce::Image& image, const juce::String& name);
+    /** Writes build/tests/snapshots/e2e/<name>.png and returns that file. */
+    juce::File save (const juce::Image& image, const juce::String& name);
 } // namespace screen
 
 /** A top-level window of the host with the plug-in's view in it. The window

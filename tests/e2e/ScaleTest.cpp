@@ -42,7 +42,7 @@ namespace
             }
 
             if (! shown)
-                screen::save (window->capture(), "failed-scale-menu");
+                saveFailureImage (window->capture(), "scale-menu");
             ASSERT_TRUE (shown) << "no menu of " << expectedRows << " rows";
         }
     };

@@ -33,6 +33,9 @@ done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 
 export DISPLAY=":$(head -n1 "$work/display")"
+group="${KIRO_E2E_GROUP:-${*: -1}}"
+group="${group#--gtest_filter=}"
+
 run_once() {
     rm -rf "$work/home"
     export HOME="$work/home"
@@ -41,10 +44,32 @@ run_once() {
     "$@"
 }
 
+# The first run's failures as gtest printed them, and the screenshots taken.
+summarise_failure() {
+    local status="$1" log="$2"
+    local how="exit status $status"
+    [ "$status" -gt 128 ] && how="$how, signal $(kill -l $((status - 128)))"
+    echo "e2e: ===== $group failed on its first run ($how) ====="
+    awk '/: Failure$/ { show = 1 } /^\[|^e2e: / { show = 0 } show' "$log"
+    grep '^\[  FAILED  \] .* ms)$' "$log" || true
+    [ "$status" -gt 128 ] && grep '^\[ RUN      \]' "$log" | tail -n1 | sed 's/^\[ RUN      \]/e2e: the process ended during/'
+    grep '^e2e: screenshot ' "$log" || echo "e2e: no screenshot was taken"
+    echo "e2e: ===== end of the first run's failures ====="
+}
+
 # Real input on a loaded machine can lose a race with the window's own
-# timers; a group that fails is run once more from a fresh HOME, and a fault
-# that is really there fails both times.
-if ! run_once "$@"; then
-    echo "e2e: the group failed; running it once more from a fresh HOME" >&2
-    run_once "$@"
+# timers, so a group that fails runs once more from a fresh HOME. The first
+# failure is printed either way, and a group that passes only on the rerun
+# says so on a line of its own, which scripts/run-tests.sh repeats at the end.
+status=0
+run_once "$@" 2>&1 | tee "$work/first-run.log" || status=$?
+[ "$status" -eq 0 ] && exit 0
+
+summarise_failure "$status" "$work/first-run.log"
+echo "e2e: running $group once more from a fresh HOME"
+if run_once "$@" 2>&1; then
+    echo "e2e: FLAKY $group: failed on its first run (above), passed on the rerun"
+    exit 0
 fi
+echo "e2e: $group failed on both runs"
+exit 1
