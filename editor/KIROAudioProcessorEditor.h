@@ -284,7 +284,9 @@ private:
     std::atomic<int> openDialogCount { 0 };
     juce::Component::SafePointer<juce::Component> topDialogHost;
     std::vector<std::unique_ptr<juce::Component>> dialogStack;
-    juce::Component::SafePointer<juce::CallOutBox> presetCallout, stateMenuCallout;
+    // Held by their base: while ~Component runs they no longer cast to CallOutBox,
+    // yet componentBeingDeleted must still recognise them.
+    juce::Component::SafePointer<juce::Component> presetCallout, stateMenuCallout;
     juce::uint32 calloutReopenNotBeforeMs = 0;
     // Made while constructing, so that other threads only copy it.
     const juce::Component::SafePointer<KIROAudioProcessorEditor> weakThis { this };

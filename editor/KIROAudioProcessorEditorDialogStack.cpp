@@ -107,13 +107,13 @@ void KIROAudioProcessorEditor::closePresetBrowser()
         if (! isClosing)
             juce::MessageManager::callAsync ([weakEditor = weakThis]
             {
-                if (weakEditor != nullptr)
-                    weakEditor->closePresetBrowser();
+                if (auto* editor = weakEditor.getComponent())
+                    editor->closePresetBrowser();
             });
         return;
     }
 
-    if (auto* callout = presetCallout.getComponent())
+    if (auto* callout = dynamic_cast<juce::CallOutBox*> (presetCallout.getComponent()))
     {
         // The browser goes at once, without a fade.
         juce::Desktop::getInstance().getAnimator().cancelAnimation (callout, true);
@@ -143,13 +143,13 @@ void KIROAudioProcessorEditor::closeStateMenu()
         if (! isClosing)
             juce::MessageManager::callAsync ([weakEditor = weakThis]
             {
-                if (weakEditor != nullptr)
-                    weakEditor->closeStateMenu();
+                if (auto* editor = weakEditor.getComponent())
+                    editor->closeStateMenu();
             });
         return;
     }
 
-    if (auto* callout = stateMenuCallout.getComponent())
+    if (auto* callout = dynamic_cast<juce::CallOutBox*> (stateMenuCallout.getComponent()))
     {
         auto& animator = juce::Desktop::getInstance().getAnimator();
         animator.cancelAnimation (callout, false);
@@ -184,7 +184,7 @@ void KIROAudioProcessorEditor::closeStateMenu()
 
 void KIROAudioProcessorEditor::releaseHeaderHoverLocks()
 {
-    if (presetCallout != nullptr && presetCallout->isShowing())
+    if (auto* callout = presetCallout.getComponent(); callout != nullptr && callout->isShowing())
         return;
 
     for (auto* button : { &previousPresetButton, &presetBar, &nextPresetButton })
@@ -206,13 +206,13 @@ void KIROAudioProcessorEditor::startCalloutReopenGuard()
 
 void KIROAudioProcessorEditor::componentVisibilityChanged (juce::Component& component)
 {
-    if (isClosing || dynamic_cast<juce::CallOutBox*> (&component) == nullptr)
+    if (isClosing || (&component != presetCallout.getComponent() && &component != stateMenuCallout.getComponent()))
         return;
 
     juce::Timer::callAfterDelay (1, [weakEditor = weakThis]
     {
-        if (weakEditor != nullptr && ! weakEditor->isClosing)
-            weakEditor->releaseHeaderHoverLocks();
+        if (auto* editor = weakEditor.getComponent(); editor != nullptr && ! editor->isClosing)
+            editor->releaseHeaderHoverLocks();
     });
 }
 
@@ -221,6 +221,7 @@ void KIROAudioProcessorEditor::componentBeingDeleted (juce::Component& component
     if (isClosing)
         return;
 
+    // The component is mid-destruction: compare addresses only.
     if (&component == presetCallout.getComponent())
         presetCallout = nullptr;
     if (&component == stateMenuCallout.getComponent())

@@ -50,14 +50,14 @@ void KIROAudioProcessorEditor::toggleMenuPanel()
         menuPanel.setVisible (false);
 
         // The dismiss layer goes once the fade is over, unless the menu came back meanwhile.
-        juce::Component::SafePointer<KIROAudioProcessorEditor> safeThis (this);
-        juce::Timer::callAfterDelay (310, [safeThis]
+        juce::Timer::callAfterDelay (310, [weakEditor = weakThis]
         {
-            if (safeThis == nullptr || safeThis->isClosing)
+            auto* editor = weakEditor.getComponent();
+            if (editor == nullptr || editor->isClosing)
                 return;
-            if (! safeThis->menuPanel.isVisible() || safeThis->menuPanel.getAlpha() <= 0.01f)
-                safeThis->menuDismissOverlay.setVisible (false);
-            safeThis->updateOverlayOrder();
+            if (! editor->menuPanel.isVisible() || editor->menuPanel.getAlpha() <= 0.01f)
+                editor->menuDismissOverlay.setVisible (false);
+            editor->updateOverlayOrder();
         });
     }
     else

@@ -38,7 +38,7 @@ void KIROAudioProcessorEditor::stepPreset (int direction)
 
 juce::CallOutBox* KIROAudioProcessorEditor::getPresetBrowserCallout() const noexcept
 {
-    return presetCallout.getComponent();
+    return dynamic_cast<juce::CallOutBox*> (presetCallout.getComponent());
 }
 
 //==============================================================================
@@ -85,24 +85,24 @@ void KIROAudioProcessorEditor::showPresetBrowser()
         std::move (rows),
         [weakEditor] (const juce::String& key)
         {
-            if (weakEditor != nullptr)
-                weakEditor->loadPreset (key);
+            if (auto* editor = weakEditor.getComponent())
+                editor->loadPreset (key);
         },
         [weakEditor]
         {
-            if (weakEditor != nullptr)
-                weakEditor->requestSavePreset();
+            if (auto* editor = weakEditor.getComponent())
+                editor->requestSavePreset();
         },
         [weakEditor]
         {
-            if (weakEditor != nullptr)
-                weakEditor->requestDeleteCurrentPreset();
+            if (auto* editor = weakEditor.getComponent())
+                editor->requestDeleteCurrentPreset();
         },
         ! kiro::isFactoryPresetKey (currentKey), &presetFolderExpanded,
         [weakEditor]
         {
-            if (weakEditor != nullptr)
-                weakEditor->closePresetBrowser();
+            if (auto* editor = weakEditor.getComponent())
+                editor->closePresetBrowser();
         });
 
     for (auto* button : { &previousPresetButton, &presetBar, &nextPresetButton })
@@ -135,8 +135,8 @@ void KIROAudioProcessorEditor::showPresetBrowser()
     for (const auto delayMs : { 1, 30 })
         juce::Timer::callAfterDelay (delayMs, [weakCallout, bounds]
         {
-            if (weakCallout != nullptr)
-                weakCallout->setBounds (bounds);
+            if (auto* shown = weakCallout.getComponent())
+                shown->setBounds (bounds);
         });
 
     callout.setAlpha (0.0f);

@@ -19,7 +19,7 @@ void KIROAudioProcessorEditor::installStateMenuCallbacks()
 
 juce::CallOutBox* KIROAudioProcessorEditor::getStateMenuCallout() const noexcept
 {
-    return stateMenuCallout.getComponent();
+    return dynamic_cast<juce::CallOutBox*> (stateMenuCallout.getComponent());
 }
 
 void KIROAudioProcessorEditor::showStateMenu (int slot, BarButton* anchor)
@@ -30,7 +30,7 @@ void KIROAudioProcessorEditor::showStateMenu (int slot, BarButton* anchor)
     const auto s = juce::jlimit (0, 1, slot);
     const auto other = 1 - s;
 
-    if (auto* open = stateMenuCallout.getComponent(); open != nullptr && open->isShowing())
+    if (auto* open = getStateMenuCallout(); open != nullptr && open->isShowing())
         closeStateMenu();
 
     closePresetBrowser();

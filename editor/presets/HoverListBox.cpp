@@ -10,8 +10,8 @@ HoverListBox::HoverListBox (const juce::String& listName, juce::ListBoxModel* li
 
 HoverListBox::~HoverListBox()
 {
-    if (listeningToContent && listenedContent != nullptr)
-        listenedContent->removeMouseListener (this);
+    if (auto* content = listenedContent.getComponent(); listeningToContent && content != nullptr)
+        content->removeMouseListener (this);
 
     onHoverExit = nullptr;
 }

@@ -185,13 +185,14 @@ void PresetCalloutContent::fitHeightToRows()
     juce::Component::SafePointer<juce::CallOutBox> weakCallout (callout);
     juce::Timer::callAfterDelay (1, [weakCallout, keep]
     {
-        if (weakCallout != nullptr)
-            weakCallout->setTopLeftPosition (keep);
+        if (auto* shown = weakCallout.getComponent())
+            shown->setTopLeftPosition (keep);
     });
 }
 
-void PresetCalloutContent::dismiss (juce::Component::SafePointer<PresetCalloutContent> content)
+void PresetCalloutContent::dismiss (juce::Component::SafePointer<PresetCalloutContent> weakContent)
 {
+    auto* content = weakContent.getComponent();
     if (content == nullptr)
         return;
 

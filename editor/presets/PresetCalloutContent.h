@@ -47,7 +47,7 @@ public:
     void setAnchor (juce::Point<int> position, int width);
 
     /** Asks the owner to close the browser, unless the content is gone. */
-    static void dismiss (juce::Component::SafePointer<PresetCalloutContent> content);
+    static void dismiss (juce::Component::SafePointer<PresetCalloutContent> weakContent);
 
     const std::vector<Row>& getVisibleRows() const noexcept                  { return visibleRows; }
     HoverListBox& getList() noexcept                                         { return list; }

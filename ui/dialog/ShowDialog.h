@@ -60,24 +60,25 @@ void showDialog (juce::Component* editor,
         if (once->exchange (true))
             return;
 
-        if (weakHost == nullptr || weakEditor == nullptr)
+        // A close can come from a field losing focus while the host is being
+        // destroyed: only what still casts to its own type is used.
+        auto* liveHost = weakHost.getComponent();
+        if (liveHost == nullptr || weakEditor.getComponent() == nullptr)
             return;
 
-        weakHost->fadeOut ([weakEditor, weakHost]
+        liveHost->fadeOut ([weakEditor, weakHost]
         {
-            if (weakEditor == nullptr || weakHost == nullptr)
-                return;
-
-            if (auto* owner = dynamic_cast<DialogHostStack*> (weakEditor.getComponent()))
-                owner->removeDialogHost (weakHost.getComponent());
+            auto* owner = dynamic_cast<DialogHostStack*> (weakEditor.getComponent());
+            if (auto* fading = weakHost.getComponent(); owner != nullptr && fading != nullptr)
+                owner->removeDialogHost (fading);
         });
 
         // onResult may delete the editor and with it this function object:
         // run a copy, and touch nothing afterwards.
-        if (onResult && weakContent != nullptr)
+        if (auto* liveContent = weakContent.getComponent(); onResult && liveContent != nullptr)
         {
             const auto callback = onResult;
-            callback (weakContent.getComponent(), result);
+            callback (liveContent, result);
         }
     };
 

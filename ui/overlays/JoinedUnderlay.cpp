@@ -10,11 +10,13 @@ void JoinedUnderlay::paint (juce::Graphics& g)
 
     for (const auto& pair : pairs)
     {
-        if (pair.left == nullptr || pair.right == nullptr)
+        const auto* leftButton = pair.left.getComponent();
+        const auto* rightButton = pair.right.getComponent();
+        if (leftButton == nullptr || rightButton == nullptr)
             continue;
 
-        const auto left = pair.left->getBounds();
-        const auto right = pair.right->getBounds();
+        const auto left = leftButton->getBounds();
+        const auto right = rightButton->getBounds();
 
         if (left.getRight() == right.getX() && left.getY() == right.getY() && left.getHeight() == right.getHeight())
             g.fillRect (left.getRight() - 1, left.getY(), 2, left.getHeight());

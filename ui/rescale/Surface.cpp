@@ -312,13 +312,14 @@ void Surface::buildMenu (const std::vector<int>& steps)
         row->setEnabled (fitsDisplay (step));
         row->onActivate = [weak = SafePointer<Surface> (this), step]
         {
-            if (weak == nullptr || ! (weak->menuState == menuFadingIn || weak->menuState == menuOpen))
+            auto* surface = weak.getComponent();
+            if (surface == nullptr || ! (surface->menuState == menuFadingIn || surface->menuState == menuOpen))
                 return;
 
-            weak->closeMenu();
+            surface->closeMenu();
 
-            if (weak != nullptr && weak->fitsDisplay (step))
-                weak->setScale (step, true);
+            if (surface = weak.getComponent(); surface != nullptr && surface->fitsDisplay (step))
+                surface->setScale (step, true);
         };
         menu->addRow (std::move (row));
     }
@@ -344,8 +345,9 @@ void Surface::closeMenu()
     // Left later, so that the click or key that closes the menu is consumed by it.
     juce::MessageManager::callAsync ([weak = SafePointer<Surface> (this)]
     {
-        if (weak != nullptr && weak->menuState == menuFadingOut && weak->menuBox != nullptr)
-            weak->menuBox->exitModalState (0);
+        if (auto* surface = weak.getComponent(); surface != nullptr && surface->menuState == menuFadingOut
+                                                  && surface->menuBox != nullptr)
+            surface->menuBox->exitModalState (0);
     });
 }
 

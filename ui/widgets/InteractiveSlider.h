@@ -116,7 +116,7 @@ private:
     void advanceOverlayFade();
 
     void openInlineEditor();
-    void commitInlineEditor (juce::Component::SafePointer<InlineEditLabel> label);
+    void commitInlineEditor (juce::Component::SafePointer<InlineEditLabel> weakLabel);
     bool wouldChangeValue (double newValue);
 
     void applyDragExtent (const juce::ModifierKeys& mods);

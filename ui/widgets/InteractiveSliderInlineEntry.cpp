@@ -38,8 +38,9 @@ void InteractiveSlider::openInlineEditor()
     inlineEditor->showEditor();
 }
 
-void InteractiveSlider::commitInlineEditor (juce::Component::SafePointer<InlineEditLabel> label)
+void InteractiveSlider::commitInlineEditor (juce::Component::SafePointer<InlineEditLabel> weakLabel)
 {
+    auto* label = weakLabel.getComponent();
     if (label == nullptr)
         return;
 
