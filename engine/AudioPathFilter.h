@@ -15,9 +15,12 @@ public:
     /** The flat designs are skipped: their states stay clear. */
     bool isFlat() const noexcept { return flat; }
 
-    /** Both channels for one pass over a block; store() writes the states back. */
-    StereoBiquad stereo() const noexcept { return filter; }
-    void store (const StereoBiquad& pass, bool stereoBlock) noexcept { filter.takeStates (pass, stereoBlock); }
+    /** A block in place; right is null for a mono block. */
+    void process (float* left, float* right, int numSamples) noexcept
+    {
+        if (! flat)
+            filter.process (left, right, numSamples);
+    }
 
     void reset() noexcept { filter.clearStates(); }
 

@@ -318,7 +318,6 @@ void CompressorEngine::updateCharacterValues() noexcept
     blockAttackCoefficient = attackCache.get (attackMs, [this] (float ms) { return expCoefficient (sampleRate, (double) ms); });
 
     const auto& scales = *activeScales;
-    driveStage.updateBlock (drive.current(), drift.driveDriftL, drift.driveDriftR, scales.driveBlend);
     transformerStage.updateBlock (drive.current(), transformerAmount.current(), scales.transformerDepth);
 }
 

@@ -147,7 +147,6 @@ private:
     void updateCharacterValues() noexcept;
     BlockStatistics runCompressorLoop (float* left, float* right, int numSamples, const BlockFlags& flags) noexcept;
     void runInputStages (float* left, float* right, int numSamples, const CompressorPathValues& values) noexcept;
-    struct InputStages; // what the input stages' loops reach: this engine's stages and the block's values
     LinkingSwitch runEnvelopeStage (const float* left, const float* right, int numSamples,
                                     const CompressorPathValues& values) noexcept;
     BlockStatistics runGainStage (float* left, float* right, int numSamples, const BlockFlags& flags,

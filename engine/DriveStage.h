@@ -1,25 +1,33 @@
 #pragma once
 
+#include "engine/BlockRamp.h"
 #include "engine/ConversionCache.h"
 #include "engine/EngineMath.h"
 #include "engine/StereoBiquad.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
-
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace kiro::engine
 {
+/** A block's settings of the drive: the drift of each channel's waveform
+    gain and the compressor type's blend scales. */
+struct DriveSettings
+{
+    float driftL = 1.0f, driftR = 1.0f;
+    float driveBlendScale = 0.0f; // s1, the curve's
+    float liftBlendScale = 0.0f;  // s3, the 60 Hz lift's
+};
+
 /** The drive stage's values for one drive amount (0..1): the waveform gain
-    per channel (with its drift), its inverse, the blend of the curve and the
-    make-up gain. */
+    per channel (with its drift), its inverse, the blends of the curve and of
+    the lift, and the make-up gain. */
 struct DriveValues
 {
     float gain[2];
     float inverse[2];
     float blend;
+    float liftBlend;
     float makeUp;
 };
 
@@ -38,15 +46,16 @@ inline Sample driveCurve (Sample w) noexcept
     return w * (w2 + 50.0f) / (16.0f * w2 + 50.0f);
 }
 
-inline DriveValues driveValuesFor (float amount, float driftL, float driftR, float driveBlendScale, float makeUp) noexcept
+inline DriveValues driveValuesFor (float amount, const DriveSettings& settings, float makeUp) noexcept
 {
     const auto gain = driveGain (amount);
     DriveValues values {};
-    values.gain[0] = gain * driftL;
-    values.gain[1] = gain * driftR;
+    values.gain[0] = gain * settings.driftL;
+    values.gain[1] = gain * settings.driftR;
     values.inverse[0] = 1.0f / (values.gain[0] + 1.0e-9f);
     values.inverse[1] = 1.0f / (values.gain[1] + 1.0e-9f);
-    values.blend = std::clamp (driveBlendScale * amount * amount, 0.0f, 1.0f);
+    values.blend = std::clamp (settings.driveBlendScale * amount * amount, 0.0f, 1.0f);
+    values.liftBlend = std::clamp (settings.liftBlendScale * amount, 0.0f, 1.0f);
     values.makeUp = makeUp;
     return values;
 }
@@ -59,85 +68,25 @@ public:
     /** Designs the 60 Hz filters for the sample rate; states cleared. */
     void prepare (double sampleRate) noexcept;
 
-    /** Once per block from the drive smoother's current value. Inputs equal
-        to the last block's give its values again, without their divisions. */
-    void updateBlock (float amount, float driftL, float driftR, float driveBlendScale) noexcept
-    {
-        const BlockInputs inputs { amount, driftL, driftR, driveBlendScale };
-
-        if (inputs == lastInputs)
-            return;
-
-        lastInputs = inputs;
-        const auto makeUp = makeUpCache.get (driveMakeUpDb (amount), decibelsToGain);
-        blockValues = driveValuesFor (amount, driftL, driftR, driveBlendScale, makeUp);
-    }
-
-    const DriveValues& getBlockValues() const noexcept { return blockValues; }
-
-    /** Per-sample values while the drive ramps. */
-    static DriveValues valuesFor (float amount, float driftL, float driftR, float driveBlendScale) noexcept
-    {
-        return driveValuesFor (amount, driftL, driftR, driveBlendScale, decibelsToGain (driveMakeUpDb (amount)));
-    }
-
     void reset() noexcept { lift.clearStates(); }
 
-    /** Both channels, the 60 Hz lift's states in registers for one pass. */
-    class StereoPass
+    /** A block in place, after the transformer's pre-stage; right is null for
+        a mono block. Samples whose drive amount is at or below the activity
+        floor pass unchanged. */
+    void process (float* left, float* right, int numSamples, const BlockRamp& amount, const DriveSettings& settings) noexcept;
+
+    /** The values of one drive amount; the make-up's conversion is kept
+        while the amount holds. */
+    DriveValues valuesFor (float amount, const DriveSettings& settings) noexcept
     {
-    public:
-        explicit StereoPass (DriveStage& owner) noexcept : stage (&owner), liftFilter (owner.lift) {}
-
-        /** One frame; liftBlend is clamp(s3 x drive, 0, 1). */
-        Stereo process (Stereo v, const DriveValues& values, float liftBlend) noexcept
-        {
-            return process (v, Lanes::of (values, liftBlend));
-        }
-
-        /** The values as lanes, made once for a block in which the drive holds still. */
-        struct Lanes
-        {
-            Stereo gain, inverse, blend, makeUp, liftBlend;
-
-            static Lanes of (const DriveValues& values, float liftBlend) noexcept
-            {
-                return { Stereo::of (values.gain[0], values.gain[1]), Stereo::of (values.inverse[0], values.inverse[1]),
-                         Stereo::all (values.blend), Stereo::all (values.makeUp), Stereo::all (liftBlend) };
-            }
-        };
-
-        Stereo process (Stereo v, const Lanes& lanes) noexcept
-        {
-            const auto shaped = lanes.makeUp * (v + lanes.blend * (lanes.inverse * driveCurve (lanes.gain * v) - v));
-            const auto lifted = liftFilter.process (shaped);
-            return shaped + lanes.liftBlend * (lifted - shaped);
-        }
-
-        void finish (bool stereoBlock) noexcept { stage->lift.takeStates (liftFilter, stereoBlock); }
-
-    private:
-        DriveStage* stage;
-        StereoBiquad liftFilter;
-    };
+        return driveValuesFor (amount, settings, makeUpCache.get (driveMakeUpDb (amount), decibelsToGain));
+    }
 
 private:
-    /** What the block values are made from; NaN at first, which matches nothing. */
-    struct BlockInputs
-    {
-        float amount = std::numeric_limits<float>::quiet_NaN();
-        float driftL = 0.0f, driftR = 0.0f, blendScale = 0.0f;
+    /** Samples [begin, end) at one drive amount's values. */
+    void process (float* left, float* right, int begin, int end, const DriveValues& values) noexcept;
 
-        bool operator== (const BlockInputs& other) const noexcept
-        {
-            return amount == other.amount && driftL == other.driftL && driftR == other.driftR
-                && blendScale == other.blendScale;
-        }
-    };
-
-    StereoBiquad lift; // kept in the lanes a pass runs it in
+    StereoBiquad lift; // both channels' 60 Hz lift
     ConversionCache makeUpCache;
-    DriveValues blockValues {};
-    BlockInputs lastInputs;
 };
 } // namespace kiro::engine

@@ -1,6 +1,8 @@
 #include "engine/LevelDetector.h"
 
 #include "engine/EngineMath.h"
+#include "engine/ControlRuns.h"
+#include "engine/VectorPath.h"
 
 #include <algorithm>
 
@@ -67,5 +69,48 @@ void LevelDetector::glideRmsTime (double sampleRate, float releaseMs) noexcept
     rmsSettledAt = rmsTimeMs == previousMs ? releaseMs : notSettled;
     lanes.rmsCoefficient = Stereo::all (rmsCoefficient);
     lanes.rmsInputShare = Stereo::all (1.0f - rmsCoefficient);
+}
+
+namespace
+{
+    /** Samples [begin, end) of a run at one peak blend. */
+    void detect (LevelDetector::InPlacePass& pass, LevelDetector::BlockLanes lanes, int begin, int end, float peakBlend,
+                 bool followFast, bool keepRms) noexcept
+    {
+        for (int n = begin; n < end; ++n)
+        {
+            Stereo rms;
+            const auto level = pass.process (Stereo::of (lanes.sidechainL[n], lanes.sidechainR[n]), peakBlend, followFast, rms);
+            lanes.levelsR[n] = level.right();
+            lanes.levelsL[n] = level.left();
+
+            if (keepRms)
+            {
+                lanes.rmsR[n] = rms.right();
+                lanes.rmsL[n] = rms.left();
+            }
+        }
+    }
+} // namespace
+
+void LevelDetector::process (const BlockLanes& block, int numSamples, const BlockRamp& peakBlend, bool followFast) noexcept
+{
+    const auto stereo = block.sidechainR != nullptr;
+    const auto keepRms = block.rmsL != nullptr;
+
+    // Mono: the right lanes are written first, so that the left ones stay.
+    const BlockLanes io { block.sidechainL, stereo ? block.sidechainR : block.sidechainL,
+                             block.levelsL, stereo ? block.levelsR : block.levelsL,
+                             block.rmsL, stereo ? block.rmsR : block.rmsL };
+
+    forEachRun (numSamples, [&] (int begin, int end, float blend)
+    {
+        runVectorised<WideRounding::asBaseline> ([&]
+        {
+            InPlacePass pass (*this);
+            detect (pass, io, begin, end, blend, followFast, keepRms);
+            pass.finish (stereo, followFast);
+        });
+    }, peakBlend);
 }
 } // namespace kiro::engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BlockRamp.h"
 #include "engine/ConversionCache.h"
 #include "engine/FloatLanes.h"
 
@@ -54,6 +55,24 @@ public:
 
         return sum == 0.0f;
     }
+
+    /** Where a block's detection reads and writes: a mono block's right
+        pointers are null, and the RMS values are kept only where rmsL is set. */
+    struct BlockLanes
+    {
+        const float* sidechainL;
+        const float* sidechainR;
+        float* levelsL;
+        float* levelsR;
+        float* rmsL;
+        float* rmsR;
+    };
+
+    /** A block of side-chain samples into levels (and RMS values). A mono
+        block runs its channel in both lanes and keeps only the left states.
+        With `followFast` (type 3 under the automatic release) the RMS share
+        follows the fast follower. */
+    void process (const BlockLanes& block, int numSamples, const BlockRamp& peakBlend, bool followFast) noexcept;
 
     /** The coefficients in lanes, as a pass multiplies by them. */
     struct CoefficientLanes

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BlockRamp.h"
 #include "engine/StereoBiquad.h"
 
 #include <algorithm>
@@ -34,6 +35,12 @@ public:
     }
 
     void reset() noexcept;
+
+    /** A block from the audio path into the side-chain's lanes, the drift
+        applied after the filters. A mono block (inR and outR null) runs its
+        channel in both lanes and keeps only the left states. */
+    void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples,
+                  const BlockRamp& highPassOn, Stereo drift) noexcept;
 
     /** Both channels, the states in registers for one pass over a block; the
         coefficients copied too (StereoBiquad) or read in place

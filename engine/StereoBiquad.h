@@ -2,6 +2,7 @@
 
 #include "engine/Biquad.h"
 #include "engine/FloatLanes.h"
+#include "engine/VectorPath.h"
 
 namespace kiro::engine
 {
@@ -20,6 +21,28 @@ public:
     }
 
     Stereo process (Stereo in) noexcept { return step (*this, v1v2, in); }
+
+    /** A block in place. A mono block (right null) runs its channel in both
+        lanes and keeps only the left state. */
+    void process (float* left, float* right, int numSamples) noexcept
+    {
+        const auto stereo = right != nullptr;
+
+        // Mono: the right lane is written first, so that the left one stays.
+        runVectorised<WideRounding::asBaseline> ([this, l = left, r = stereo ? right : left, numSamples, stereo]
+        {
+            auto states = v1v2;
+
+            for (int n = 0; n < numSamples; ++n)
+            {
+                const auto out = step (*this, states, Stereo::of (l[n], r[n]));
+                r[n] = out.right();
+                l[n] = out.left();
+            }
+
+            takeStates (states, stereo);
+        });
+    }
 
     /** A pass that holds only the states in registers and reads the
         coefficients where the filter keeps them, so that a block's set-up
@@ -55,10 +78,12 @@ public:
         v1v2 = stereo ? pass.v1v2 : Stereo::joinChannels (pass.v1v2, v1v2);
     }
 
-    void takeStates (const StatesPass& pass, bool stereo) noexcept
-    {
-        v1v2 = stereo ? pass.v1v2 : Stereo::joinChannels (pass.v1v2, v1v2);
-    }
+    void takeStates (const StatesPass& pass, bool stereo) noexcept { takeStates (pass.v1v2, stereo); }
+
+private:
+    void takeStates (Stereo states, bool stereo) noexcept { v1v2 = stereo ? states : Stereo::joinChannels (states, v1v2); }
+
+public:
 
 private:
     static Stereo step (const StereoBiquad& c, Stereo& v1v2, Stereo in) noexcept

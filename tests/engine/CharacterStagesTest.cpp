@@ -1,16 +1,19 @@
 #include "engine/AudioPathFilter.h"
+#include "engine/BiquadDesign.h"
 #include "engine/CharacterScales.h"
 #include "engine/DriveStage.h"
+#include "engine/TransformerPreStage.h"
 #include "engine/TransformerStage.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace kiro::engine;
 
-TEST (DriveStage, BlockValuesFollowTheDriveAndTheType)
+TEST (DriveStage, ValuesFollowTheDriveAndTheType)
 {
     struct Case
     {
@@ -26,32 +29,27 @@ TEST (DriveStage, BlockValuesFollowTheDriveAndTheType)
         { 1, 0.25f, 1.4265625f, 0.06625f, 1.0441190f, 0.25f },
     };
 
+    DriveStage stage;
+    stage.prepare (48000.0);
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "type " << c.type << ", drive " << c.drive);
         const auto& scales = characterScales (c.type);
+        const auto values = stage.valuesFor (c.drive, { 1.0f, 1.0f, scales.driveBlend, scales.liftBlend });
 
-        DriveStage stage;
-        stage.prepare (48000.0);
-        stage.updateBlock (c.drive, 1.0f, 1.0f, scales.driveBlend);
-        const auto& block = stage.getBlockValues();
-        const auto perSample = DriveStage::valuesFor (c.drive, 1.0f, 1.0f, scales.driveBlend);
-
-        for (const auto* values : { &block, &perSample })
-        {
-            EXPECT_NEAR (values->gain[0], c.gain, 1.0e-5f);
-            EXPECT_NEAR (values->inverse[0], 1.0f / c.gain, 1.0e-6f);
-            EXPECT_NEAR (values->blend, c.blend, 1.0e-6f);
-            EXPECT_NEAR (values->makeUp, c.makeUp, 1.0e-6f);
-        }
-
-        EXPECT_NEAR (std::clamp (scales.liftBlend * c.drive, 0.0f, 1.0f), c.liftBlend, 1.0e-6f);
+        EXPECT_NEAR (values.gain[0], c.gain, 1.0e-5f);
+        EXPECT_NEAR (values.inverse[0], 1.0f / c.gain, 1.0e-6f);
+        EXPECT_NEAR (values.blend, c.blend, 1.0e-6f);
+        EXPECT_NEAR (values.makeUp, c.makeUp, 1.0e-6f);
+        EXPECT_NEAR (values.liftBlend, c.liftBlend, 1.0e-6f);
     }
 }
 
 TEST (DriveStage, DriftScalesEachChannelsGainAndTheInverseUndoesIt)
 {
-    const auto values = DriveStage::valuesFor (1.0f, 1.001f, 0.999f, 1.07f);
+    DriveStage stage;
+    const auto values = stage.valuesFor (1.0f, { 1.001f, 0.999f, 1.07f, 1.0f });
     EXPECT_NEAR (values.gain[0], 7.825f * 1.001f, 1.0e-5f);
     EXPECT_NEAR (values.gain[1], 7.825f * 0.999f, 1.0e-5f);
     EXPECT_NEAR (values.gain[0] * values.inverse[0], 1.0f, 1.0e-6f);
@@ -64,15 +62,15 @@ TEST (DriveStage, CurvePassesSmallSignalsAndPressesPeaksTowardASixteenth)
     EXPECT_NEAR (driveCurve (1000.0f) / 1000.0f, 1.0f / 16.0f, 1.0e-4f);
     EXPECT_FLOAT_EQ (driveCurve (-3.0f), -driveCurve (3.0f));
 
-    // Full drive in type 0: a quiet sample gets the make-up, full scale is
-    // pressed down (f(7.825) / 7.825 = 0.108) rather than clipped.
+    // Full drive in type 0, without the lift: a quiet sample gets the
+    // make-up, full scale is pressed down (f(7.825) / 7.825 = 0.108) rather
+    // than clipped.
     DriveStage stage;
     stage.prepare (48000.0);
-    stage.updateBlock (1.0f, 1.0f, 1.0f, characterScales (0).driveBlend);
-    DriveStage::StereoPass pass (stage);
-    const auto y = pass.process (Stereo::of (1.0e-4f, 1.0f), stage.getBlockValues(), 0.0f);
-    EXPECT_NEAR (y.left(), 1.1885e-4f, 1.0e-7f);
-    EXPECT_NEAR (y.right(), 1.1885f * 0.10802f, 1.0e-4f);
+    float left = 1.0e-4f, right = 1.0f;
+    stage.process (&left, &right, 1, BlockRamp::steady (1.0f), { 1.0f, 1.0f, characterScales (0).driveBlend, 0.0f });
+    EXPECT_NEAR (left, 1.1885e-4f, 1.0e-7f);
+    EXPECT_NEAR (right, 1.1885f * 0.10802f, 1.0e-4f);
 }
 
 TEST (DriveStage, SixtyHertzLiftIsThreeDecibelsAtFullBlend)
@@ -82,25 +80,60 @@ TEST (DriveStage, SixtyHertzLiftIsThreeDecibelsAtFullBlend)
         SCOPED_TRACE (sampleRate);
         DriveStage stage;
         stage.prepare (sampleRate);
-        const DriveValues unity { { 1.0f, 1.0f }, { 1.0f, 1.0f }, 0.0f, 1.0f };
 
+        // No curve, the lift fully in: the 60 Hz lift on top of the full drive's 1.5 dB make-up.
         const auto samples = (int) sampleRate;
-        double inputPower = 0.0, outputPower = 0.0;
-        DriveStage::StereoPass pass (stage);
+        std::vector<float> input ((size_t) samples), output ((size_t) samples);
 
         for (int n = 0; n < samples; ++n)
-        {
-            const auto x = (float) std::sin (juce::MathConstants<double>::twoPi * 60.0 * n / sampleRate);
-            const auto y = pass.process (Stereo::all (x), unity, 1.0f).left();
+            input[(size_t) n] = output[(size_t) n] = (float) std::sin (juce::MathConstants<double>::twoPi * 60.0 * n / sampleRate);
 
-            if (n >= samples / 2)
-            {
-                inputPower += (double) x * (double) x;
-                outputPower += (double) y * (double) y;
-            }
+        stage.process (output.data(), nullptr, samples, BlockRamp::steady (1.0f), { 1.0f, 1.0f, 0.0f, 1.0f });
+
+        double inputPower = 0.0, outputPower = 0.0;
+
+        for (int n = samples / 2; n < samples; ++n)
+        {
+            inputPower += (double) input[(size_t) n] * (double) input[(size_t) n];
+            outputPower += (double) output[(size_t) n] * (double) output[(size_t) n];
         }
 
-        EXPECT_NEAR (10.0 * std::log10 (outputPower / inputPower), 3.0, 0.02);
+        EXPECT_NEAR (10.0 * std::log10 (outputPower / inputPower), 1.5 + 3.0, 0.02);
+    }
+}
+
+TEST (DriveStage, ARampGivesEverySampleTheValuesOfItsOwnAmount)
+{
+    // Up from off and back down: the ramped block matches one-sample blocks
+    // at each amount, bit for bit, including the samples where it is off.
+    constexpr int samples = 64;
+    std::vector<float> amounts ((size_t) samples);
+    for (int n = 0; n < samples; ++n)
+        amounts[(size_t) n] = n < 8 || n >= 56 ? 0.0f : (n < 32 ? (float) (n - 8) / 24.0f : (float) (56 - n) / 24.0f);
+
+    const DriveSettings settings { 1.001f, 0.998f, 1.07f, 1.0f };
+    DriveStage ramped, stepped;
+    ramped.prepare (48000.0);
+    stepped.prepare (48000.0);
+
+    std::vector<float> left ((size_t) samples), right ((size_t) samples);
+    for (int n = 0; n < samples; ++n)
+    {
+        left[(size_t) n] = 0.8f * (float) std::sin (0.3 * n);
+        right[(size_t) n] = -0.5f * (float) std::cos (0.2 * n);
+    }
+
+    auto steppedL = left, steppedR = right;
+    ramped.process (left.data(), right.data(), samples, { amounts.data(), 0.0f }, settings);
+
+    for (int n = 0; n < samples; ++n)
+        stepped.process (&steppedL[(size_t) n], &steppedR[(size_t) n], 1, BlockRamp::steady (amounts[(size_t) n]), settings);
+
+    for (int n = 0; n < samples; ++n)
+    {
+        SCOPED_TRACE (n);
+        EXPECT_EQ (left[(size_t) n], steppedL[(size_t) n]);
+        EXPECT_EQ (right[(size_t) n], steppedR[(size_t) n]);
     }
 }
 
@@ -161,6 +194,7 @@ TEST (TransformerStage, StagesAreOffsetFreeAndThePreStageNeverGrowsItsInput)
 
 TEST (AudioPathFilter, FlatTypesPassEverySampleUnchangedAndTheOthersLiftTheirBand)
 {
+    // The flat designs are skipped: as filters they give every sample back.
     juce::Random random (7);
 
     for (const auto type : { 2, 3 })
@@ -168,12 +202,16 @@ TEST (AudioPathFilter, FlatTypesPassEverySampleUnchangedAndTheOthersLiftTheirBan
         AudioPathFilter filter;
         filter.design (48000.0, type);
         ASSERT_TRUE (filter.isFlat()) << "type " << type;
-        auto pass = filter.stereo();
+
+        const auto& scales = characterScales (type);
+        const auto design = makePeakBiquad (48000.0, (double) scales.audioPeakHz, (double) scales.audioPeakQ, scales.audioPeakDb);
+        ASSERT_TRUE (design.isIdentity());
+        StereoBiquad flat (design);
 
         for (int n = 0; n < 4096; ++n)
         {
             const auto x = 2.0f * random.nextFloat() - 1.0f;
-            ASSERT_EQ (pass.process (Stereo::all (x)).left(), x) << "type " << type;
+            ASSERT_EQ (flat.process (Stereo::all (x)).left(), x) << "type " << type;
         }
     }
 
@@ -190,19 +228,19 @@ TEST (AudioPathFilter, FlatTypesPassEverySampleUnchangedAndTheOthersLiftTheirBan
         AudioPathFilter filter;
         filter.design (48000.0, c.type);
         EXPECT_FALSE (filter.isFlat());
-        auto pass = filter.stereo();
+
+        std::vector<float> left (48000), right (48000);
+        for (int n = 0; n < 48000; ++n)
+            right[(size_t) n] = (float) std::sin (juce::MathConstants<double>::twoPi * c.hz * n / 48000.0);
+
+        const auto input = right;
+        filter.process (left.data(), right.data(), 48000);
         double inputPower = 0.0, outputPower = 0.0;
 
-        for (int n = 0; n < 48000; ++n)
+        for (int n = 24000; n < 48000; ++n)
         {
-            const auto x = (float) std::sin (juce::MathConstants<double>::twoPi * c.hz * n / 48000.0);
-            const auto y = pass.process (Stereo::of (0.0f, x)).right();
-
-            if (n >= 24000)
-            {
-                inputPower += (double) x * (double) x;
-                outputPower += (double) y * (double) y;
-            }
+            inputPower += (double) input[(size_t) n] * (double) input[(size_t) n];
+            outputPower += (double) right[(size_t) n] * (double) right[(size_t) n];
         }
 
         EXPECT_NEAR (10.0 * std::log10 (outputPower / inputPower), c.gainDb, 0.01);
