@@ -3,6 +3,7 @@
 #include "editor/EditorLayout.h"
 
 #include <array>
+#include <optional>
 
 namespace kiro::e2e
 {
@@ -17,14 +18,16 @@ namespace
         int weight;
     };
 
-    // Where the pop-ups open (design pixels): the preset browser's rows under
-    // the header, the state menus under the slot buttons, the scale button and
-    // its menu in the bottom-right corner, the dialogs and their buttons in the
-    // middle. The first rows of the browser are its folder header and, folded,
-    // the save and delete actions: they get most of the clicks.
-    const std::array<Area, 8> popupAreas { {
-        { "presetBrowserTopRows", { 180, 59, 410, 4 * 28 }, 5 },
-        { "presetBrowser", { 172, 59, 424, 300 }, 2 },
+    // Where the pop-ups open (design pixels): the preset browser under the
+    // header, the state menus under the slot buttons, the scale button and its
+    // menu in the bottom-right corner, the dialogs and their buttons in the
+    // middle. The browser's first rows are a folder header and, with the
+    // folder folded, the save and delete actions; with a long list open they
+    // are its last rows.
+    const std::array<Area, 9> popupAreas { {
+        { "presetBrowserTopRows", { 190, 59, 360, 4 * 28 }, 4 },
+        { "presetBrowserBottomRows", { 190, 392, 360, 56 }, 3 },
+        { "presetBrowser", { 172, 59, 424, 395 }, 2 },
         { "stateMenu", { 528, 37, 228, 128 }, 2 },
         { "scaleButton", { 798, 448, 26, 26 }, 2 },
         { "scaleMenu", { 716, 300, 110, 172 }, 2 },
@@ -32,6 +35,14 @@ namespace
         { "dialog", { 96, 128, 640, 224 }, 2 },
         { "header", { 0, 0, 832, 64 }, 1 },
     } };
+
+    juce::Rectangle<int> areaOf (std::string_view name)
+    {
+        for (const auto& area : popupAreas)
+            if (name == area.name)
+                return area.bounds;
+        return {};
+    }
 
     // Controls that take drags, the wheel and double-clicks.
     const std::array<const char*, 13> valueControls { {
@@ -275,6 +286,76 @@ juce::String RandomInput::hostileText()
 }
 
 InputStep RandomInput::next()
+{
+    auto step = random.nextInt (100) < 65 ? followUp (previous) : std::optional<InputStep>();
+    if (! step.has_value())
+        step = anyStep();
+
+    previous = *step;
+    return *step;
+}
+
+std::optional<InputStep> RandomInput::followUp (const InputStep& last)
+{
+    // A user who opened a pop-up mostly goes on inside it: a row of the
+    // browser (scrolled down to its actions now and then), then the name of a
+    // preset and the dialog's buttons; a row of the state or scale menu.
+    const auto clicked = [&] (std::initializer_list<const char*> targets)
+    {
+        for (const auto* t : targets)
+            if (last.target == t && last.kind != Kind::keys)
+                return true;
+        return false;
+    };
+
+    InputStep step;
+    step.kind = Kind::click;
+
+    if (clicked ({ "presetBar", "presetBrowserTopRows", "presetBrowserBottomRows", "presetBrowser" })
+        || (last.kind == Kind::keys && (last.keys == "p" || last.keys == "P")))
+    {
+        switch (pickWeighted (random, { 4, 4, 2, 3, 1, 2 }))
+        {
+            case 0: step.target = "presetBrowserTopRows"; break;
+            case 1: step.target = "presetBrowserBottomRows"; break;
+            case 2: step.target = "presetBrowser"; break;
+            case 3:
+                step.kind = Kind::wheel;
+                step.target = "presetBrowser";
+                step.notches = -3 - random.nextInt (12);
+                break;
+            case 4: step.target = "dialogButtons"; break;
+            default: step.kind = Kind::text; step.keys = hostileText(); step.thenReturn = random.nextInt (3) != 0; return step;
+        }
+        step.at = pointIn (areaOf (step.target.toStdString()));
+        return step;
+    }
+
+    if (last.kind == Kind::text)
+    {
+        step.target = "dialogButtons";
+        step.at = pointIn (areaOf ("dialogButtons"));
+        return step;
+    }
+
+    if (last.kind == Kind::rightClick && (last.target == "slotAButton" || last.target == "slotBButton"))
+    {
+        step.target = "stateMenu";
+        step.at = pointIn (areaOf ("stateMenu"));
+        return step;
+    }
+
+    if (last.kind == Kind::click && last.target == "scaleButton")
+    {
+        step.target = "scaleMenu";
+        step.at = pointIn (areaOf ("scaleMenu"));
+        return step;
+    }
+
+    return std::nullopt;
+}
+
+InputStep RandomInput::anyStep()
 {
     InputStep step;
 

@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <optional>
+
 namespace kiro::e2e
 {
 /** One step of a user (or the host) at the plug-in's window. Places are in
@@ -48,6 +50,8 @@ public:
     InputStep next();
 
 private:
+    std::optional<InputStep> followUp (const InputStep& last);
+    InputStep anyStep();
     juce::Point<int> pointIn (juce::Rectangle<int> area);
     juce::Point<int> controlPoint (juce::String& name);
     juce::Point<int> popupPoint (juce::String& name);
@@ -56,5 +60,6 @@ private:
     juce::String hostileText();
 
     juce::Random random;
+    InputStep previous;
 };
 } // namespace kiro::e2e

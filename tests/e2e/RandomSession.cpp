@@ -95,6 +95,8 @@ juce::String RandomSession::run (int steps)
             if (problem.isNotEmpty())
             {
                 log ("FAULT after step " + juce::String (index) + ": " + problem);
+                if (window != nullptr)
+                    screen::save (window->capture(), "random-input-" + juce::String (seed));
                 return "after step " + juce::String (index) + ": " + problem;
             }
         }
@@ -108,6 +110,12 @@ juce::String RandomSession::run (int steps)
     pump (300);
     activity.reset();
     log ("closed");
+
+    // What the input reached, to see that the flows behind the pop-ups ran.
+    std::cout << "random input: done; user presets on disk: "
+              << sandbox.userPresets().findChildFiles (juce::File::findFiles, true, "*.tov").size()
+              << ", links opened: " << juce::StringArray::fromTokens (sandbox.openedLinks.loadFileAsString(), "\n", {}).size()
+              << std::endl;
 
     const auto problem = check();
     return problem.isEmpty() ? problem : "after the window closed: " + problem;
