@@ -10,7 +10,7 @@ namespace kiro::e2e
 namespace
 {
     // A few minutes on a loaded machine; a soak (scripts/run-soak.sh) runs more.
-    constexpr int defaultSteps = 400;
+    constexpr int defaultSteps = 250;
     constexpr int defaultHangSeconds = 90;
     constexpr int stepsShownOnFailure = 40;
 

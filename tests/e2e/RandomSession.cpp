@@ -96,7 +96,8 @@ juce::String RandomSession::run (int steps)
             {
                 log ("FAULT after step " + juce::String (index) + ": " + problem);
                 if (window != nullptr)
-                    screen::save (window->capture(), "random-input-" + juce::String (seed));
+                    if (const auto file = screen::save (window->capture(), "failed-random-input-" + juce::String (seed)); file.existsAsFile())
+                        std::cout << "e2e: screenshot " << file.getFullPathName() << std::endl;
                 return "after step " + juce::String (index) + ": " + problem;
             }
         }
