@@ -1,28 +1,112 @@
 #include "engine/CompressorEngine.h"
 
-#include "parameters/FilterSentinels.h"
-#include "parameters/ToggleValue.h"
 #include "engine/ChannelLinking.h"
 #include "engine/CharacterScales.h"
 #include "engine/CompressorType.h"
 #include "engine/EngineConstants.h"
 #include "engine/EngineMath.h"
+#include "parameters/FilterSentinels.h"
+#include "parameters/ParameterIds.h"
+#include "parameters/ToggleValue.h"
 
 #include <algorithm>
-#include <cstring>
 
 using namespace kiro::engine;
+using kiro::isToggleOn;
+namespace ids = kiro::ids;
 
 namespace
 {
+using Raw = RawParameterValues;
+using Feed = CompressorEngine::Feed;
+
+/** A switch as an amount a smoother glides between: 1 on, 0 off. */
+float onAmount (float toggle) noexcept { return isToggleOn (toggle) ? 1.0f : 0.0f; }
+
 float sidechainHpfTargetHz (float step) noexcept
 {
     return kiro::isSidechainHpfEnabled (step) ? kiro::sidechainHpfCutoffHz (step) : 10.0f;
 }
 } // namespace
 
+// The intake table, in the host's order. Each row feeds its smoothers (their
+// ramp times are set in prepare) or its switch; the stages read the smoothers
+// and switches, never the raw values.
+constexpr std::array<CompressorEngine::IntakeRow, numEngineParameters> CompressorEngine::intakeTable { {
+    { ids::bypassOn, &Raw::bypassOn,
+      [] (auto& e, auto& raw, Feed feed) noexcept { feed (e.processGain, 1.0f - onAmount (raw.bypassOn)); } },
+    { ids::inputGain, &Raw::inputGainDb,
+      [] (auto& e, auto& raw, Feed feed) noexcept { feed (e.inputGain, intakeGainFromDb (raw.inputGainDb)); } },
+    { ids::outputGain, &Raw::outputGainDb,
+      [] (auto& e, auto& raw, Feed feed) noexcept { feed (e.outputGain, intakeGainFromDb (raw.outputGainDb)); } },
+    { ids::releaseMs, &Raw::releaseMs,
+      [] (auto& e, auto& raw, Feed feed) noexcept { feed (e.releaseMs, raw.releaseMs); } },
+    { ids::threshold, &Raw::thresholdDb,
+      [] (auto& e, auto& raw, Feed feed) noexcept { feed (e.thresholdDb, raw.thresholdDb); } },
+    // On selects the soft knee.
+    { ids::kneeHard, &Raw::kneeHard,
+      [] (auto& e, auto& raw, Feed feed) noexcept { feed (e.hardBlend, 1.0f - onAmount (raw.kneeHard)); } },
+    { ids::detectorPeak, &Raw::detectorPeak,
+      [] (auto& e, auto& raw, Feed feed) noexcept { feed (e.peakBlend, onAmount (raw.detectorPeak)); } },
+    { ids::autoRelease, &Raw::autoRelease,
+      [] (auto& e, auto& raw, Feed feed) noexcept { e.takeAutomaticRelease (isToggleOn (raw.autoRelease), feed); } },
+    { ids::autoGainOn, &Raw::autoGainOn,
+      [] (auto& e, auto& raw, Feed feed) noexcept
+      {
+          e.autoGainOn = isToggleOn (raw.autoGainOn);
+          if (feed.snap)
+              e.autoGain.reset (e.autoGainOn);
+      } },
+    { ids::dualMono, &Raw::dualMono,
+      [] (auto& e, auto& raw, Feed feed) noexcept
+      {
+          if (feed.snap)
+              e.dualMonoSwitch.snapTo (isToggleOn (raw.dualMono));
+          else
+              e.dualMonoSwitch.setParameter (isToggleOn (raw.dualMono));
+      } },
+    { ids::mix, &Raw::mix, [] (auto& e, auto& raw, Feed feed) noexcept { feed (e.mix, raw.mix); } },
+    // A filter's cutoff holds while it is off, so that switching it on glides
+    // from where it was.
+    { ids::outputHpf, &Raw::outputHpf,
+      [] (auto& e, auto& raw, Feed feed) noexcept
+      {
+          const auto on = kiro::isOutputHpfEnabled (raw.outputHpf);
+          if (on || feed.snap)
+              feed (e.outputHpfHz, kiro::outputHpfCutoffHz (raw.outputHpf));
+          feed (e.outputHpfOn, on ? 1.0f : 0.0f);
+      } },
+    { ids::outputLpf, &Raw::outputLpf,
+      [] (auto& e, auto& raw, Feed feed) noexcept
+      {
+          const auto on = kiro::isOutputLpfEnabled (raw.outputLpf);
+          if (on || feed.snap)
+              feed (e.outputLpfHz, kiro::outputLpfCutoffHz (raw.outputLpf, e.sampleRate));
+          feed (e.outputLpfOn, on ? 1.0f : 0.0f);
+      } },
+    { ids::mode, &Raw::mode,
+      [] (auto& e, auto& raw, Feed feed) noexcept { e.takeType (compressorTypeFromParameter (raw.mode), feed); } },
+    { ids::safeMode, &Raw::safeMode,
+      [] (auto& e, auto& raw, Feed feed) noexcept { e.takeLimiterMode (limiterModeFromParameter (raw.safeMode), feed); } },
+    { ids::scHpf, &Raw::scHpf,
+      [] (auto& e, auto& raw, Feed feed) noexcept
+      {
+          feed (e.sidechainHpfHz, sidechainHpfTargetHz (raw.scHpf));
+          feed (e.sidechainHpfOn, kiro::isSidechainHpfEnabled (raw.scHpf) ? 1.0f : 0.0f);
+      } },
+    { ids::depth, &Raw::depthDb, [] (auto& e, auto& raw, Feed feed) noexcept { feed (e.depthDb, raw.depthDb); } },
+    { ids::tilt, &Raw::tiltDb, [] (auto& e, auto& raw, Feed feed) noexcept { feed (e.tiltDb, raw.tiltDb); } },
+    { ids::clarity, &Raw::clarityDb, [] (auto& e, auto& raw, Feed feed) noexcept { feed (e.clarityDb, raw.clarityDb); } },
+    { ids::drive, &Raw::drive, [] (auto& e, auto& raw, Feed feed) noexcept { feed (e.drive, raw.drive); } },
+    { ids::detail, &Raw::detail, [] (auto& e, auto& raw, Feed feed) noexcept { feed (e.detail, raw.detail); } },
+    { ids::trafoOn, &Raw::trafoOn,
+      [] (auto& e, auto& raw, Feed feed) noexcept { feed (e.transformerAmount, onAmount (raw.trafoOn)); } },
+} };
+
+static_assert (namesEachParameterAndFieldOnce (CompressorEngine::intakeTable), "one row per parameter and per field");
+
 CompressorEngine::CompressorEngine (juce::AudioProcessorValueTreeState& tree)
-    : parameters (tree),
+    : parameters (tree, intakeTable),
       parameterTree (tree)
 {
 }
@@ -31,10 +115,8 @@ CompressorEngine::CompressorEngine (juce::AudioProcessorValueTreeState& tree)
 void CompressorEngine::prepare (double newSampleRate, int samplesPerBlock)
 {
     sampleRate = newSampleRate;
-    lastIntakeValid = false;
     attackCache.invalidate();
     sampleAttackCache.invalidate();
-    characterInputs.forget();
 
     if (! (sampleRate > 0.0))
         return;
@@ -54,24 +136,22 @@ void CompressorEngine::prepare (double newSampleRate, int samplesPerBlock)
     transformerAmount.prepare (fs, transformerSwitchSeconds);
     processGain.prepare (fs, bypassFadeSeconds);
     modeCrossfade.prepare (fs);
+    dualMonoSwitch.prepare (fs, false);
+    limiter.prepare (fs, activeLimiterMode);
+    autoGain.prepare (fs, false);
 
-    const auto raw = parameters.read();
-    snapSmoothersToParameters (raw);
+    snapToParameters();
 
+    // The stages whose designs follow the smoothed values start from them.
     envelopeStage.prepare (fs);
     detector.prepare (fs);
     sidechainFilters.prepareHighPass (fs, sidechainHpfHz.current());
     outputFilters.prepare (fs, outputHpfHz.current(), outputLpfHz.current());
     toneBanks.prepare (fs, { tiltDb.current(), clarityDb.current(), depthDb.current() });
     driveStage.prepare (fs);
-    designPerTypeFilters (compressorTypeFromParameter (raw.mode));
-
+    detailStage.prepare (fs, releaseMs.current());
     smoothedReleaseMs = releaseMs.current();
     releaseSmoothing = (float) std::exp (-1.0 / (releaseTimeSmoothingSeconds * fs));
-
-    dualMonoSwitch.prepare (fs, kiro::isToggleOn (raw.dualMono));
-    activeLimiterMode = limiterModeFromParameter (raw.safeMode);
-    limiter.prepare (fs, activeLimiterMode);
 
     internalBlockSize = juce::jlimit (8192, 16384, samplesPerBlock);
     dryBuffer.setSize (2, internalBlockSize, false, true, false);
@@ -79,10 +159,7 @@ void CompressorEngine::prepare (double newSampleRate, int samplesPerBlock)
     outputGainRamp.assign ((size_t) internalBlockSize, 1.0f);
     scratch.prepare (internalBlockSize);
 
-    autoGain.prepare (fs, kiro::isToggleOn (raw.autoGainOn));
     autoGainDebug.publish (autoGain.getState());
-    detailStage.prepare (fs, releaseMs.current());
-    rememberedAutoRelease = kiro::isToggleOn (raw.autoRelease);
 }
 
 void CompressorEngine::reset() noexcept
@@ -90,49 +167,74 @@ void CompressorEngine::reset() noexcept
     if (! (sampleRate > 0.0))
         return;
 
-    const auto raw = parameters.read();
-    lastIntakeValid = false;
-
     modeCrossfade.end();
-    snapSmoothersToParameters (raw);
-    toneBanks.snapTo ({ raw.tiltDb, raw.clarityDb, raw.depthDb });
-    designPerTypeFilters (compressorTypeFromParameter (raw.mode));
+    snapToParameters();
+    toneBanks.snapTo ({ tiltDb.current(), clarityDb.current(), depthDb.current() });
     sidechainFilters.snapHighPassTo (sampleRate, sidechainHpfHz.current());
     outputFilters.snapTo (outputHpfHz.current(), outputLpfHz.current());
-
-    activeLimiterMode = limiterModeFromParameter (raw.safeMode);
-    limiter.snapTo (activeLimiterMode);
-    dualMonoSwitch.snapTo (kiro::isToggleOn (raw.dualMono));
-
     envelopeStage.automaticRelease().clearStatistics();
-    autoGain.reset (kiro::isToggleOn (raw.autoGainOn));
-    rememberedAutoRelease = kiro::isToggleOn (raw.autoRelease);
 }
 
-void CompressorEngine::snapSmoothersToParameters (const RawParameterValues& raw) noexcept
+void CompressorEngine::snapToParameters() noexcept
 {
-    flagsHeld = blockRatesHeld = false;
-    drive.snapTo (raw.drive);
-    inputGain.snapTo (intakeGainFromDb (raw.inputGainDb));
-    outputGain.snapTo (intakeGainFromDb (raw.outputGainDb));
-    thresholdDb.snapTo (raw.thresholdDb);
-    releaseMs.snapTo (raw.releaseMs);
-    mix.snapTo (raw.mix);
-    outputHpfHz.snapTo (kiro::outputHpfCutoffHz (raw.outputHpf));
-    outputLpfHz.snapTo (kiro::outputLpfCutoffHz (raw.outputLpf, sampleRate));
-    outputHpfOn.snapTo (kiro::isOutputHpfEnabled (raw.outputHpf) ? 1.0f : 0.0f);
-    outputLpfOn.snapTo (kiro::isOutputLpfEnabled (raw.outputLpf) ? 1.0f : 0.0f);
-    depthDb.snapTo (raw.depthDb);
-    tiltDb.snapTo (raw.tiltDb);
-    clarityDb.snapTo (raw.clarityDb);
-    detail.snapTo (raw.detail);
-    sidechainHpfHz.snapTo (sidechainHpfTargetHz (raw.scHpf));
-    sidechainHpfOn.snapTo (kiro::isSidechainHpfEnabled (raw.scHpf) ? 1.0f : 0.0f);
-    rememberedBypass = kiro::isToggleOn (raw.bypassOn);
-    processGain.snapTo (rememberedBypass ? 0.0f : 1.0f);
-    peakBlend.snapTo (kiro::isToggleOn (raw.detectorPeak) ? 1.0f : 0.0f);
-    hardBlend.snapTo (kiro::isToggleOn (raw.kneeHard) ? 0.0f : 1.0f);
-    transformerAmount.snapTo (kiro::isToggleOn (raw.trafoOn) ? 1.0f : 0.0f);
+    const auto raw = parameters.read();
+
+    for (const auto& row : intakeTable)
+        row.feed (*this, raw, Feed { true });
+
+    parameters.forget(); // the next block takes every value in afresh
+}
+
+RawParameterValues CompressorEngine::applyParameterIntake() noexcept
+{
+    colourOn = v3Enabled;
+    const auto intake = parameters.take();
+
+    intake.moves.forEachRow ([this, &intake] (std::size_t row) { intakeTable[row].feed (*this, intake.values, Feed {}); });
+
+    // A tone move waits for the banks' crossfade: asked every block, not only when one moved.
+    const auto& raw = intake.values;
+    toneBanks.check ({ raw.tiltDb, raw.clarityDb, raw.depthDb });
+    return raw;
+}
+
+void CompressorEngine::takeAutomaticRelease (bool on, Feed feed) noexcept
+{
+    // A switch crossfades between the two modes; the statistics start afresh.
+    if (! feed.snap && on != autoReleaseOn)
+    {
+        modeCrossfade.start();
+        envelopeStage.automaticRelease().clearStatistics();
+
+        if (on)
+            envelopeStage.beginAutomaticRelease();
+    }
+
+    autoReleaseOn = on;
+}
+
+void CompressorEngine::takeLimiterMode (int mode, Feed feed) noexcept
+{
+    if (feed.snap)
+        limiter.snapTo (mode);
+    else if (mode != activeLimiterMode)
+    {
+        limiter.setMode (mode);
+        modeCrossfade.start();
+    }
+
+    activeLimiterMode = mode;
+}
+
+void CompressorEngine::takeType (int type, Feed feed) noexcept
+{
+    if (feed.snap)
+        designPerTypeFilters (type);
+    else if (type != activeType)
+    {
+        designPerTypeFilters (type);
+        modeCrossfade.start();
+    }
 }
 
 void CompressorEngine::designPerTypeFilters (int type) noexcept
@@ -141,154 +243,6 @@ void CompressorEngine::designPerTypeFilters (int type) noexcept
     audioPathFilter.design (sampleRate, type);
     activeType = type;
     activeScales = &characterScales (type);
-    characterInputs.forget(); // the type is one of their inputs
-}
-
-//==============================================================================
-void CompressorEngine::applyMovedParameters (const RawParameterValues& raw) noexcept
-{
-    // The same holds value by value: automation moves a few of them.
-    const auto fresh = ! lastIntakeValid;
-    const auto moved = [this, &raw, fresh] (float RawParameterValues::*value)
-    {
-        return fresh || std::memcmp (&(raw.*value), &(lastIntake.*value), sizeof (float)) != 0;
-    };
-
-    // The held block flags and rates let go only when a value they follow moves.
-
-    if (moved (&RawParameterValues::inputGainDb))
-        inputGain.setTarget (inputGainCache.get (raw.inputGainDb, intakeGainFromDb));
-    if (moved (&RawParameterValues::outputGainDb))
-        outputGain.setTarget (outputGainCache.get (raw.outputGainDb, intakeGainFromDb));
-    if (moved (&RawParameterValues::thresholdDb))
-        thresholdDb.setTarget (raw.thresholdDb);
-    if (moved (&RawParameterValues::releaseMs))
-    {
-        releaseMs.setTarget (raw.releaseMs);
-        blockRatesHeld = false;
-    }
-    if (moved (&RawParameterValues::mix))
-        mix.setTarget (raw.mix);
-
-    applyOutputFilterIntake (raw, moved (&RawParameterValues::outputHpf), moved (&RawParameterValues::outputLpf));
-
-    applyToneIntake (raw, moved (&RawParameterValues::clarityDb) || moved (&RawParameterValues::tiltDb)
-                              || moved (&RawParameterValues::depthDb));
-
-    if (moved (&RawParameterValues::scHpf))
-    {
-        sidechainHpfHz.setTarget (sidechainHpfTargetHz (raw.scHpf));
-        sidechainHpfOn.setTarget (kiro::isSidechainHpfEnabled (raw.scHpf) ? 1.0f : 0.0f);
-        flagsHeld = blockRatesHeld = false;
-    }
-
-    if (moved (&RawParameterValues::detail))
-    {
-        detail.setTarget (raw.detail);
-        flagsHeld = blockRatesHeld = false;
-    }
-
-    if (moved (&RawParameterValues::drive))
-    {
-        drive.setTarget (raw.drive);
-        flagsHeld = false;
-    }
-
-    if (moved (&RawParameterValues::detectorPeak))
-    {
-        peakBlend.setTarget (kiro::isToggleOn (raw.detectorPeak) ? 1.0f : 0.0f);
-        blockRatesHeld = false;
-    }
-
-    if (moved (&RawParameterValues::kneeHard))
-        hardBlend.setTarget (kiro::isToggleOn (raw.kneeHard) ? 0.0f : 1.0f); // on selects the soft knee
-    if (moved (&RawParameterValues::trafoOn))
-    {
-        transformerAmount.setTarget (kiro::isToggleOn (raw.trafoOn) ? 1.0f : 0.0f);
-        flagsHeld = false;
-    }
-
-    if (moved (&RawParameterValues::bypassOn) || moved (&RawParameterValues::autoRelease)
-        || moved (&RawParameterValues::autoGainOn) || moved (&RawParameterValues::safeMode)
-        || moved (&RawParameterValues::mode) || moved (&RawParameterValues::dualMono))
-        applySwitches (raw);
-
-    lastIntake = raw;
-    lastIntakeValid = true;
-}
-
-void CompressorEngine::applyToneIntake (const RawParameterValues& raw, bool toneMoved) noexcept
-{
-    if (toneMoved)
-    {
-        clarityDb.setTarget (raw.clarityDb);
-        tiltDb.setTarget (raw.tiltDb);
-        depthDb.setTarget (raw.depthDb);
-    }
-
-    if (toneMoved || toneBanks.isPending())
-        toneBanks.check ({ raw.tiltDb, raw.clarityDb, raw.depthDb });
-}
-
-void CompressorEngine::applyOutputFilterIntake (const RawParameterValues& raw, bool highPassMoved, bool lowPassMoved) noexcept
-{
-    if (highPassMoved)
-    {
-        const auto highPassOn = kiro::isOutputHpfEnabled (raw.outputHpf);
-        if (highPassOn)
-            outputHpfHz.setTarget (kiro::outputHpfCutoffHz (raw.outputHpf));
-        outputHpfOn.setTarget (highPassOn ? 1.0f : 0.0f);
-    }
-
-    if (lowPassMoved)
-    {
-        const auto lowPassOn = kiro::isOutputLpfEnabled (raw.outputLpf);
-        if (lowPassOn)
-            outputLpfHz.setTarget (kiro::outputLpfCutoffHz (raw.outputLpf, sampleRate));
-        outputLpfOn.setTarget (lowPassOn ? 1.0f : 0.0f);
-    }
-}
-
-void CompressorEngine::applySwitches (const RawParameterValues& raw) noexcept
-{
-    const auto bypassed = kiro::isToggleOn (raw.bypassOn);
-    if (bypassed != rememberedBypass)
-    {
-        processGain.setTarget (bypassed ? 0.0f : 1.0f);
-        rememberedBypass = bypassed;
-    }
-
-    const auto type = compressorTypeFromParameter (raw.mode);
-    autoReleaseOn = kiro::isToggleOn (raw.autoRelease);
-    blockRatesHeld = false; // the attack per sample follows the automatic release
-    autoGainOn = kiro::isToggleOn (raw.autoGainOn);
-
-    if (autoReleaseOn != rememberedAutoRelease)
-    {
-        modeCrossfade.start();
-        envelopeStage.automaticRelease().clearStatistics();
-
-        if (autoReleaseOn)
-            envelopeStage.beginAutomaticRelease();
-
-        rememberedAutoRelease = autoReleaseOn;
-    }
-
-    const auto limiterMode = limiterModeFromParameter (raw.safeMode);
-    if (limiterMode != activeLimiterMode)
-    {
-        limiter.setMode (limiterMode);
-        modeCrossfade.start();
-        activeLimiterMode = limiterMode;
-    }
-
-    if (type != activeType)
-    {
-        designPerTypeFilters (type);
-        modeCrossfade.start();
-    }
-
-    dualMonoSwitch.setParameter (kiro::isToggleOn (raw.dualMono));
 }
 
 void CompressorEngine::updateBlockRates (int numSamples) noexcept
@@ -302,18 +256,10 @@ void CompressorEngine::updateBlockRates (int numSamples) noexcept
         detailStage.updateReleaseCoefficient (releaseMs.target());
 
     attackPerSample = autoReleaseOn || peakBlend.isRamping();
-
-    // Once nothing they follow ramps and the detector times stand still,
-    // these updates would change nothing until a target moves.
-    blockRatesHeld = ! (sidechainHpfHz.isRamping() || releaseMs.isRamping() || peakBlend.isRamping() || detail.isRamping())
-                  && detector.timesSettledAt (releaseMs.target(), releaseMs.current());
 }
 
 void CompressorEngine::updateCharacterValues() noexcept
 {
-    characterInputs.remember ({ peakBlend.current(), drive.current(), transformerAmount.current(), drift.driveDriftL,
-                                drift.driveDriftR });
-
     const auto attackMs = attackTimeMs (activeType, peakBlend.current());
     blockAttackCoefficient = attackCache.get (attackMs, [this] (float ms) { return expCoefficient (sampleRate, (double) ms); });
 

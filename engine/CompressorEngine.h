@@ -19,7 +19,6 @@
 #include "engine/EngineSmoother.h"
 #include "engine/EnvelopeStage.h"
 #include "engine/GainComputer.h"
-#include "engine/InputBits.h"
 #include "engine/LevelDetector.h"
 #include "engine/ModeCrossfade.h"
 #include "engine/OutputFilters.h"
@@ -31,6 +30,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 /** The whole signal path, run in place once per host block on the audio
@@ -64,6 +64,37 @@ public:
     juce::String getAutoGainDebugText() const;
 
     int getInternalBlockSize() const noexcept { return internalBlockSize; }
+
+    /** How a row of the intake table hands its raw value on: as the new
+        target of what it feeds while running, or snapped to at once on
+        prepare and reset. */
+    struct Feed
+    {
+        bool snap = false;
+
+        template <typename Smoother>
+        void operator() (Smoother& smoother, float value) const noexcept
+        {
+            if (snap)
+                smoother.snapTo (value);
+            else
+                smoother.setTarget (value);
+        }
+    };
+
+    /** One parameter as the engine takes it in: its id, the field its raw
+        value lands in (its default is the layout's), and what it feeds: its
+        smoothers or its switch. A row is fed in the blocks in which its value
+        moved, and on prepare and reset. */
+    struct IntakeRow
+    {
+        const char* id;
+        float kiro::engine::RawParameterValues::*field;
+        void (*feed) (CompressorEngine& engine, const kiro::engine::RawParameterValues& raw, Feed feed) noexcept;
+    };
+
+    /** Every parameter the engine reads, once (checked where it is defined). */
+    static const std::array<IntakeRow, kiro::engine::numEngineParameters> intakeTable;
 
     DriftValues drift;
     bool v3Enabled = false;
@@ -134,13 +165,11 @@ private:
     void applyAutoGain (float* left, float* right, int numSamples, const kiro::engine::RawParameterValues& raw,
                         const BlockStatistics& statistics) noexcept;
     void copyDryInput (float* left, float* right, int numSamples) noexcept;
-    void applyParameterIntake (const kiro::engine::RawParameterValues& raw) noexcept;
-    void applyMovedParameters (const kiro::engine::RawParameterValues& raw) noexcept;
-    void applySwitches (const kiro::engine::RawParameterValues& raw) noexcept;
-    void applyOutputFilterIntake (const kiro::engine::RawParameterValues& raw, bool highPassMoved,
-                                  bool lowPassMoved) noexcept;
-    void applyToneIntake (const kiro::engine::RawParameterValues& raw, bool toneMoved) noexcept;
-    void snapSmoothersToParameters (const kiro::engine::RawParameterValues& raw) noexcept;
+    kiro::engine::RawParameterValues applyParameterIntake() noexcept;
+    void snapToParameters() noexcept;
+    void takeAutomaticRelease (bool on, Feed feed) noexcept;
+    void takeLimiterMode (int mode, Feed feed) noexcept;
+    void takeType (int type, Feed feed) noexcept;
     BlockFlags deriveBlockFlags() noexcept;
     void updateBlockCoefficients (int numSamples, bool stereo) noexcept;
     void updateBlockRates (int numSamples) noexcept;
@@ -169,11 +198,8 @@ private:
 
     kiro::engine::EngineParameters parameters;
 
-    kiro::engine::ConversionCache inputGainCache;
-    kiro::engine::ConversionCache outputGainCache;
     kiro::engine::ConversionCache attackCache;
     kiro::engine::ConversionCache sampleAttackCache; // while the attack is computed per sample
-    kiro::engine::InputBits<5> characterInputs; // of the block's attack, drive and transformer values, besides the type
 
     juce::AudioProcessorValueTreeState& parameterTree;
     double sampleRate = 44100.0;
@@ -213,8 +239,6 @@ private:
     const kiro::engine::CharacterScales* activeScales = &kiro::engine::characterScales (0); // the active type's
     kiro::engine::SafetyLimiter limiter;
     int activeLimiterMode = 1;
-    bool rememberedBypass = false;
-    bool rememberedAutoRelease = false;
     kiro::engine::AutoGain autoGain;
     kiro::engine::AutoGainDebugValues autoGainDebug;
     kiro::engine::DualMonoSwitch dualMonoSwitch;
@@ -235,11 +259,6 @@ private:
     bool attackPerSample = false;
     float nonFiniteProbe = 0.0f; // NaN once anything non-finite passed a state
     bool detailStageAtRest = false; // reset since the detail stage last ran
-    kiro::engine::RawParameterValues lastIntake {};
-    bool lastIntakeValid = false; // prepare and reset forget the last intake
-    BlockFlags heldFlags;
-    bool flagsHeld = false; // no target moved and nothing ramped since heldFlags were derived
-    bool blockRatesHeld = false; // the same for the detector times, side-chain high-pass and detail release
 
     kiro::engine::BlockScratch scratch;
     std::vector<float> outputGainRamp;
@@ -249,51 +268,21 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompressorEngine)
 };
 
-// Inline, as is the intake: both run every block and mostly find nothing moved.
-inline void CompressorEngine::applyParameterIntake (const kiro::engine::RawParameterValues& raw) noexcept
-{
-    colourOn = v3Enabled;
-
-    // Targets and switches follow from the raw values alone, so values that
-    // read as in the last intake would set only what is set already. Only a
-    // tone move that waited for the tone crossfade still needs its check.
-    if (lastIntakeValid && raw.isIdenticalTo (lastIntake))
-    {
-        if (toneBanks.isPending())
-            toneBanks.check ({ raw.tiltDb, raw.clarityDb, raw.depthDb });
-
-        return;
-    }
-
-    applyMovedParameters (raw);
-}
-
-// Inline as well: the automatic release's detectors step every block, and the
-// rest mostly holds.
+// Inline: run every block, each a few steps.
 inline void CompressorEngine::updateBlockCoefficients (int numSamples, bool stereo) noexcept
 {
-    if (! blockRatesHeld)
-        updateBlockRates (numSamples);
+    updateBlockRates (numSamples);
 
     if (autoReleaseOn)
         envelopeStage.automaticRelease().updateDetectors (
             activeType, kiro::engine::channelLinking (stereo, ! dualMonoSwitch.isDualMono()));
 
-    // The attack, drive and transformer values of the last block hold while their inputs do.
-    if (! characterInputs.matches ({ peakBlend.current(), drive.current(), transformerAmount.current(),
-                                     drift.driveDriftL, drift.driveDriftR }))
-        updateCharacterValues();
+    updateCharacterValues();
 }
 
-// Returned from a call, the flags would be packed into a register and unpacked again.
 inline CompressorEngine::BlockFlags CompressorEngine::deriveBlockFlags() noexcept
 {
     using kiro::engine::amountActivityFloor;
-
-    // They follow from the smoothers' targets and ramps alone, so the flags of
-    // a block in which none of them ramped hold until a target moves.
-    if (flagsHeld)
-        return heldFlags;
 
     BlockFlags flags;
     flags.driveActive = drive.isActiveAbove (amountActivityFloor);
@@ -301,7 +290,5 @@ inline CompressorEngine::BlockFlags CompressorEngine::deriveBlockFlags() noexcep
     flags.sidechainHpfActive = sidechainHpfOn.isActiveAbove (amountActivityFloor);
     flags.detailActive = detail.isActiveAbove (kiro::engine::detailActivityFloor);
     flags.driveOrTransformerRamping = drive.isRamping() || transformerAmount.isRamping();
-    heldFlags = flags;
-    flagsHeld = ! (flags.driveOrTransformerRamping || sidechainHpfOn.isRamping() || detail.isRamping());
     return flags;
 }

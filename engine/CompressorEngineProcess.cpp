@@ -100,8 +100,7 @@ forcedinline void CompressorEngine::processInternalBlock (float* left, float* ri
 {
     nonFiniteProbe = 0.0f;
     copyDryInput (left, right, numSamples);
-    const auto raw = parameters.read();
-    applyParameterIntake (raw);
+    const auto raw = applyParameterIntake();
 
     const auto flags = deriveBlockFlags();
 

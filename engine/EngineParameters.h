@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/SameBits.h"
 #include "parameters/ParameterDefaults.h"
 #include "parameters/ParameterIds.h"
 
@@ -8,6 +7,8 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace kiro::engine
@@ -19,97 +20,155 @@ struct RawParameterValues
     float bypassOn, inputGainDb, outputGainDb, releaseMs, thresholdDb, kneeHard, detectorPeak, autoRelease;
     float autoGainOn, dualMono, mix, outputHpf, outputLpf, mode, safeMode, scHpf;
     float depthDb, tiltDb, clarityDb, drive, detail, trafoOn;
-
-    /** The same bits in every field: the block reads what the last one read. */
-    bool isIdenticalTo (const RawParameterValues& other) const noexcept { return haveSameBits (*this, other); }
 };
 
-/** One parameter as the engine takes it in: its id, the field its raw value
-    lands in, and its default, which is the parameter layout's. */
-struct IntakeRow
-{
-    const char* id;
-    float RawParameterValues::*field;
+inline constexpr std::size_t numEngineParameters = sizeof (RawParameterValues) / sizeof (float);
 
-    constexpr float defaultValue() const { return defaultValueOf (id); }
-};
-
-/** Every parameter the engine reads, once each. The order is free: fields
-    are mapped by name. */
-inline constexpr std::array<IntakeRow, 22> intakeTable { {
-    { ids::bypassOn, &RawParameterValues::bypassOn },
-    { ids::inputGain, &RawParameterValues::inputGainDb },
-    { ids::outputGain, &RawParameterValues::outputGainDb },
-    { ids::releaseMs, &RawParameterValues::releaseMs },
-    { ids::threshold, &RawParameterValues::thresholdDb },
-    { ids::kneeHard, &RawParameterValues::kneeHard },
-    { ids::detectorPeak, &RawParameterValues::detectorPeak },
-    { ids::autoRelease, &RawParameterValues::autoRelease },
-    { ids::autoGainOn, &RawParameterValues::autoGainOn },
-    { ids::dualMono, &RawParameterValues::dualMono },
-    { ids::mix, &RawParameterValues::mix },
-    { ids::outputHpf, &RawParameterValues::outputHpf },
-    { ids::outputLpf, &RawParameterValues::outputLpf },
-    { ids::mode, &RawParameterValues::mode },
-    { ids::safeMode, &RawParameterValues::safeMode },
-    { ids::scHpf, &RawParameterValues::scHpf },
-    { ids::depth, &RawParameterValues::depthDb },
-    { ids::tilt, &RawParameterValues::tiltDb },
-    { ids::clarity, &RawParameterValues::clarityDb },
-    { ids::drive, &RawParameterValues::drive },
-    { ids::detail, &RawParameterValues::detail },
-    { ids::trafoOn, &RawParameterValues::trafoOn },
-} };
-
-namespace intake
-{
-    constexpr bool eachParameterOnceAndEachFieldOnce()
-    {
-        for (const auto* id : ids::allParameters)
-        {
-            auto count = 0;
-            for (const auto& row : intakeTable)
-                count += id == std::string_view (row.id) ? 1 : 0;
-            if (count != 1)
-                return false;
-        }
-
-        for (std::size_t i = 0; i < intakeTable.size(); ++i)
-            for (std::size_t j = i + 1; j < intakeTable.size(); ++j)
-                if (intakeTable[i].field == intakeTable[j].field)
-                    return false;
-
-        return true;
-    }
-} // namespace intake
-
-static_assert (intakeTable.size() == ids::allParameters.size() && sizeof (RawParameterValues) == intakeTable.size() * sizeof (float)
-                   && intake::eachParameterOnceAndEachFieldOnce(),
-               "one row per parameter id and per field");
-
-/** Cached pointers to the framework's atomic raw parameter values, taken once
-    at construction so the audio thread never looks a parameter up by id. */
-class EngineParameters
+/** Which rows of an intake table moved since the block before: bit i for row i. */
+class ParameterMoves
 {
 public:
-    explicit EngineParameters (juce::AudioProcessorValueTreeState& tree);
+    explicit ParameterMoves (std::uint32_t rowBits) noexcept : bits (rowBits) {}
 
-    /** Lock-free relaxed loads; a missing parameter reads as its default. */
-    RawParameterValues read() const noexcept
+    bool any() const noexcept { return bits != 0; }
+    bool ofRow (std::size_t row) const noexcept { return ((bits >> row) & 1u) != 0; }
+
+    /** Calls rowMoved (row) for each row that moved, in the table's order. */
+    template <typename Function>
+    void forEachRow (Function&& rowMoved) const
     {
-        RawParameterValues values;
-
-        for (std::size_t i = 0; i < intakeTable.size(); ++i)
-            values.*intakeTable[i].field = sources[i]->load (std::memory_order_relaxed);
-
-        return values;
+        for (std::size_t row = 0; (bits >> row) != 0; ++row)
+            if (ofRow (row))
+                rowMoved (row);
     }
 
 private:
-    // A missing parameter's source is its stand-in holding the default, so
-    // that a read never branches.
-    std::array<std::atomic<float>, intakeTable.size()> standIns;
-    std::array<const std::atomic<float>*, intakeTable.size()> sources {};
+    std::uint32_t bits;
+};
+
+static_assert (numEngineParameters <= 32, "a move bit per parameter");
+
+/** A block's raw values and which of them moved since the block before. */
+struct ParameterIntake
+{
+    RawParameterValues values;
+    ParameterMoves moves;
+};
+
+/** Whether an intake table (rows with an `id` and a `field`) names every
+    parameter once and fills every field once. */
+template <typename Table>
+constexpr bool namesEachParameterAndFieldOnce (const Table& table)
+{
+    if (table.size() != ids::allParameters.size() || table.size() != numEngineParameters)
+        return false;
+
+    for (const auto* id : ids::allParameters)
+    {
+        auto count = 0;
+        for (const auto& row : table)
+            count += id == std::string_view (row.id) ? 1 : 0;
+        if (count != 1)
+            return false;
+    }
+
+    for (std::size_t i = 0; i < table.size(); ++i)
+        for (std::size_t j = i + 1; j < table.size(); ++j)
+            if (table[i].field == table[j].field)
+                return false;
+
+    return true;
+}
+
+/** Cached pointers to the framework's atomic raw parameter values, taken once
+    at construction so that the audio thread never looks a parameter up by id,
+    and the bits of the values the last block took, to tell which moved. */
+class EngineParameters
+{
+public:
+    /** The parameters of an intake table (rows with an `id` and a `field`);
+        one the tree lacks reads as its default, the layout's. */
+    template <typename Table>
+    EngineParameters (juce::AudioProcessorValueTreeState& tree, const Table& table)
+    {
+        for (std::size_t row = 0; row < numEngineParameters; ++row)
+        {
+            // Kept in the order of the fields, so that a read fills them in turn.
+            const auto slot = fieldIndex (table[row].field);
+            rowOfSlot[slot] = (std::uint32_t) row;
+            standIns[slot].store (defaultValueOf (table[row].id));
+            const auto* value = tree.getRawParameterValue (table[row].id);
+            sources[slot] = value != nullptr ? value : &standIns[slot];
+        }
+    }
+
+    /** The values now: lock-free relaxed loads. */
+    RawParameterValues read() const noexcept
+    {
+        float values[numEngineParameters];
+
+        for (std::size_t slot = 0; slot < numEngineParameters; ++slot)
+            values[slot] = sources[slot]->load (std::memory_order_relaxed);
+
+        return fromSlots (values);
+    }
+
+    /** The values now and which rows moved since the last take: every one
+        after forget(). Bits, not values: a NaN that stays has not moved. */
+    ParameterIntake take() noexcept
+    {
+        std::uint32_t now[numEngineParameters];
+
+        for (std::size_t slot = 0; slot < numEngineParameters; ++slot)
+        {
+            const auto value = sources[slot]->load (std::memory_order_relaxed);
+            std::memcpy (&now[slot], &value, sizeof (value));
+        }
+
+        ParameterIntake intake { fromSlots (now), ParameterMoves { remembered ? 0 : allRows } };
+
+        // Mostly nothing moved: one comparison of the whole set says so.
+        if (remembered && std::memcmp (now, last, sizeof (now)) != 0)
+        {
+            std::uint32_t movedRows = 0;
+
+            for (std::size_t slot = 0; slot < numEngineParameters; ++slot)
+                movedRows |= (now[slot] != last[slot] ? 1u : 0u) << rowOfSlot[slot];
+
+            intake.moves = ParameterMoves { movedRows };
+        }
+
+        std::memcpy (last, now, sizeof (last));
+        remembered = true;
+        return intake;
+    }
+
+    void forget() noexcept { remembered = false; }
+
+private:
+    static std::size_t fieldIndex (float RawParameterValues::*field) noexcept
+    {
+        const RawParameterValues values {};
+        const auto offset = reinterpret_cast<const char*> (&(values.*field)) - reinterpret_cast<const char*> (&values);
+        return (std::size_t) offset / sizeof (float);
+    }
+
+    template <typename Slot>
+    static RawParameterValues fromSlots (const Slot (&slots)[numEngineParameters]) noexcept
+    {
+        static_assert (sizeof (slots) == sizeof (RawParameterValues));
+        RawParameterValues values;
+        std::memcpy (&values, slots, sizeof (values));
+        return values;
+    }
+
+    static constexpr std::uint32_t allRows = (1u << numEngineParameters) - 1;
+
+    std::array<std::atomic<float>, numEngineParameters> standIns;
+    std::array<const std::atomic<float>*, numEngineParameters> sources {};
+    std::array<std::uint32_t, numEngineParameters> rowOfSlot {};
+    std::uint32_t last[numEngineParameters] {};
+    bool remembered = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EngineParameters)
 };
