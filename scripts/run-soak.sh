@@ -11,8 +11,8 @@
 #   KIRO_RANDOM_STEPS=2000 scripts/run-soak.sh 60      longer rounds (default 1000 steps)
 #
 # A failing round is repeated with the seed it printed:
-#   KIRO_RANDOM_SEED=<seed> KIRO_RANDOM_STEPS=<steps> tests/e2e/run-e2e.sh 1920x1080 \
-#       build/tests/KiroEditorE2ETests --gtest_filter='RandomInput.*'
+#   KIRO_RANDOM_SEED=<seed> KIRO_RANDOM_STEPS=<steps> ctest --test-dir build/tests -R '^e2e\.RandomInput$' --output-on-failure
+# (for an --asan round: ctest --test-dir build/asan ...)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,6 +35,7 @@ else
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIRO_BUILD_TESTS=ON
 fi
 cmake --build "$build" --target KIRO_VST3 KiroEditorE2ETests --parallel "${KIRO_SOAK_JOBS:-$(nproc)}"
+host=$(ls "$build"/tests/e2e/KiroEditorE2ETests_artefacts/*/KiroEditorE2ETests | head -n1)
 
 logs="build/soak"
 mkdir -p "$logs"
@@ -50,7 +51,7 @@ while [ "$(date +%s)" -lt "$end" ]; do
 
     status=0
     KIRO_RANDOM_SEED="$seed" KIRO_RANDOM_STEPS="$steps" \
-        tests/e2e/run-e2e.sh 1920x1080 "$build/KiroEditorE2ETests" --gtest_filter='RandomInput.*' >"$log" 2>&1 || status=$?
+        tests/e2e/run-e2e.sh 1920x1080 "$host" --gtest_filter='RandomInput.*' >"$log" 2>&1 || status=$?
 
     seconds=$(( $(date +%s) - round_start ))
     # A round that failed once fails the soak, even if the runner's second try passed.
