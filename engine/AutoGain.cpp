@@ -199,13 +199,6 @@ namespace
     };
 } // namespace
 
-void AutoGain::updateAndProcess (bool settingsAsHeld, bool autoGainOn, const BlockValues& values, float* left, float* right,
-                                  int numSamples) noexcept
-{
-    updateBlock (settingsAsHeld, autoGainOn, values);
-    process (left, right, numSamples);
-}
-
 void AutoGain::prepare (double newSampleRate, bool autoGainOn) noexcept
 {
     sampleRate = newSampleRate;
@@ -225,16 +218,12 @@ void AutoGain::reset (bool autoGainOn) noexcept
 {
     state.reset();
     fingerprint = std::numeric_limits<double>::quiet_NaN();
-    settingsHeld = false;
-    heldTotals.valid = false;
     makeUpKnown = false;
     rememberedSwitch = autoGainOn;
 }
 
-void AutoGain::updateForNewSettings (bool autoGainOn, const BlockValues& values) noexcept
+void AutoGain::updateBlock (bool autoGainOn, const BlockValues& values) noexcept
 {
-    ++state.revision;
-    heldTotals.valid = false;
     on = autoGainOn;
     perChannel = values.perChannel;
     const auto g = values.settings.inputGainDb;
@@ -252,7 +241,7 @@ void AutoGain::updateForNewSettings (bool autoGainOn, const BlockValues& values)
         state.compensationTargetDbL = state.compensationTargetDbR = 0.0f;
     }
 
-    // The same settings give the same fingerprint: only new ones are weighed.
+    // The grid tells whether the fingerprint may have moved: only then is it weighed again.
     auto fingerprintChanged = false;
 
     if (fingerprintGrid.update (values.settings) || ! std::isfinite (fingerprint))
@@ -271,10 +260,6 @@ void AutoGain::updateForNewSettings (bool autoGainOn, const BlockValues& values)
 
     if (fingerprintChanged)
         state.fastCountdownSamples = std::max (state.fastCountdownSamples, (int) (0.025 * sampleRate));
-
-    heldSettings = values.settings;
-    // A fingerprint that is not finite is weighed again on every block.
-    settingsHeld = std::isfinite (fingerprint);
 }
 
 void AutoGain::updateMakeUp (const AutoGainSettings& settings) noexcept
@@ -301,8 +286,6 @@ void AutoGain::updateMakeUp (const AutoGainSettings& settings) noexcept
 
 void AutoGain::updateCompensationTargets (const BlockValues& values) noexcept
 {
-    ++state.revision;
-    heldTotals.valid = false;
     const auto g = values.settings.inputGainDb;
     const auto curveAtFullScale = makeUpCurveAtFullScaleDb;
     const auto length = (float) std::max (values.numSamples, 1);
@@ -331,17 +314,15 @@ void AutoGain::applyGlides (float* left, float* right, int numSamples) noexcept
 
 void AutoGain::glideBlock (float* left, float* right, int numSamples) noexcept
 {
-    ++state.revision;
     const auto separate = perChannel && right != nullptr;
 
-    // Settled glides keep their totals for the blocks after.
+    // Settled glides multiply by their totals, whose compensation gains come from the caches.
     if (state.gainL == state.targetL && state.compensationDbL == state.compensationTargetDbL
         && (! separate || (state.gainR == state.targetR && state.compensationDbR == state.compensationTargetDbR)))
     {
         const auto settings = glideSettings();
         const auto totalL = heldTotal (state.gainL, state.compensationDbL, heldCompensationGains[0], settings);
         const auto totalR = separate ? heldTotal (state.gainR, state.compensationDbR, heldCompensationGains[1], settings) : totalL;
-        heldTotals = { totalL, totalR, separate, true, false };
         multiplyByGains (left, right, 0, numSamples, totalL, totalR);
 
         if (! separate)
@@ -353,7 +334,6 @@ void AutoGain::glideBlock (float* left, float* right, int numSamples) noexcept
         return;
     }
 
-    heldTotals.valid = false;
     applyMovingGlides (left, right, numSamples, separate);
 }
 

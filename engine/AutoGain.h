@@ -56,52 +56,28 @@ public:
     /** Gains 1, compensations 0, no fast mode, fingerprint forgotten. */
     void reset (bool autoGainOn) noexcept;
 
-    /** updateBlock and process in one: most blocks find the settings and the
-        totals as held and only multiply, inline. */
+    /** updateBlock, then process. */
     void processBlock (bool autoGainOn, const BlockValues& values, float* left, float* right, int numSamples) noexcept
     {
-        const auto settingsAsHeld = holdsSettings (autoGainOn, values);
-
-        if (! (settingsAsHeld && holdsTotals (autoGainOn, values, right)))
-            return updateAndProcess (settingsAsHeld, autoGainOn, values, left, right, numSamples);
-
-        if (! heldTotals.leaveAlone)
-            multiplyByGains (left, right, 0, numSamples, heldTotals.left, heldTotals.right);
+        updateBlock (autoGainOn, values);
+        process (left, right, numSamples);
     }
 
     /** Targets, fingerprint and fast mode for the block. */
-    void updateBlock (bool autoGainOn, const BlockValues& values) noexcept
-    {
-        updateBlock (holdsSettings (autoGainOn, values), autoGainOn, values);
-    }
+    void updateBlock (bool autoGainOn, const BlockValues& values) noexcept;
 
     /** Multiplies the wet block by the make-up and compensation.
         `right` is null for mono. Settled off, it leaves the block alone. */
     void process (float* left, float* right, int numSamples) noexcept
     {
-        if (heldTotals.valid)
-        {
-            if (heldTotals.leaveAlone)
-                return;
-
-            if (heldTotals.separate == (perChannel && right != nullptr))
-                return multiplyByGains (left, right, 0, numSamples, heldTotals.left, heldTotals.right);
-        }
-
-        if (isSettledOff())
-            heldTotals = { 1.0f, 1.0f, false, true, true };
-        else
+        if (! isSettledOff())
             applyGlides (left, right, numSamples);
     }
 
     /** The fast-mode countdown falls by the block length. */
     void endBlock (int numSamples) noexcept
     {
-        if (state.fastCountdownSamples > 0)
-        {
-            state.fastCountdownSamples = std::max (state.fastCountdownSamples - numSamples, 0);
-            ++state.revision;
-        }
+        state.fastCountdownSamples = std::max (state.fastCountdownSamples - numSamples, 0);
     }
 
     const AutoGainState& getState() const noexcept { return state; }
@@ -121,36 +97,6 @@ public:
     };
 
 private:
-    bool holdsSettings (bool autoGainOn, const BlockValues& values) const noexcept
-    {
-        return settingsHeld && autoGainOn == on && values.perChannel == perChannel && haveSameBits (values.settings, heldSettings);
-    }
-
-    static bool readsReductions (bool autoGainOn, const BlockValues& values) noexcept
-    {
-        return autoGainOn && values.settings.inputGainDb > 0.0f;
-    }
-
-    /** With the settings as held: whether updateBlock would change nothing
-        and process would take the held totals. */
-    bool holdsTotals (bool autoGainOn, const BlockValues& values, const float* right) const noexcept
-    {
-        return heldTotals.valid && ! readsReductions (autoGainOn, values)
-            && (heldTotals.leaveAlone || heldTotals.separate == (perChannel && right != nullptr));
-    }
-
-    void updateBlock (bool settingsAsHeld, bool autoGainOn, const BlockValues& values) noexcept
-    {
-        // Settings as the last block's: only the compensation of a boosted
-        // input reads the block's reductions; all else would come out the same.
-        if (! settingsAsHeld)
-            updateForNewSettings (autoGainOn, values);
-        else if (readsReductions (autoGainOn, values))
-            updateCompensationTargets (values);
-    }
-
-    void updateAndProcess (bool settingsAsHeld, bool autoGainOn, const BlockValues& values, float* left, float* right,
-                           int numSamples) noexcept;
     bool isSettledOff() const noexcept
     {
         return ! on && std::abs (state.gainL - 1.0f) <= 1.0e-5f && std::abs (state.gainR - 1.0f) <= 1.0e-5f
@@ -161,7 +107,6 @@ private:
     void applyGlides (float* left, float* right, int numSamples) noexcept;
     void glideBlock (float* left, float* right, int numSamples) noexcept;
     void applyMovingGlides (float* left, float* right, int numSamples, bool separate) noexcept;
-    void updateForNewSettings (bool autoGainOn, const BlockValues& values) noexcept;
     void updateMakeUp (const AutoGainSettings& settings) noexcept;
     void updateCompensationTargets (const BlockValues& values) noexcept;
 
@@ -175,23 +120,6 @@ private:
     double fingerprint = std::numeric_limits<double>::quiet_NaN();
     FingerprintGrid fingerprintGrid; // what the fingerprint was weighed from
     bool rememberedSwitch = false;
-
-    // The last block's settings: the same bits again leave all but the
-    // compensation of a boosted input as they are.
-    AutoGainSettings heldSettings;
-    bool settingsHeld = false;
-
-    // The totals of settled glides (or, settled off, no multiply at all),
-    // valid until a target, a setting or the glides move: the blocks after
-    // take them as they are.
-    struct HeldTotals
-    {
-        float left = 1.0f, right = 1.0f;
-        bool separate = false;
-        bool valid = false;
-        bool leaveAlone = false;
-    };
-    HeldTotals heldTotals;
 
     // The make-up of the last character the auto-gain was on for
     CharacterSettings makeUpCharacter;

@@ -20,15 +20,8 @@ struct AutoGainState
     float compensationTargetDbL = 0.0f;
     float compensationTargetDbR = 0.0f;
     int fastCountdownSamples = 0;
-    std::uint32_t revision = 0; // counts the changes: an unchanged state needs no publishing
 
-    /** The initial values, as a change. */
-    void reset() noexcept
-    {
-        const auto next = revision + 1;
-        *this = AutoGainState {};
-        revision = next;
-    }
+    void reset() noexcept { *this = AutoGainState {}; }
 };
 
 static_assert (offsetof (AutoGainState, compensationDbR) == offsetof (AutoGainState, gainL) + 3 * sizeof (float)
@@ -43,15 +36,9 @@ struct AutoGainDebugValues
     std::atomic<float> targetL { 1.0f }, targetR { 1.0f };
     std::atomic<float> compensationDbL { 0.0f }, compensationDbR { 0.0f };
     std::atomic<int> fastCountdownSamples { 0 };
-    std::uint32_t publishedRevision = ~0u; // only ever touched by the publishing thread
 
     void publish (const AutoGainState& state) noexcept
     {
-        // Settled, the state holds block after block: published already.
-        if (state.revision == publishedRevision)
-            return;
-
-        publishedRevision = state.revision;
         gainL.store (state.gainL, std::memory_order_relaxed);
         gainR.store (state.gainR, std::memory_order_relaxed);
         targetL.store (state.targetL, std::memory_order_relaxed);
