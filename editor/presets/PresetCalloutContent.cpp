@@ -16,7 +16,10 @@ namespace
 constexpr int maxRows = kiro::presetBrowserMaxVisibleRows;
 constexpr int inset = 4;
 constexpr float pillCornerRadius = 12.0f;
-const juce::Colour hoverColour = UiPalette::hoverGrey.withAlpha ((juce::uint8) 0xd9);
+juce::Colour hoverColour()
+{
+    return juce::Colour (UiPalette::hoverGrey).withAlpha ((juce::uint8) 0xd9);
+}
 
 const char* const noticeText = "Some factory presets couldn't be updated. If this continues, contact support.";
 } // namespace
@@ -262,19 +265,19 @@ void PresetCalloutContent::paintListBoxItem (int rowNumber, juce::Graphics& g, i
             if (row.isCurrent)
                 pill = UiPalette::controlDark;
             else if (hovered)
-                pill = hoverColour;
+                pill = hoverColour();
             break;
         case RowKind::savePreset:
             if (rowIsSelected)
                 pill = UiPalette::controlDark;
             else if (hovered)
-                pill = hoverColour;
+                pill = hoverColour();
             break;
         case RowKind::deleteCurrentPreset:
             if (rowIsSelected && canDelete)
                 pill = UiPalette::controlDark;
             else if (hovered)
-                pill = hoverColour;
+                pill = hoverColour();
             break;
         case RowKind::folderHeader:
         case RowKind::separator:

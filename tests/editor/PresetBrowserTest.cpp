@@ -173,3 +173,33 @@ TEST_F (PresetBrowser, TheArrowCommandsStepThroughTheFlatList)
     editor->handleCommandMessage (previousPresetCommand);
     EXPECT_EQ (editor->getSlotPresetKey (activeSlot()), list[0].key);
 }
+
+TEST_F (PresetBrowser, TheHoverPillIsTheHoverGreyAtAlphaD9)
+{
+    auto* content = openBrowser();
+    ASSERT_NE (content, nullptr);
+    auto& list = content->getList();
+
+    // A preset row that is not the current one: only those show the hover pill.
+    const auto& rows = content->getVisibleRows();
+    int row = -1;
+    for (size_t i = 0; i < rows.size() && row < 0; ++i)
+        if (rows[i].kind == kiro::PresetRowKind::preset && ! rows[i].isCurrent)
+            row = (int) i;
+    ASSERT_GE (row, 0);
+
+    const auto rowArea = list.getRowPosition (row, true);
+    const auto rowCentre = rowArea.getCentre().toFloat();
+    list.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), rowCentre, {}, 1.0f, 0.0f, 0.0f,
+                                      0.0f, 0.0f, &list, &list, juce::Time(), rowCentre, juce::Time(), 0, false));
+    ASSERT_EQ (list.getHoveredRow(), row);
+
+    // The list alone, without the panel behind it: the pill's own colour, right of the name.
+    const auto image = list.createComponentSnapshot (list.getLocalBounds(), true, 1.0f);
+    const auto pill = image.getPixelAt (rowArea.getRight() - 24, rowArea.getCentreY());
+    EXPECT_NEAR (pill.getAlpha(), 0xd9, 1);
+    for (const auto channel : { pill.getRed(), pill.getGreen(), pill.getBlue() })
+        EXPECT_NEAR (channel, 0x8e, 2) << pill.toDisplayString (true);
+
+    snapshot ("browser-hover");
+}

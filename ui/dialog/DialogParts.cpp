@@ -1,6 +1,7 @@
 #include "ui/dialog/DialogParts.h"
 
 #include "ui/dialog/DialogText.h"
+#include "ui/lookandfeel/ConstantColour.h"
 #include "ui/lookandfeel/EmbeddedTypefaces.h"
 #include "ui/widgets/BarButton.h"
 
@@ -8,7 +9,7 @@ namespace TovDialog::DialogParts
 {
 namespace
 {
-const juce::Colour headerTextColour { 0xFFF2F0E9u };
+constexpr ConstantColour headerTextColour { 0xFFF2F0E9u };
 
 void setUpLabel (juce::Label& label, const juce::String& text, const juce::Font& font)
 {

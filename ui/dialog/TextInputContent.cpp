@@ -8,7 +8,7 @@ namespace TovDialog
 {
 namespace
 {
-const juce::Colour accent { 0xFFD368ACu };
+constexpr ConstantColour accent { 0xFFD368ACu };
 
 void setUpTextField (TovDialogTextEditor& field, const juce::String& initialText)
 {
@@ -21,7 +21,7 @@ void setUpTextField (TovDialogTextEditor& field, const juce::String& initialText
     field.setColour (juce::TextEditor::textColourId, juce::Colours::white);
     field.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
     field.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
-    field.setColour (juce::TextEditor::highlightColourId, accent.withAlpha ((juce::uint8) 0x42));
+    field.setColour (juce::TextEditor::highlightColourId, juce::Colour (accent).withAlpha ((juce::uint8) 0x42));
     field.setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::white);
     field.setColour (juce::CaretComponent::caretColourId, accent);
 

@@ -9,7 +9,7 @@
 namespace
 {
 constexpr int meterIntervalMs = 16;
-const juce::Colour type3LitColour { 0xFF3EACD8 };
+constexpr ConstantColour type3LitColour { 0xFF3EACD8 };
 
 bool roundsToThree (const std::atomic<float>* rawValue) noexcept
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/lookandfeel/ConstantColour.h"
 #include "ui/meters/LedLevels.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -21,7 +22,7 @@ struct LedLayout
     float rightX = 0.0f;
 };
 
-inline const juce::Colour unlitLedColour { 0xE64C4C4C };
+inline constexpr ConstantColour unlitLedColour { 0xE64C4C4C };
 
 /** Paints both columns: every LED in the unlit colour, then its lit colour at
     its brightness on top. litFromBottom puts LED 1 in the bottom row. */

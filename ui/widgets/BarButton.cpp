@@ -198,7 +198,7 @@ void BarButton::paintButton (juce::Graphics& g, bool, bool)
     }
     else
     {
-        fill = animatedFill ? UiPalette::barGrey.interpolatedWith (UiPalette::idleGrey, hoverValue)
+        fill = animatedFill ? juce::Colour (UiPalette::barGrey).interpolatedWith (UiPalette::idleGrey, hoverValue)
                             : UiPalette::idleGrey;
         textColour = (whiteText || toggledOn || highlighted) ? UiPalette::offWhite : UiPalette::textDark;
     }
@@ -220,7 +220,7 @@ void BarButton::paintButton (juce::Graphics& g, bool, bool)
 void BarButton::paintDisabled (juce::Graphics& g)
 {
     const bool stateMenuRow = getProperties()["tovStateMenuButton"];
-    g.setColour (stateMenuRow ? UiPalette::barGrey : UiPalette::controlDark.withAlpha (static_cast<juce::uint8> (140)));
+    g.setColour (stateMenuRow ? UiPalette::barGrey : juce::Colour (UiPalette::controlDark).withAlpha (static_cast<juce::uint8> (140)));
     fillBar (g);
 
     auto inset = textInset;

@@ -82,7 +82,11 @@ void expectColourNear (juce::Colour actual, juce::Colour expected)
     EXPECT_NEAR (actual.getBlue(), expected.getBlue(), 2) << actual.toString() << " vs " << expected.toString();
 }
 
-const juce::Colour unlitOnBlack = juce::Colours::black.overlaidWith (unlitLedColour);
+// A function, not a file-scope object: juce::Colours::black is another file's static.
+juce::Colour unlitOnBlack()
+{
+    return juce::Colours::black.overlaidWith (unlitLedColour);
+}
 } // namespace
 
 TEST_F (LedMeters, VuJumpsToPeaksAndFallsAtItsOwnRate)
@@ -256,13 +260,13 @@ TEST_F (LedMeters, LitLedsTakeTheirColourAndUnlitOnesStayGrey)
         if (led <= 10)
             expectColourNear (ledCentre (image, 1, row), UiPalette::offWhite);
         else if (led > 11)
-            expectColourNear (ledCentre (image, 1, row), unlitOnBlack);
+            expectColourNear (ledCentre (image, 1, row), unlitOnBlack());
     }
 
     // The half-reached -12 dB LED glows between the two.
     const auto partial = ledCentre (image, 1, 4);
-    EXPECT_GT (partial.getRed(), unlitOnBlack.getRed() + 40);
-    EXPECT_LT (partial.getRed(), UiPalette::offWhite.getRed() - 40);
+    EXPECT_GT (partial.getRed(), unlitOnBlack().getRed() + 40);
+    EXPECT_LT (partial.getRed(), juce::Colour (UiPalette::offWhite).getRed() - 40);
 
     // Around the columns the backdrop shows.
     EXPECT_EQ (image.getPixelAt (2, meterHeight / 2), juce::Colours::black);
@@ -278,7 +282,7 @@ TEST_F (LedMeters, GainReductionLightsFromTheTopAndTurnsBlueForType3)
     for (int row = 0; row < 15; ++row)
     {
         SCOPED_TRACE (row);
-        expectColourNear (ledCentre (image, 0, row), row < 6 ? UiPalette::offWhite : unlitOnBlack);
+        expectColourNear (ledCentre (image, 0, row), row < 6 ? UiPalette::offWhite : unlitOnBlack());
     }
 
     // A steady level still recolours at the next tick when the type crosses 3.
@@ -288,7 +292,7 @@ TEST_F (LedMeters, GainReductionLightsFromTheTopAndTurnsBlueForType3)
     EXPECT_TRUE (gr.isCompressorType3Shown());
     image = paintMeter (gr);
     expectColourNear (ledCentre (image, 0, 0), juce::Colour (0xFF3EACD8));
-    expectColourNear (ledCentre (image, 1, 10), unlitOnBlack);
+    expectColourNear (ledCentre (image, 1, 10), unlitOnBlack());
 
     source.mode = 2.0f;
     tick (gr);

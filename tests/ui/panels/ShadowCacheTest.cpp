@@ -1,3 +1,4 @@
+#include "ui/lookandfeel/ConstantColour.h"
 #include "ui/panels/ShadowCache.h"
 #include "ui/panels/SoftPanel.h"
 
@@ -5,7 +6,7 @@
 
 namespace
 {
-const auto shadowBlack = juce::Colours::black.withAlpha ((juce::uint8) 0x7A);
+constexpr ConstantColour shadowBlack { 0x7A000000 };
 
 bool sameImage (const juce::Image& a, const juce::Image& b)
 {
@@ -42,7 +43,7 @@ TEST (ShadowCache, KeyClampsSizeKeepsRadiusInHundredthsAndRaisesSmallBlurs)
     }
 
     // The colour is part of the key, all of its 32 bits.
-    EXPECT_FALSE (makeShadowCacheKey (10, 10, 0.0f, shadowBlack, 4) == makeShadowCacheKey (10, 10, 0.0f, shadowBlack.withAlpha ((juce::uint8) 0x7B), 4));
+    EXPECT_FALSE (makeShadowCacheKey (10, 10, 0.0f, shadowBlack, 4) == makeShadowCacheKey (10, 10, 0.0f, juce::Colour (shadowBlack).withAlpha ((juce::uint8) 0x7B), 4));
 }
 
 TEST (ShadowCache, ShadowImageIsASoftwareImageWithTheBlurMargin)

@@ -198,7 +198,7 @@ TEST_F (ScHpfFixture, HoverBlendsTheColourWithoutChangingTheText)
     control.mouseEnter (makeMouseEvent (control, { 10.0f, 10.0f }));
     tick (clock, control, 8);
     const float s = 128.0f / 250.0f;
-    EXPECT_EQ (control.getCurrentColour(), UiPalette::teal.interpolatedWith (juce::Colour (0xFF74C5BB), s * s * (3.0f - 2.0f * s)));
+    EXPECT_EQ (control.getCurrentColour(), juce::Colour (UiPalette::teal).interpolatedWith (juce::Colour (0xFF74C5BB), s * s * (3.0f - 2.0f * s)));
     tick (clock, control, 8);
     EXPECT_EQ (control.getCurrentColour(), juce::Colour (0xFF74C5BB));
     EXPECT_EQ (control.getCurrentText(), "SC HPF: 80hz");

@@ -75,7 +75,7 @@ TEST_F (StyledButtonFixture, FirstPaintShowsFinalColoursThenTogglesFadeWithSmoot
     tick (clock, button, 4); // 64 ms: s = 0.256
     const float s = 64.0f / 250.0f;
     const float eased = s * s * (3.0f - 2.0f * s);
-    EXPECT_EQ (button.getCurrentColours().background, UiPalette::buttonDark.interpolatedWith (UiPalette::buttonLight, eased));
+    EXPECT_EQ (button.getCurrentColours().background, juce::Colour (UiPalette::buttonDark).interpolatedWith (UiPalette::buttonLight, eased));
     EXPECT_EQ (button.getCurrentColours().text, juce::Colours::white.interpolatedWith (UiPalette::buttonDark, eased));
 
     tick (clock, button, 12);
