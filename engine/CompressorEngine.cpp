@@ -254,17 +254,70 @@ void CompressorEngine::updateBlockRates (int numSamples) noexcept
 
     if (detail.isActiveAbove (detailActivityFloor))
         detailStage.updateReleaseCoefficient (releaseMs.target());
-
-    attackPerSample = autoReleaseOn || peakBlend.isRamping();
 }
 
-void CompressorEngine::updateCharacterValues() noexcept
+CompressorEngine::BlockPlan CompressorEngine::planBlock (int numSamples, bool stereo) noexcept
 {
-    const auto attackMs = attackTimeMs (activeType, peakBlend.current());
-    blockAttackCoefficient = attackCache.get (attackMs, [this] (float ms) { return expCoefficient (sampleRate, (double) ms); });
+    BlockPlan plan;
+    plan.stereo = stereo;
+    plan.type = activeType;
+    plan.scales = activeScales;
+    plan.automaticRelease = autoReleaseOn;
+    plan.followFast = activeType == 3 && autoReleaseOn;
+    plan.sidechainBeforeEnvelope = activeType != feedbackCompressorType;
 
-    const auto& scales = *activeScales;
-    transformerStage.updateBlock (drive.current(), transformerAmount.current(), scales.transformerDepth);
+    // Which stages take part, as the block starts.
+    plan.driveActive = drive.isActiveAbove (amountActivityFloor);
+    plan.transformerActive = transformerAmount.isActiveAbove (amountActivityFloor);
+    plan.sidechainHpfActive = sidechainHpfOn.isActiveAbove (amountActivityFloor);
+    plan.detailActive = detail.isActiveAbove (detailActivityFloor);
+    plan.driveRampedAtStart = drive.isRamping();
+    plan.driveOrTransformerRamping = plan.driveRampedAtStart || transformerAmount.isRamping();
+
+    // Rates and coefficients, from the values the block starts with.
+    updateBlockRates (numSamples);
+
+    if (autoReleaseOn)
+        envelopeStage.automaticRelease().updateDetectors (activeType, channelLinking (stereo, ! dualMonoSwitch.isDualMono()));
+
+    plan.attackPerSample = autoReleaseOn || peakBlend.isRamping();
+    plan.attackCoefficient = attackCache.get (attackTimeMs (activeType, peakBlend.current()),
+                                              [this] (float ms) { return expCoefficient (sampleRate, (double) ms); });
+    transformerStage.updateBlock (drive.current(), transformerAmount.current(), activeScales->transformerDepth);
+
+    // Each smoother's values over the block; a stage that takes no part
+    // reads 0. Once a ramp ends inside the block, the rest of the block has
+    // the value it reached.
+    const auto take = [this, numSamples] (auto& smoother, BlockScratch::Lane lane)
+    { return BlockRamp::take (smoother, scratch[lane], numSamples); };
+    const auto takeIf = [&take] (bool active, auto& smoother, BlockScratch::Lane lane)
+    { return active ? take (smoother, lane) : BlockRamp::steady (0.0f); };
+
+    plan.inputGain = take (inputGain, BlockScratch::inputGain);
+    plan.driveAmount = takeIf (plan.driveActive, drive, BlockScratch::driveAmount);
+    plan.transformerAmount = takeIf (plan.transformerActive, transformerAmount, BlockScratch::transformerAmount);
+    plan.peakBlend = take (peakBlend, BlockScratch::peakBlend);
+    plan.sidechainHpfOn = takeIf (plan.sidechainHpfActive, sidechainHpfOn, BlockScratch::sidechainHpfOn);
+    plan.hardBlend = take (hardBlend, BlockScratch::hardBlend);
+
+    // The threshold every stage compares with: the parameter, the drift's
+    // offset and the type's, summed here only.
+    const auto driftOffsetDb = drift.thresholdOffsetDb;
+    const auto typeOffsetDb = typeThresholdOffsetDb (activeType);
+    plan.thresholdDb = take (thresholdDb, BlockScratch::thresholdDb);
+
+    if (plan.thresholdDb.ramp == nullptr)
+    {
+        plan.thresholdDb.value = plan.thresholdDb.value + driftOffsetDb + typeOffsetDb;
+    }
+    else
+    {
+        auto* thresholdsDb = scratch[BlockScratch::thresholdDb];
+        for (int n = 0; n < numSamples; ++n)
+            thresholdsDb[n] = thresholdsDb[n] + driftOffsetDb + typeOffsetDb;
+    }
+
+    return plan;
 }
 
 //==============================================================================

@@ -104,15 +104,6 @@ private:
     using LinearSmoother = kiro::engine::LinearSmoother;
     using GainSmoother = kiro::engine::GainSmoother;
 
-    struct BlockFlags
-    {
-        bool driveActive = false;
-        bool transformerActive = false;
-        bool sidechainHpfActive = false;
-        bool detailActive = false;
-        bool driveOrTransformerRamping = false;
-    };
-
     /** Running over the compressor path: the deepest gain change per channel
         for the meters and the summed reductions for the auto-gain. */
     struct BlockStatistics
@@ -139,18 +130,30 @@ private:
         }
     };
 
-    /** The compressor path's settings for a block, each smoother stepped once
-        per sample and its values kept, shared by the path's passes. */
-    struct CompressorPathValues
+    /** The settings of one block, planned once (planBlock) from the
+        smoothers, the switches and the drift, and handed to each stage of
+        the compressor path. Each smoother is stepped once per sample and its
+        values kept as a ramp; a steady one is a single value. */
+    struct BlockPlan
     {
         bool stereo = true;
         int type = 0;
-        bool followFast = false;
-        bool driveRampedAtStart = false;
-        bool sidechainBeforeEnvelope = true; // not for the feedback type
         const kiro::engine::CharacterScales* scales = nullptr;
+        bool automaticRelease = false;
+        bool followFast = false; // the detectors' fast follower: type "zero" with the automatic release
+        bool sidechainBeforeEnvelope = true; // not for the feedback type
+
+        // Which character stages take part, and whether their values move within the block.
+        bool driveActive = false, transformerActive = false, sidechainHpfActive = false, detailActive = false;
+        bool driveOrTransformerRamping = false;
+        bool driveRampedAtStart = false;
+
+        float attackCoefficient = 0.0f; // the manual attack's, unless computed per sample
+        bool attackPerSample = false;
+
         kiro::engine::BlockRamp inputGain, driveAmount, transformerAmount, peakBlend, sidechainHpfOn;
-        kiro::engine::BlockRamp thresholdDb, hardBlend;
+        kiro::engine::BlockRamp thresholdDb; // effective: the parameter, the drift's offset and the type's
+        kiro::engine::BlockRamp hardBlend;
     };
 
     /** A change of linking inside a block: its sample, or -1. */
@@ -163,33 +166,31 @@ private:
     void processInternalBlock (float* left, float* right, int numSamples) noexcept;
     void processInChunks (float* left, float* right, int numSamples) noexcept;
     void applyAutoGain (float* left, float* right, int numSamples, const kiro::engine::RawParameterValues& raw,
-                        const BlockStatistics& statistics) noexcept;
+                        const BlockPlan& plan, const BlockStatistics& statistics) noexcept;
     void copyDryInput (float* left, float* right, int numSamples) noexcept;
     kiro::engine::RawParameterValues applyParameterIntake() noexcept;
     void snapToParameters() noexcept;
     void takeAutomaticRelease (bool on, Feed feed) noexcept;
     void takeLimiterMode (int mode, Feed feed) noexcept;
     void takeType (int type, Feed feed) noexcept;
-    BlockFlags deriveBlockFlags() noexcept;
-    void updateBlockCoefficients (int numSamples, bool stereo) noexcept;
+    BlockPlan planBlock (int numSamples, bool stereo) noexcept;
     void updateBlockRates (int numSamples) noexcept;
-    void updateCharacterValues() noexcept;
-    BlockStatistics runCompressorLoop (float* left, float* right, int numSamples, const BlockFlags& flags) noexcept;
-    void runInputStages (float* left, float* right, int numSamples, const CompressorPathValues& values) noexcept;
+    float updateCharacterValues() noexcept;
+    BlockStatistics runCompressorLoop (float* left, float* right, int numSamples, const BlockPlan& values) noexcept;
+    void runInputStages (float* left, float* right, int numSamples, const BlockPlan& values) noexcept;
     LinkingSwitch runEnvelopeStage (const float* left, const float* right, int numSamples,
-                                    const CompressorPathValues& values) noexcept;
-    BlockStatistics runGainStage (float* left, float* right, int numSamples, const BlockFlags& flags,
-                                  const CompressorPathValues& values, const LinkingSwitch& linkingSwitch) noexcept;
+                                    const BlockPlan& values) noexcept;
+    BlockStatistics runGainStage (float* left, float* right, int numSamples, const BlockPlan& values,
+                                  const LinkingSwitch& linkingSwitch) noexcept;
     void computeDetailLevels (int numSamples, bool separateRight) noexcept;
-    void runDetail (float* left, float* right, int numSamples, const CompressorPathValues& values,
+    void runDetail (float* left, float* right, int numSamples, const BlockPlan& values,
                     const LinkingSwitch& linkingSwitch, bool separateRight) noexcept;
     void accumulateProgramme (int numSamples, bool stereo, int programmeStart, bool separateRight,
                               const BlockStatistics& statistics) noexcept;
     void runDetailValues (int numSamples, bool stereo, const LinkingSwitch& linkingSwitch, const float* changesDbL,
                           const float* changesDbR, bool separateRight,
                           bool levelsFromEnvelopePass) noexcept;
-    void runPostStages (float* left, float* right, int numSamples, const BlockFlags& flags,
-                        const CompressorPathValues& values) noexcept;
+    void runPostStages (float* left, float* right, int numSamples, const BlockPlan& values) noexcept;
     /** The output stage in place; returns the block's output peaks (lanes 0-1). */
     kiro::engine::Stereo runOutputLoop (float* left, float* right, int numSamples) noexcept;
     void designPerTypeFilters (int type) noexcept;
@@ -251,12 +252,12 @@ private:
     kiro::engine::ToneBanks toneBanks;
     kiro::engine::ColourStage colourStage;
 
-    // Settings of the current block
+    // The switches as the intake last set them
     bool autoReleaseOn = false;
     bool autoGainOn = false;
     bool colourOn = false;
-    float blockAttackCoefficient = 0.0f;
-    bool attackPerSample = false;
+
+    // The block in progress
     float nonFiniteProbe = 0.0f; // NaN once anything non-finite passed a state
     bool detailStageAtRest = false; // reset since the detail stage last ran
 
@@ -267,28 +268,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompressorEngine)
 };
-
-// Inline: run every block, each a few steps.
-inline void CompressorEngine::updateBlockCoefficients (int numSamples, bool stereo) noexcept
-{
-    updateBlockRates (numSamples);
-
-    if (autoReleaseOn)
-        envelopeStage.automaticRelease().updateDetectors (
-            activeType, kiro::engine::channelLinking (stereo, ! dualMonoSwitch.isDualMono()));
-
-    updateCharacterValues();
-}
-
-inline CompressorEngine::BlockFlags CompressorEngine::deriveBlockFlags() noexcept
-{
-    using kiro::engine::amountActivityFloor;
-
-    BlockFlags flags;
-    flags.driveActive = drive.isActiveAbove (amountActivityFloor);
-    flags.transformerActive = transformerAmount.isActiveAbove (amountActivityFloor);
-    flags.sidechainHpfActive = sidechainHpfOn.isActiveAbove (amountActivityFloor);
-    flags.detailActive = detail.isActiveAbove (kiro::engine::detailActivityFloor);
-    flags.driveOrTransformerRamping = drive.isRamping() || transformerAmount.isRamping();
-    return flags;
-}

@@ -1,13 +1,10 @@
 #pragma once
 
 #include "engine/CompressorEngine.h"
-#include "engine/CompressorType.h"
 #include "parameters/ToggleValue.h"
 
-// Inline in the block: a call of its own would save and restore the
-// registers the block has saved already.
-forcedinline void CompressorEngine::applyAutoGain (float* left, float* right, int numSamples,
-                                                   const kiro::engine::RawParameterValues& raw,
+inline void CompressorEngine::applyAutoGain (float* left, float* right, int numSamples,
+                                                   const kiro::engine::RawParameterValues& raw, const BlockPlan& plan,
                                                    const BlockStatistics& statistics) noexcept
 {
     using kiro::engine::AutoGain;
@@ -16,13 +13,13 @@ forcedinline void CompressorEngine::applyAutoGain (float* left, float* right, in
     // so that switching on sees what moved meanwhile.
     const AutoGain::BlockValues values {
         { { releaseMs.current(), depthDb.current(), clarityDb.current(), tiltDb.current(), detail.current(),
-            hardBlend.current(), peakBlend.current(), activeType },
-          thresholdDb.current() + drift.thresholdOffsetDb + kiro::engine::typeThresholdOffsetDb (activeType),
+            hardBlend.current(), peakBlend.current(), plan.type },
+          plan.thresholdDb[numSamples - 1],
           raw.inputGainDb,
           raw.scHpf,
           kiro::isToggleOn (raw.detectorPeak),
           kiro::isToggleOn (raw.kneeHard),
-          autoReleaseOn,
+          plan.automaticRelease,
           kiro::isToggleOn (raw.dualMono) },
         statistics.reductionSumL,
         statistics.reductionSumR,

@@ -91,21 +91,20 @@ void transformerPostStage (float* left, float* right, int numSamples, float amou
 }
 } // namespace
 
-inline void CompressorEngine::runPostStages (float* left, float* right, int numSamples, const BlockFlags& flags,
-                                             const CompressorPathValues& values) noexcept
+inline void CompressorEngine::runPostStages (float* left, float* right, int numSamples, const BlockPlan& values) noexcept
 {
     // The transformer's post-stage has no memory, so it runs over the whole
     // block before the tone banks do.
     const auto& amount = values.transformerAmount;
 
-    if (amount.ramp == nullptr && ! flags.driveOrTransformerRamping)
+    if (amount.ramp == nullptr && ! values.driveOrTransformerRamping)
     {
         if (amount.value > amountActivityFloor)
             transformerPostStage (left, right, numSamples, amount.value, transformerStage.getBlockValues());
     }
     else
     {
-        rampingTransformerPostStage (left, right, numSamples, flags.driveOrTransformerRamping, amount, values.driveAmount,
+        rampingTransformerPostStage (left, right, numSamples, values.driveOrTransformerRamping, amount, values.driveAmount,
                                      values.scales->transformerDepth, transformerStage.getBlockValues());
     }
 
@@ -146,12 +145,11 @@ inline void CompressorEngine::accumulateProgramme (int numSamples, bool stereo, 
 
 // Inline in runCompressorLoop, its one caller.
 inline CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, float* right, int numSamples,
-                                                                        const BlockFlags& flags, const CompressorPathValues& values,
+                                                                        const BlockPlan& values,
                                                                         const LinkingSwitch& linkingSwitch) noexcept
 {
     const auto stereo = values.stereo;
-    const auto detailActive = flags.detailActive;
-    const auto typeOffsetDb = typeThresholdOffsetDb (values.type);
+    const auto detailActive = values.detailActive;
     auto* envelopesL = scratch[BlockScratch::envelopeL];
     auto* envelopesR = scratch[BlockScratch::envelopeR];
 
@@ -162,15 +160,12 @@ inline CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* 
 
     if (thresholdsDb != nullptr)
     {
-        // Copies the stores cannot reach: the loop then runs four samples at a time.
-        const auto thresholds = values.thresholdDb;
-        const auto driftDb = drift.thresholdOffsetDb;
+        const auto& thresholds = values.thresholdDb;
 
         if (thresholds.ramp != nullptr)
-            for (int n = 0; n < numSamples; ++n)
-                thresholdsDb[n] = thresholds.ramp[n] + driftDb + typeOffsetDb;
+            std::copy (thresholds.ramp, thresholds.ramp + numSamples, thresholdsDb);
         else
-            std::fill (thresholdsDb, thresholdsDb + numSamples, thresholds.value + driftDb + typeOffsetDb);
+            std::fill (thresholdsDb, thresholdsDb + numSamples, thresholds.value);
     }
 
     if (hardBlends != nullptr)
@@ -183,7 +178,7 @@ inline CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* 
     BlockGainComputer computer { envelopesL, scratch[BlockScratch::levelDbL],
                                  ! values.sidechainBeforeEnvelope, // the feedback type's envelope pass had them
                                  thresholdsDb, hardBlends,
-                                 values.thresholdDb.value + drift.thresholdOffsetDb + typeOffsetDb, values.hardBlend.value };
+                                 values.thresholdDb.value, values.hardBlend.value };
     BlockGainComputer::Outputs outputs;
     outputs.changesDb = scratch[BlockScratch::changeDbL];
     outputs.gains = detailActive ? scratch[BlockScratch::gainL] : nullptr;
@@ -222,36 +217,11 @@ inline CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* 
 
 //==============================================================================
 CompressorEngine::BlockStatistics CompressorEngine::runCompressorLoop (float* left, float* right, int numSamples,
-                                                                      const BlockFlags& flags) noexcept
+                                                                      const BlockPlan& values) noexcept
 {
-    // Built in one go: filled field by field after a default construction,
-    // the compiler first clears the whole struct.
-    const auto take = [this, numSamples] (auto& smoother, BlockScratch::Lane lane)
-    { return BlockRamp::take (smoother, scratch[lane], numSamples); };
-    const auto takeIf = [&take] (bool active, auto& smoother, BlockScratch::Lane lane)
-    { return active ? take (smoother, lane) : BlockRamp::steady (0.0f); };
-
-    // Once a drive ramp ends inside the block, the rest of the block uses
-    // the reached value, not the one the block started with.
-    const CompressorPathValues values {
-        right != nullptr,
-        activeType,
-        activeType == 3 && autoReleaseOn,
-        drive.isRamping(),
-        activeType != feedbackCompressorType,
-        activeScales,
-        take (inputGain, BlockScratch::inputGain),
-        takeIf (flags.driveActive, drive, BlockScratch::driveAmount),
-        takeIf (flags.transformerActive, transformerAmount, BlockScratch::transformerAmount),
-        take (peakBlend, BlockScratch::peakBlend),
-        takeIf (flags.sidechainHpfActive, sidechainHpfOn, BlockScratch::sidechainHpfOn),
-        take (thresholdDb, BlockScratch::thresholdDb),
-        take (hardBlend, BlockScratch::hardBlend),
-    };
-
     runInputStages (left, right, numSamples, values);
     const auto linkingSwitch = runEnvelopeStage (left, right, numSamples, values);
-    const auto statistics = runGainStage (left, right, numSamples, flags, values, linkingSwitch);
-    runPostStages (left, right, numSamples, flags, values);
+    const auto statistics = runGainStage (left, right, numSamples, values, linkingSwitch);
+    runPostStages (left, right, numSamples, values);
     return statistics;
 }

@@ -28,7 +28,7 @@ void CompressorEngine::computeDetailLevels (int numSamples, bool separateRight) 
 }
 
 //==============================================================================
-void CompressorEngine::runDetail (float* left, float* right, int numSamples, const CompressorPathValues& values,
+void CompressorEngine::runDetail (float* left, float* right, int numSamples, const BlockPlan& values,
                                   const LinkingSwitch& linkingSwitch, bool separateRight) noexcept
 {
     const auto stereo = values.stereo;

@@ -179,7 +179,6 @@ public:
     struct Block
     {
         BlockRamp thresholdDb, peakBlend;
-        float thresholdOffsetDb, typeOffsetDb;
         float releaseDrift, releaseSmoothing;
         float attackCoefficient; // the block's, unless computed per sample
         bool attackPerSample;
@@ -195,7 +194,7 @@ public:
     {
     }
 
-    float thresholdDb (int n) const noexcept { return block.thresholdDb[n] + block.thresholdOffsetDb + block.typeOffsetDb; }
+    float thresholdDb (int n) const noexcept { return block.thresholdDb[n]; }
     float peakBlend (int n) const noexcept { return block.peakBlend[n]; }
 
     /** The release time, one-pole smoothed per sample, drift included. */
@@ -289,14 +288,13 @@ void runEnvelopes (EnvelopeStage& stage, Sidechain& sidechain, const MakeSetting
 
 //==============================================================================
 CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float* left, const float* right, int numSamples,
-                                                                   const CompressorPathValues& values) noexcept
+                                                                   const BlockPlan& values) noexcept
 {
     const auto stereo = values.stereo;
     const auto settings = [this, &values]
     {
-        return EnvelopeSettings ({ values.thresholdDb, values.peakBlend, drift.thresholdOffsetDb,
-                                   typeThresholdOffsetDb (values.type), drift.releaseDrift, releaseSmoothing,
-                                   blockAttackCoefficient, attackPerSample, values.type, sampleRate },
+        return EnvelopeSettings ({ values.thresholdDb, values.peakBlend, drift.releaseDrift, releaseSmoothing,
+                                   values.attackCoefficient, values.attackPerSample, values.type, sampleRate },
                                  releaseMs, smoothedReleaseMs, sampleAttackCache);
     };
 

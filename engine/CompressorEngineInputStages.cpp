@@ -10,7 +10,7 @@ using namespace kiro::engine;
 // then, for all types but the feedback one, the side-chain filters and the
 // detectors into the block's lanes for the envelope pass.
 
-void CompressorEngine::runInputStages (float* left, float* right, int numSamples, const CompressorPathValues& values) noexcept
+void CompressorEngine::runInputStages (float* left, float* right, int numSamples, const BlockPlan& values) noexcept
 {
     InputGain::process (left, numSamples, values.inputGain, values.driveAmount, drift.inputDriftL);
     if (right != nullptr)

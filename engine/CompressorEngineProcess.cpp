@@ -101,12 +101,11 @@ forcedinline void CompressorEngine::processInternalBlock (float* left, float* ri
     nonFiniteProbe = 0.0f;
     copyDryInput (left, right, numSamples);
     const auto raw = applyParameterIntake();
-
-    const auto flags = deriveBlockFlags();
+    const auto plan = planBlock (numSamples, right != nullptr);
 
     // An inactive detail stage sits at its reset values; once there, it stays
     // there until it runs again (a linking switch carries them over unchanged).
-    if (flags.detailActive)
+    if (plan.detailActive)
         detailStageAtRest = false;
     else if (! detailStageAtRest)
     {
@@ -114,16 +113,14 @@ forcedinline void CompressorEngine::processInternalBlock (float* left, float* ri
         detailStageAtRest = true;
     }
 
-    updateBlockCoefficients (numSamples, right != nullptr);
+    const auto statistics = runCompressorLoop (left, right, numSamples, plan);
 
-    const auto statistics = runCompressorLoop (left, right, numSamples, flags);
-
-    applyAutoGain (left, right, numSamples, raw, statistics);
+    applyAutoGain (left, right, numSamples, raw, plan, statistics);
     autoGain.endBlock (numSamples);
 
     const auto peaks = runOutputLoop (left, right, numSamples);
 
-    if (! statesAreFinite (flags.detailActive))
+    if (! statesAreFinite (plan.detailActive))
         recoverFromNonFiniteState (left, right, numSamples);
 
     // Linear: the meters take the logarithm when they read.
