@@ -54,13 +54,13 @@ constexpr std::array<CompressorEngine::IntakeRow, numEngineParameters> Compresso
       [] (auto& e, auto& raw, Feed feed) noexcept
       {
           e.autoGainOn = isToggleOn (raw.autoGainOn);
-          if (feed.snap)
+          if (feed.snaps())
               e.autoGain.reset (e.autoGainOn);
       } },
     { ids::dualMono, &Raw::dualMono,
       [] (auto& e, auto& raw, Feed feed) noexcept
       {
-          if (feed.snap)
+          if (feed.snaps())
               e.dualMonoSwitch.snapTo (isToggleOn (raw.dualMono));
           else
               e.dualMonoSwitch.setParameter (isToggleOn (raw.dualMono));
@@ -72,7 +72,7 @@ constexpr std::array<CompressorEngine::IntakeRow, numEngineParameters> Compresso
       [] (auto& e, auto& raw, Feed feed) noexcept
       {
           const auto on = kiro::isOutputHpfEnabled (raw.outputHpf);
-          if (on || feed.snap)
+          if (on || feed.snaps())
               feed (e.outputHpfHz, kiro::outputHpfCutoffHz (raw.outputHpf));
           feed (e.outputHpfOn, on ? 1.0f : 0.0f);
       } },
@@ -80,7 +80,7 @@ constexpr std::array<CompressorEngine::IntakeRow, numEngineParameters> Compresso
       [] (auto& e, auto& raw, Feed feed) noexcept
       {
           const auto on = kiro::isOutputLpfEnabled (raw.outputLpf);
-          if (on || feed.snap)
+          if (on || feed.snaps())
               feed (e.outputLpfHz, kiro::outputLpfCutoffHz (raw.outputLpf, e.sampleRate));
           feed (e.outputLpfOn, on ? 1.0f : 0.0f);
       } },
@@ -122,25 +122,12 @@ void CompressorEngine::prepare (double newSampleRate, int samplesPerBlock)
         return;
 
     const auto fs = sampleRate;
-    for (auto* smoother : { &thresholdDb, &releaseMs, &mix, &sidechainHpfHz, &sidechainHpfOn, &outputLpfHz,
-                            &depthDb, &tiltDb, &clarityDb, &detail, &drive })
-        smoother->prepare (fs, parameterSmoothingSeconds);
-
-    inputGain.prepare (fs, parameterSmoothingSeconds);
-    outputGain.prepare (fs, parameterSmoothingSeconds);
-    outputHpfHz.prepare (fs, outputHpfSmoothingSeconds);
-    outputHpfOn.prepare (fs, outputHpfSwitchSeconds);
-    outputLpfOn.prepare (fs, outputLpfSwitchSeconds);
-    peakBlend.prepare (fs, detectorBlendSeconds);
-    hardBlend.prepare (fs, detectorBlendSeconds);
-    transformerAmount.prepare (fs, transformerSwitchSeconds);
-    processGain.prepare (fs, bypassFadeSeconds);
     modeCrossfade.prepare (fs);
     dualMonoSwitch.prepare (fs, false);
     limiter.prepare (fs, activeLimiterMode);
     autoGain.prepare (fs, false);
 
-    snapToParameters();
+    snapToParameters ({ Feed::Step::prepare, fs });
 
     // The stages whose designs follow the smoothed values start from them.
     envelopeStage.prepare (fs);
@@ -168,19 +155,19 @@ void CompressorEngine::reset() noexcept
         return;
 
     modeCrossfade.end();
-    snapToParameters();
+    snapToParameters ({ Feed::Step::snap });
     toneBanks.snapTo ({ tiltDb.current(), clarityDb.current(), depthDb.current() });
     sidechainFilters.snapHighPassTo (sampleRate, sidechainHpfHz.current());
     outputFilters.snapTo (outputHpfHz.current(), outputLpfHz.current());
     envelopeStage.automaticRelease().clearStatistics();
 }
 
-void CompressorEngine::snapToParameters() noexcept
+void CompressorEngine::snapToParameters (Feed feed) noexcept
 {
     const auto raw = parameters.read();
 
     for (const auto& row : intakeTable)
-        row.feed (*this, raw, Feed { true });
+        row.feed (*this, raw, feed);
 
     parameters.forget(); // the next block takes every value in afresh
 }
@@ -201,7 +188,7 @@ RawParameterValues CompressorEngine::applyParameterIntake() noexcept
 void CompressorEngine::takeAutomaticRelease (bool on, Feed feed) noexcept
 {
     // A switch crossfades between the two modes; the statistics start afresh.
-    if (! feed.snap && on != autoReleaseOn)
+    if (! feed.snaps() && on != autoReleaseOn)
     {
         modeCrossfade.start();
         envelopeStage.automaticRelease().clearStatistics();
@@ -215,7 +202,7 @@ void CompressorEngine::takeAutomaticRelease (bool on, Feed feed) noexcept
 
 void CompressorEngine::takeLimiterMode (int mode, Feed feed) noexcept
 {
-    if (feed.snap)
+    if (feed.snaps())
         limiter.snapTo (mode);
     else if (mode != activeLimiterMode)
     {
@@ -228,7 +215,7 @@ void CompressorEngine::takeLimiterMode (int mode, Feed feed) noexcept
 
 void CompressorEngine::takeType (int type, Feed feed) noexcept
 {
-    if (feed.snap)
+    if (feed.snaps())
         designPerTypeFilters (type);
     else if (type != activeType)
     {

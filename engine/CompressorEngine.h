@@ -66,16 +66,29 @@ public:
     int getInternalBlockSize() const noexcept { return internalBlockSize; }
 
     /** How a row of the intake table hands its raw value on: as the new
-        target of what it feeds while running, or snapped to at once on
-        prepare and reset. */
+        target of what it feeds while running, or snapped to at once on reset
+        and on prepare, which also gives each smoother its ramp length. */
     struct Feed
     {
-        bool snap = false;
+        enum class Step
+        {
+            target,
+            snap,
+            prepare
+        };
+
+        Step step = Step::target;
+        double sampleRate = 0.0; // for prepare
+
+        bool snaps() const noexcept { return step != Step::target; }
 
         template <typename Smoother>
         void operator() (Smoother& smoother, float value) const noexcept
         {
-            if (snap)
+            if (step == Step::prepare)
+                smoother.prepare (sampleRate);
+
+            if (snaps())
                 smoother.snapTo (value);
             else
                 smoother.setTarget (value);
@@ -169,13 +182,12 @@ private:
                         const BlockPlan& plan, const BlockStatistics& statistics) noexcept;
     void copyDryInput (float* left, float* right, int numSamples) noexcept;
     kiro::engine::RawParameterValues applyParameterIntake() noexcept;
-    void snapToParameters() noexcept;
+    void snapToParameters (Feed feed) noexcept;
     void takeAutomaticRelease (bool on, Feed feed) noexcept;
     void takeLimiterMode (int mode, Feed feed) noexcept;
     void takeType (int type, Feed feed) noexcept;
     BlockPlan planBlock (int numSamples, bool stereo) noexcept;
     void updateBlockRates (int numSamples) noexcept;
-    float updateCharacterValues() noexcept;
     BlockStatistics runCompressorLoop (float* left, float* right, int numSamples, const BlockPlan& values) noexcept;
     void runInputStages (float* left, float* right, int numSamples, const BlockPlan& values) noexcept;
     LinkingSwitch runEnvelopeStage (const float* left, const float* right, int numSamples,
@@ -205,27 +217,28 @@ private:
     juce::AudioProcessorValueTreeState& parameterTree;
     double sampleRate = 44100.0;
 
-    // Smoothers
-    GainSmoother inputGain;
-    GainSmoother outputGain;
-    LinearSmoother thresholdDb;
-    LinearSmoother releaseMs;
-    LinearSmoother mix;
-    LinearSmoother sidechainHpfHz;
-    LinearSmoother sidechainHpfOn;
-    LinearSmoother outputHpfHz;
-    LinearSmoother outputLpfHz;
-    LinearSmoother outputHpfOn;
-    LinearSmoother outputLpfOn;
-    LinearSmoother depthDb;
-    LinearSmoother tiltDb;
-    LinearSmoother clarityDb;
-    LinearSmoother peakBlend;
-    LinearSmoother hardBlend;
-    LinearSmoother transformerAmount;
-    LinearSmoother detail;
-    LinearSmoother processGain;
-    LinearSmoother drive;
+    // The parameters' smoothers, each with its ramp time (the intake table prepares them)
+    static constexpr auto rampSeconds = kiro::engine::parameterSmoothingSeconds;
+    GainSmoother inputGain { rampSeconds };
+    GainSmoother outputGain { rampSeconds };
+    LinearSmoother thresholdDb { rampSeconds };
+    LinearSmoother releaseMs { rampSeconds };
+    LinearSmoother mix { rampSeconds };
+    LinearSmoother sidechainHpfHz { rampSeconds };
+    LinearSmoother sidechainHpfOn { rampSeconds };
+    LinearSmoother outputHpfHz { kiro::engine::outputHpfSmoothingSeconds };
+    LinearSmoother outputLpfHz { rampSeconds };
+    LinearSmoother outputHpfOn { kiro::engine::outputHpfSwitchSeconds };
+    LinearSmoother outputLpfOn { kiro::engine::outputLpfSwitchSeconds };
+    LinearSmoother depthDb { rampSeconds };
+    LinearSmoother tiltDb { rampSeconds };
+    LinearSmoother clarityDb { rampSeconds };
+    LinearSmoother peakBlend { kiro::engine::detectorBlendSeconds };
+    LinearSmoother hardBlend { kiro::engine::detectorBlendSeconds };
+    LinearSmoother transformerAmount { kiro::engine::transformerSwitchSeconds };
+    LinearSmoother detail { rampSeconds };
+    LinearSmoother processGain { kiro::engine::bypassFadeSeconds };
+    LinearSmoother drive { rampSeconds };
 
     kiro::engine::ModeCrossfade modeCrossfade;
 

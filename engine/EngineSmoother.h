@@ -14,8 +14,14 @@ template <typename SmoothingType>
 class EngineSmoother
 {
 public:
+    EngineSmoother() = default;
+
+    /** A smoother whose ramps last this long at the rate prepare gives. */
+    explicit EngineSmoother (double rampSecondsToUse) noexcept : rampSeconds (rampSecondsToUse) {}
+
     /** Ramp length floor(seconds x fs) steps; snaps to the current target. */
-    void prepare (double sampleRate, double rampSeconds) noexcept { value.reset (sampleRate, rampSeconds); }
+    void prepare (double sampleRate, double seconds) noexcept { value.reset (sampleRate, seconds); }
+    void prepare (double sampleRate) noexcept { prepare (sampleRate, rampSeconds); }
 
     void setTarget (float newTarget) noexcept
     {
@@ -44,6 +50,7 @@ public:
 
 private:
     juce::SmoothedValue<float, SmoothingType> value;
+    double rampSeconds = 0.0;
 };
 
 using LinearSmoother = EngineSmoother<juce::ValueSmoothingTypes::Linear>;
