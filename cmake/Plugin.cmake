@@ -55,6 +55,12 @@ target_compile_definitions(KIRO
         JUCE_STRICT_REFCOUNTEDPOINTER=1
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
+# The lanes' portable form, which a compiler for another processor builds:
+# plain loops over four floats in place of SSE, and no wide form.
+if(KIRO_PORTABLE_LANES)
+    target_compile_definitions(KIRO PUBLIC KIRO_FLOAT_LANES_SSE=0 KIRO_NO_WIDE_VECTOR_PATH)
+endif()
+
 target_link_libraries(KIRO
     PRIVATE
         KiroBinaryData

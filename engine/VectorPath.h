@@ -5,9 +5,17 @@
 // The hot loops are compiled twice: for the baseline processor (SSE2) and for
 // processors with AVX2 and FMA (x86-64-v3), chosen at run time. The wide form
 // keeps the same four-lane arithmetic; it gains three-operand instructions,
-// fused multiply-adds and broadcasts from memory.
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && ! defined(KIRO_NO_WIDE_VECTOR_PATH)
+// fused multiply-adds and broadcasts from memory. GCC and clang build it;
+// KIRO_NO_WIDE_VECTOR_PATH leaves it out.
+#if defined(__GNUC__) && defined(__x86_64__) && ! defined(KIRO_NO_WIDE_VECTOR_PATH)
  #define KIRO_WIDE_VECTOR_PATH 1
+ // clang 14 can test neither the level by name nor all of its features at run
+ // time, so there the wide form is built for the ones it can test.
+ #if defined(__clang__)
+  #define KIRO_WIDE_VECTOR_TARGET "avx2,fma,bmi,bmi2"
+ #else
+  #define KIRO_WIDE_VECTOR_TARGET "arch=x86-64-v3"
+ #endif
 #else
  #define KIRO_WIDE_VECTOR_PATH 0
 #endif
@@ -30,7 +38,7 @@ namespace detail
     // flatten inlines the loop body and everything it calls into this one
     // function, so all of it is compiled for the wider target.
     template <typename Body>
-    __attribute__ ((target ("arch=x86-64-v3"), flatten)) auto runWide (const Body& body) noexcept
+    __attribute__ ((target (KIRO_WIDE_VECTOR_TARGET), flatten)) auto runWide (const Body& body) noexcept
     {
         return body();
     }

@@ -3,6 +3,8 @@
 # sanitizers) in build/fuzz and runs each for a bounded time on a scratch copy
 # of its seed corpus. Fails when any fuzzer reports a crash, a hang, a leak or
 # a sanitizer error; the offending input is kept in build/fuzz/artifacts/.
+# First it runs the engine's unit tests in the same build: the engine's wide
+# form as clang compiles it, reference renders included, under both sanitizers.
 #
 #   scripts/run-fuzz.sh            every fuzzer, 60 s each
 #   KIRO_FUZZ_SECONDS=10 scripts/run-fuzz.sh PresetLoaderFuzzer
@@ -18,8 +20,8 @@ artifacts="$build/artifacts"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DKIRO_FUZZ=ON -DKIRO_BUILD_TESTS=OFF
-cmake --build "$build" --target KiroFuzzers --parallel "$(nproc)"
+    -DKIRO_FUZZ=ON -DKIRO_BUILD_TESTS=ON
+cmake --build "$build" --target KiroEngineTests KiroFuzzers --parallel "$(nproc)"
 
 if [ "$#" -gt 0 ]; then
     fuzzers=("$@")
@@ -32,6 +34,10 @@ fi
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+
+mkdir -p "$scratch/engine"
+HOME="$scratch/engine" XDG_CONFIG_HOME="$scratch/engine/.config" UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    "$build/KiroEngineTests" --gtest_brief=1
 
 failed=()
 for fuzzer in "${fuzzers[@]}"; do

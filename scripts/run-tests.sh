@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs every test on a fresh machine, after checking that every
 # include points down the layers (scripts/check-layering.sh):
-#   1. the concurrency tests under ThreadSanitizer (build/tsan),
-#   2. the fuzzers for a bounded time under AddressSanitizer (build/fuzz),
+#   1. the concurrency tests under ThreadSanitizer (build/tsan), after the
+#      engine's tests in the portable form of its lanes there,
+#   2. the engine's tests, then the fuzzers for a bounded time, with clang
+#      under AddressSanitizer (build/fuzz),
 #   3. the unit tests and the VST3 host test on the freshly built bundle
 #      (build/tests), with CTest under a private Xvfb display.
 # The CTest summary comes last.
