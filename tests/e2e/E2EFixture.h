@@ -73,8 +73,9 @@ protected:
     std::unique_ptr<PluginWindow> window;
 };
 
-/** How many pixels of two equally sized images differ noticeably. */
-inline int countDifferentPixels (const juce::Image& a, const juce::Image& b)
+/** How many pixels of two equally sized images differ by more than the
+    threshold (the sum of the red, green and blue differences). */
+inline int countDifferentPixels (const juce::Image& a, const juce::Image& b, int threshold = 48)
 {
     if (a.getBounds() != b.getBounds())
         return a.getWidth() * a.getHeight();
@@ -85,7 +86,7 @@ inline int countDifferentPixels (const juce::Image& a, const juce::Image& b)
         {
             const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
             if (std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen())
-                    + std::abs (p.getBlue() - q.getBlue()) > 48)
+                    + std::abs (p.getBlue() - q.getBlue()) > threshold)
                 ++count;
         }
 
