@@ -173,6 +173,35 @@ TEST_F (PresetFlows, SaveOverwriteAndDeleteThroughTheBrowserWithTheFilesOnDisk)
     EXPECT_TRUE (userPresets().isEmpty());
 }
 
+TEST_F (PresetFlows, ARowUnderTheMouseShowsTheGreyHoverPill)
+{
+    openBrowser();
+
+    // Row 2 is the first factory preset after Default (row 1, the current
+    // one with its dark pill); the point lies right of its name.
+    const auto point = juce::Point<int> { 520, browserRow (2).y };
+    moveMouseAway();
+    pump (200);
+    const auto background = window->capture().getPixelAt (point.x, point.y);
+
+    // The list notices the mouse by its moves: two small steps onto the row.
+    input::moveTo (window->toScreen (point + juce::Point<int> { 0, -4 }));
+    input::moveTo (window->toScreen (point + juce::Point<int> { 0, 4 }));
+
+    // The hover colour at alpha 0xD9 over whatever lay there.
+    const auto expected = background.overlaidWith (juce::Colour (0xd98e8e8e));
+    juce::Colour pill;
+    const auto shown = waitUntil ([&]
+    {
+        pill = window->capture().getPixelAt (point.x, point.y);
+        return isNearColour (pill, expected.getARGB(), 10);
+    }, 3000);
+
+    screen::save (window->capture(), "preset-browser-hover");
+    EXPECT_TRUE (shown) << "the pill is " << pill.toDisplayString (false) << " over " << background.toDisplayString (false)
+                        << ", not " << expected.toDisplayString (false);
+}
+
 TEST_F (PresetFlows, ShiftArrowsStepThroughThePresetsAndPlainArrowsDoNot)
 {
     const auto atDefault = allValues();
