@@ -2,6 +2,12 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace
 {
 /** The tests run inside a real application of the framework, as a host does:
@@ -34,10 +40,43 @@ juce::JUCEApplicationBase* createApplication()
 {
     return new EndToEndApplication();
 }
+
+char processIdText[24];
+
+/** A crash that comes once in many runs is found only from where it was: the
+    process prints every thread's stack (when gdb is there to ask) and then
+    ends by the same signal. Only calls that are safe in a signal handler. */
+void printStacksAndEnd (int signalNumber)
+{
+    static std::atomic<bool> entered { false };
+
+    if (! entered.exchange (true))
+    {
+        constexpr char heading[] = "e2e: the stacks at the crash:\n";
+        [[maybe_unused]] const auto written = write (STDOUT_FILENO, heading, sizeof (heading) - 1);
+
+        if (const auto child = fork(); child == 0)
+        {
+            execlp ("gdb", "gdb", "-p", processIdText, "-batch", "-ex", "thread apply all bt 30", (char*) nullptr);
+            _exit (127);
+        }
+        else if (child > 0)
+        {
+            waitpid (child, nullptr, 0);
+        }
+    }
+
+    std::signal (signalNumber, SIG_DFL);
+    std::raise (signalNumber);
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
+    std::snprintf (processIdText, sizeof (processIdText), "%d", (int) getpid());
+    for (const auto signalNumber : { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT })
+        std::signal (signalNumber, printStacksAndEnd);
+
     ::testing::InitGoogleTest (&argc, argv);
     juce::JUCEApplicationBase::createInstance = &createApplication;
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));

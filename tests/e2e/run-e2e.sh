@@ -53,6 +53,7 @@ summarise_failure() {
     awk '/: Failure$/ { show = 1 } /^\[|^e2e: / { show = 0 } show' "$log"
     grep '^\[  FAILED  \] .* ms)$' "$log" || true
     [ "$status" -gt 128 ] && grep '^\[ RUN      \]' "$log" | tail -n1 | sed 's/^\[ RUN      \]/e2e: the process ended during/'
+    sed -n '/^e2e: the stacks at the crash:/,/^e2e: /p' "$log" | grep -E '^e2e: the stacks|^Thread |^#' || true
     grep '^e2e: screenshot ' "$log" || echo "e2e: no screenshot was taken"
     echo "e2e: ===== end of the first run's failures ====="
 }
