@@ -50,7 +50,7 @@ namespace
     constexpr int gainL = 0, gainR = 1, compensationDbL = 2, compensationDbR = 3;
 
     /** Four of the state's floats that lie side by side in lane order, from
-        the one at `offset`: read through the state's bytes, as one load. */
+        the one at `offset`. */
     FloatLanes lanesAt (const AutoGainState& state, std::size_t offset) noexcept
     {
         float lanes[4];
@@ -74,9 +74,8 @@ namespace
         return FloatLanes::joinLowHalves (FloatLanes::all (gain), FloatLanes::all (compensation));
     }
 
-    // Inline, so that the glide loop keeps the exp's constants in registers.
     template <typename Sample>
-    forcedinline Sample compensationGain (Sample compensationDb) noexcept
+    Sample compensationGain (Sample compensationDb) noexcept
     {
         return fastExp (clampOf (compensationDb, broadcast<Sample> (-18.0f), broadcast<Sample> (18.0f)) * nepersPerDecibel);
     }
@@ -125,10 +124,7 @@ namespace
             }
         }
 
-        /** Up to where the glides arrived (or the block's end). The glides
-            and settings are copied in: as members, reached through references
-            that the samples' stores might alias, each step would go through
-            memory. */
+        /** Up to where the glides arrived (or the block's end). */
         int applyWhileMoving (float* left, float* right, int numSamples) noexcept
         {
             auto moving = glides;
@@ -307,7 +303,6 @@ AutoGain::GlideSettings AutoGain::glideSettings() const noexcept
 
 void AutoGain::applyGlides (float* left, float* right, int numSamples) noexcept
 {
-    // One call for the whole block, set-up included: nothing to hand over to the loop.
     // The wide form rounds as the baseline does: the glides' values are the same either way.
     runVectorised<WideRounding::asBaseline> ([this, left, right, numSamples] { glideBlock (left, right, numSamples); });
 }

@@ -44,8 +44,7 @@ float characterFactorBeforeThreshold (const CharacterShape& shape) noexcept;
 /** x held to 0..1. */
 inline float clampToUnit (float x) noexcept { return std::clamp (x, 0.0f, 1.0f); }
 
-// Inline, as the make-up's other block-rate steps: the auto-gain asks every
-// block while the threshold moves.
+/** The rest of characterFactor from its first step. */
 inline float characterFactorFrom (float beforeThreshold, float thresholdDb, bool automaticRelease) noexcept
 {
     const auto threshold = 1.02f - 0.04f * clampToUnit ((thresholdDb + 40.0f) / 40.0f);
@@ -81,8 +80,7 @@ inline float makeUpOfCurveDb (float curveAtFullScaleDb) noexcept { return std::m
 /** dB given back against the input gain. A cut is given back in full. A
     boost is taken back in full while the average reduction stays within the
     make-up (`curveAtFullScaleDb`, uncapped), less as it exceeds it, but
-    never less than 35 % of the boost. Inline: the auto-gain asks every block
-    while the input is boosted. */
+    never less than 35 % of the boost. */
 inline float inputCompensationDb (float averageReductionDb, float inputGainDb, float curveAtFullScaleDb) noexcept
 {
     const auto g = inputGainDb;

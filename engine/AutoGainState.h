@@ -8,7 +8,7 @@ namespace kiro::engine
 {
 /** The auto-gain's make-up gains (linear) and input compensations (dB).
     The values and their targets each lie side by side in the glides' lane
-    order, so that each is one load and one store for the glides. */
+    order, so that the glides take each four as one set of lanes. */
 struct AutoGainState
 {
     float gainL = 1.0f;

@@ -34,11 +34,13 @@
 #include <vector>
 
 /** The whole signal path, run in place once per host block on the audio
-    thread. It reads every parameter itself through cached pointers to the
-    framework's atomic raw values and never writes one.
+    thread. It reads every parameter itself through its intake table (cached
+    pointers to the framework's atomic raw values) and never writes one.
 
-    Per internal block (processInternalBlock): dry copy, parameter intake,
-    block coefficients, then the compressor path (runCompressorLoop: input
+    Per internal block (processInternalBlock): dry copy, parameter intake
+    (the parameters that moved feed their smoothers and switches), the
+    block's plan (planBlock: the settings every stage reads), then the
+    compressor path (runCompressorLoop: input
     stages, side-chain and detectors; envelopes; gain computer, detail and
     gain; transformer post-stage and tone), the auto-gain, and the output
     stage (runOutputLoop: colour, output filters, mix, output gain, limiter,
