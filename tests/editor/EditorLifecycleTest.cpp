@@ -200,3 +200,29 @@ TEST_F (EditorTest, OpensWithTheTintOfTheTypeAndTheLimiterModeShownAtOnce)
     EXPECT_EQ ((int) safe.getProperties()["modeIndex"], 2);
     EXPECT_EQ (child<juce::Button> ("modeButton").getButtonText(), "zero");
 }
+
+TEST_F (EditorTest, ClosingTheEditorMidDragOnTheScHpfPillEndsTheHostGesture)
+{
+    kiro::test::GestureCounter gestures (parameter (ids::scHpf));
+    auto& pill = child<ScHpfControl> ("scHpfControl");
+
+    const juce::Point<float> press { 60.0f, 16.0f };
+    const auto event = [&pill, press] (juce::Point<float> at)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
+                                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 &pill, &pill, now, press, now, 1, at != press);
+    };
+    pill.mouseDown (event (press));
+    pill.mouseDrag (event (press + juce::Point<float> (60.0f, 0.0f)));
+    ASSERT_EQ (gestures.begins, 1);
+    ASSERT_EQ (gestures.ends, 0);
+    ASSERT_GT (realValue (ids::scHpf), 0.0f);
+
+    // The host closes the window before the mouse-up arrives.
+    editor.reset();
+
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.ends, 1);
+}

@@ -5,6 +5,7 @@
 #include "ui/support/UiClock.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -28,6 +29,18 @@ ScHpfControl::ScHpfControl()
 ScHpfControl::~ScHpfControl()
 {
     stopTimer();
+    // Going mid-drag, as when the host closes the window under the mouse: the
+    // mouse-up never comes, and the host would stay in its gesture.
+    endDragGesture();
+}
+
+void ScHpfControl::endDragGesture()
+{
+    if (! std::exchange (dragging, false))
+        return;
+
+    if (const auto end = endGestureCallback; end != nullptr)
+        end();
 }
 
 void ScHpfControl::setCallbacks (std::function<float()> getFrequencyHz,
@@ -35,6 +48,9 @@ void ScHpfControl::setCallbacks (std::function<float()> getFrequencyHz,
                                  std::function<void()> beginGesture,
                                  std::function<void()> endGesture)
 {
+    // A drag in progress ends with the callbacks that began it.
+    endDragGesture();
+
     getFrequencyCallback = std::move (getFrequencyHz);
     setFrequencyCallback = std::move (setFrequencyHz);
     beginGestureCallback = std::move (beginGesture);
@@ -169,6 +185,7 @@ void ScHpfControl::mouseExit (const juce::MouseEvent&)
 
 void ScHpfControl::mouseDown (const juce::MouseEvent&)
 {
+    endDragGesture(); // a press whose release was lost
     dragging = true;
     dragStartFrequency = getFrequency();
     // Fixed for the whole drag: re-reading it on every move would flip a drag
@@ -190,11 +207,7 @@ void ScHpfControl::mouseDrag (const juce::MouseEvent& e)
 
 void ScHpfControl::mouseUp (const juce::MouseEvent&)
 {
-    dragging = false;
-
-    if (endGestureCallback != nullptr)
-        endGestureCallback();
-
+    endDragGesture();
     refreshState();
     repaint();
 }

@@ -48,6 +48,7 @@ public:
     void timerCallback() override;
 
 private:
+    void endDragGesture();
     juce::Colour targetColour() const;
     void refreshState();
     void advanceAnimations();

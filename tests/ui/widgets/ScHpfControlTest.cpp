@@ -228,3 +228,40 @@ TEST (ScHpfControlWithoutCallbacks, ReadsOffAndStaysInert)
 
     EXPECT_EQ (paintComponent (control).getPixelAt (64, 3), UiPalette::controlDark);
 }
+
+TEST (ScHpfControlMidDrag, AGestureLeftOpenIsEndedOnceWhenThePillGoesOrItsCallbacksAreReplaced)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (std::unique_ptr<ScHpfControl>&)> interrupt;
+    };
+    const Case cases[] = {
+        { "destroyed", [] (std::unique_ptr<ScHpfControl>& control) { control.reset(); } },
+        { "callbacks replaced", [] (std::unique_ptr<ScHpfControl>& control) { control->setCallbacks ({}, {}, {}, {}); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<juce::String> events;
+        auto control = std::make_unique<ScHpfControl>();
+        control->setBounds (0, 0, 128, 32);
+        control->setCallbacks ([] { return 80.0f; }, [&events] (float) { events.push_back ("set"); },
+                               [&events] { events.push_back ("begin"); }, [&events] { events.push_back ("end"); });
+
+        const juce::Point<float> press { 60.0f, 16.0f };
+        control->mouseDown (makeMouseEvent (*control, press, kiro::test::leftButton(), press));
+        control->mouseDrag (makeMouseEvent (*control, press + juce::Point<float> (20.0f, 0.0f), kiro::test::leftButton(), press));
+
+        c.interrupt (control); // the mouse-up never comes
+        EXPECT_EQ (events, (std::vector<juce::String> { "begin", "set", "end" }));
+
+        if (control != nullptr)
+        {
+            // A late mouse-up ends nothing twice.
+            control->mouseUp (makeMouseEvent (*control, press, {}, press));
+            EXPECT_EQ (events.size(), 3u);
+        }
+    }
+}
