@@ -14,6 +14,7 @@
 #include "ui/dialog/DialogHostStack.h"
 #include "ui/meters/GRLedBar.h"
 #include "ui/meters/VULedBar.h"
+#include "ui/overlays/AlphaFade.h"
 #include "ui/overlays/ClickDismissOverlay.h"
 #include "ui/overlays/EphemeralOverlay.h"
 #include "ui/overlays/ImageFadeOverlay.h"
@@ -53,6 +54,8 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void parentHierarchyChanged() override;
+    void visibilityChanged() override;
 
     void buttonClicked (juce::Button* button) override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
@@ -241,6 +244,7 @@ private:
         bypassButton { "BYP", getMontserratFont (18.0f) };
 
     InfoPanel infoPanel, debugPanel, menuPanel;
+    AlphaFade menuPanelFade { menuPanel };
     ClickDismissOverlay menuDismissOverlay;
     PanelToggleHitboxButton logoHitbox { "logo" };
 
@@ -274,8 +278,11 @@ private:
     void tagOwnCodeControls();
     void installKeyListener();
     void dropKeyListener();
+    void takeKeyboardFocusSoon();
+    void takeKeyboardFocusIfShown();
 
     std::unique_ptr<TovDialog::InfoKeyListener> keyListener;
+    bool wasShowing = false;
     tovUiShortcuts::Subscription shortcutSubscription;
 
     tovRescale::JoinedUnderlay joinedUnderlay;

@@ -45,6 +45,7 @@ void KIROAudioProcessorEditor::toggleMenuPanel()
 {
     if (menuPanel.isVisible())
     {
+        menuPanelFade.stop();
         if (menuPanel.isShowing())
             panelAnimator.fadeOut (&menuPanel, panelFadeMs);
         menuPanel.setVisible (false);
@@ -55,7 +56,9 @@ void KIROAudioProcessorEditor::toggleMenuPanel()
             auto* editor = weakEditor.getComponent();
             if (editor == nullptr || editor->isClosing)
                 return;
-            if (! editor->menuPanel.isVisible() || editor->menuPanel.getAlpha() <= 0.01f)
+            const auto shown = editor->menuPanel.isVisible()
+                               && (editor->menuPanel.getAlpha() > 0.01f || editor->menuPanelFade.isFading());
+            if (! shown)
                 editor->menuDismissOverlay.setVisible (false);
             editor->updateOverlayOrder();
         });
@@ -66,8 +69,10 @@ void KIROAudioProcessorEditor::toggleMenuPanel()
         menuDismissOverlay.setVisible (true);
         menuDismissOverlay.toFront (false);
         menuPanel.toFront (false);
-        menuPanel.setVisible (true);
-        panelAnimator.fadeIn (&menuPanel, panelFadeMs);
+        // The framework's fadeIn leaves a panel alone that is visible at alpha
+        // 1, and a fade-out still running would end at alpha 0 over ours.
+        panelAnimator.cancelAnimation (&menuPanel, false);
+        menuPanelFade.fadeIn();
     }
 
     if (auto* top = topDialogHost.getComponent(); top != nullptr && openDialogCount.load() > 0)

@@ -155,6 +155,8 @@ void KIROAudioProcessorEditor::timerCallback()
     if (isClosing)
         return;
 
+    takeKeyboardFocusIfShown();
+
     // Marks that change without any parameter change (the processor's own
     // recount, edits made during the echo hold) show up here.
     resyncDirtyMirror();

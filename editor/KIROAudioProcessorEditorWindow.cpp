@@ -39,3 +39,49 @@ void KIROAudioProcessorEditor::dropKeyListener()
 
     keyListener.reset();
 }
+
+//==============================================================================
+void KIROAudioProcessorEditor::parentHierarchyChanged()
+{
+    tovAaxAutomation::Editor::parentHierarchyChanged();
+    takeKeyboardFocusSoon();
+}
+
+void KIROAudioProcessorEditor::visibilityChanged()
+{
+    tovAaxAutomation::Editor::visibilityChanged();
+    takeKeyboardFocusSoon();
+}
+
+void KIROAudioProcessorEditor::takeKeyboardFocusSoon()
+{
+    if (isClosing || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+
+    // A host shows its window after it has attached the view: ask once the
+    // message loop gets there, and again from the timer should it be later.
+    juce::MessageManager::callAsync ([weakEditor = weakThis]
+    {
+        if (auto* editor = weakEditor.getComponent())
+            editor->takeKeyboardFocusIfShown();
+    });
+}
+
+void KIROAudioProcessorEditor::takeKeyboardFocusIfShown()
+{
+    const auto showing = isShowing();
+    const auto newlyShown = showing && ! wasShowing;
+    wasShowing = showing;
+
+    if (isClosing || ! newlyShown)
+        return;
+
+    // The shortcuts listen on this component: keys reach it only while the
+    // focus is here or below. Focus already inside stays where it is, and a
+    // text field elsewhere that the user is typing into keeps it.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused == this || isParentOf (focused) || TovDialog::InfoKeyListener::isInsideTextEditor (focused))
+        return;
+
+    grabKeyboardFocus();
+}

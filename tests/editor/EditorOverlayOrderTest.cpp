@@ -166,6 +166,49 @@ TEST_F (OverlayOrderTest, EveryOperationRestoresTheFixedStack)
     }
 }
 
+TEST_F (OverlayOrderTest, TheMenuPanelFadesInOverAQuarterSecondEveryTimeItOpens)
+{
+    auto& menu = child<juce::Component> ("menuPanel");
+
+    // Alpha at 8-bit precision after t ms of a 250 ms smoothstep from 0.
+    const auto faded = [&] (juce::uint32 t)
+    {
+        const auto x = (float) t / 250.0f;
+        return (float) juce::roundToInt (x * x * (3.0f - 2.0f * x) * 255.0f) / 255.0f;
+    };
+    const auto openAndWatch = [&]
+    {
+        editor->toggleMenuPanel();
+        EXPECT_TRUE (menu.isVisible());
+        EXPECT_EQ (menu.getAlpha(), 0.0f);
+
+        juce::uint32 at = 0;
+        for (const juce::uint32 t : { 50u, 125u, 200u, 250u })
+        {
+            clock.advance (t - at);
+            at = t;
+            kiro::test::pumpMessages (40); // the fade's 16 ms timer reads the clock
+            EXPECT_NEAR (menu.getAlpha(), faded (t), 0.5f / 255.0f) << t << " ms";
+        }
+    };
+
+    SCOPED_TRACE ("first opening");
+    openAndWatch();
+
+    // Closed and opened again, once the dismiss layer is gone and while it is still there.
+    editor->toggleMenuPanel();
+    waitForDismissOverlayToGo();
+    SCOPED_TRACE ("after the close is over");
+    openAndWatch();
+
+    editor->toggleMenuPanel();
+    SCOPED_TRACE ("at once after closing");
+    openAndWatch();
+    kiro::test::pumpMessages (400);
+    EXPECT_TRUE (child<juce::Component> ("menuDismissOverlay").isVisible());
+    EXPECT_EQ (menu.getAlpha(), 1.0f);
+}
+
 TEST_F (OverlayOrderTest, PanelAndDialogSnapshots)
 {
     editor->handleCommandMessage (infoPanelCommand);
@@ -176,6 +219,7 @@ TEST_F (OverlayOrderTest, PanelAndDialogSnapshots)
     juce::Desktop::getInstance().getAnimator().cancelAllAnimations (true);
 
     editor->toggleMenuPanel();
+    clock.advance (250);
     kiro::test::pumpMessages (600);
     image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     EXPECT_TRUE (kiro::test::writeSnapshot (image, "editor/menu-panel"));
