@@ -27,9 +27,9 @@ steps="${KIRO_RANDOM_STEPS:-1000}"
 if [ "$asan" = 1 ]; then
     build=build/asan
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIRO_BUILD_TESTS=ON -DKIRO_ASAN=ON
-    # The framework's own leak detector checks the plug-in's objects; the
-    # sanitizer's would also list what the X libraries keep until exit.
-    export ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:abort_on_error=0:${ASAN_OPTIONS:-}"
+    # Leaks are checked too (a session ends with the window closed and the
+    # plug-in unloaded); ASAN_OPTIONS given by the caller come last and win.
+    export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:${ASAN_OPTIONS:-}"
 else
     build=build/tests
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIRO_BUILD_TESTS=ON
