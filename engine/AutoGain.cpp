@@ -96,12 +96,10 @@ namespace
 
     void multiplyFour (float* samples, FloatLanes gains) noexcept { (FloatLanes::load (samples) * gains).store (samples); }
 
-    /** A held glide's total: a held compensation holds block after block, so
-        its exp comes from the cache. */
-    float heldTotal (float gain, float compensationDb, ConversionCache& compensationGains,
-                     const AutoGain::GlideSettings& settings) noexcept
+    /** The total of a glide that has arrived. */
+    float heldTotal (float gain, float compensationDb, const AutoGain::GlideSettings& settings) noexcept
     {
-        return totalGain (gain, compensationGains.get (compensationDb, [] (float db) { return compensationGain (db); }), settings);
+        return totalGain (gain, compensationGain (compensationDb), settings);
     }
 
     /** The glides applied to a block: four samples at a time while they move
@@ -113,14 +111,13 @@ namespace
     public:
         /** compensationsArrived: both compensation lanes at their targets. */
         GlidePass (Glides& blockGlides, const AutoGain::GlideSettings& blockSettings, bool perChannel,
-                   bool compensationsArrived, ConversionCache (&heldCompensationGains)[2]) noexcept
-            : glides (blockGlides), settings (blockSettings), separate (perChannel),
-              compensationsHeld (compensationsArrived), compensationGains (heldCompensationGains)
+                   bool compensationsArrived) noexcept
+            : glides (blockGlides), settings (blockSettings), separate (perChannel), compensationsHeld (compensationsArrived)
         {
             if (compensationsHeld)
             {
-                heldCompensationL = compensationGains[0].get (glides.lane (compensationDbL), [] (float db) { return compensationGain (db); });
-                heldCompensationR = compensationGains[1].get (glides.lane (compensationDbR), [] (float db) { return compensationGain (db); });
+                heldCompensationL = compensationGain (glides.lane (compensationDbL));
+                heldCompensationR = compensationGain (glides.lane (compensationDbR));
             }
         }
 
@@ -159,9 +156,8 @@ namespace
             if (begin >= numSamples)
                 return;
 
-            const auto totalL = heldTotal (glides.lane (gainL), glides.lane (compensationDbL), compensationGains[0], settings);
-            const auto totalR = separate ? heldTotal (glides.lane (gainR), glides.lane (compensationDbR), compensationGains[1], settings)
-                                         : totalL;
+            const auto totalL = heldTotal (glides.lane (gainL), glides.lane (compensationDbL), settings);
+            const auto totalR = separate ? heldTotal (glides.lane (gainR), glides.lane (compensationDbR), settings) : totalL;
             multiplyByGains (left, right, begin, numSamples, totalL, totalR);
         }
 
@@ -190,7 +186,6 @@ namespace
         const AutoGain::GlideSettings& settings;
         bool separate;
         bool compensationsHeld;
-        ConversionCache (&compensationGains)[2];
         float heldCompensationL = 1.0f, heldCompensationR = 1.0f;
     };
 } // namespace
@@ -214,12 +209,23 @@ void AutoGain::reset (bool autoGainOn) noexcept
 {
     state.reset();
     fingerprint = std::numeric_limits<double>::quiet_NaN();
-    makeUpKnown = false;
+    settingsKnown = false;
     rememberedSwitch = autoGainOn;
 }
 
 void AutoGain::updateBlock (bool autoGainOn, const BlockValues& values) noexcept
 {
+    // The targets and the fast mode follow from the settings and the switch
+    // alone, but for the compensation of a boosted input, which reads the
+    // block's reductions.
+    if (settingsKnown && autoGainOn == on && values.perChannel == perChannel && haveSameBits (values.settings, lastSettings))
+    {
+        if (autoGainOn && values.settings.inputGainDb > 0.0f)
+            updateCompensationTargets (values);
+
+        return;
+    }
+
     on = autoGainOn;
     perChannel = values.perChannel;
     const auto g = values.settings.inputGainDb;
@@ -237,15 +243,9 @@ void AutoGain::updateBlock (bool autoGainOn, const BlockValues& values) noexcept
         state.compensationTargetDbL = state.compensationTargetDbR = 0.0f;
     }
 
-    // The grid tells whether the fingerprint may have moved: only then is it weighed again.
-    auto fingerprintChanged = false;
-
-    if (fingerprintGrid.update (values.settings) || ! std::isfinite (fingerprint))
-    {
-        const auto newFingerprint = fingerprintGrid.fingerprint();
-        fingerprintChanged = ! std::isfinite (fingerprint) || std::abs (newFingerprint - fingerprint) > 1.0e-6;
-        fingerprint = newFingerprint;
-    }
+    const auto newFingerprint = settingsFingerprint (values.settings);
+    const auto fingerprintChanged = ! std::isfinite (fingerprint) || std::abs (newFingerprint - fingerprint) > 1.0e-6;
+    fingerprint = newFingerprint;
 
     // Toggling and moving a setting glide fast for a moment (35 and 25 ms).
     if (autoGainOn != rememberedSwitch)
@@ -256,28 +256,16 @@ void AutoGain::updateBlock (bool autoGainOn, const BlockValues& values) noexcept
 
     if (fingerprintChanged)
         state.fastCountdownSamples = std::max (state.fastCountdownSamples, (int) (0.025 * sampleRate));
+
+    lastSettings = values.settings;
+    settingsKnown = std::isfinite (fingerprint); // one that is not is weighed again every block
 }
 
 void AutoGain::updateMakeUp (const AutoGainSettings& settings) noexcept
 {
-    // The make-up follows the character alone: kept while it holds, and the
-    // shape's factors kept while only the threshold moves.
     const auto character = characterOf (settings);
-    const auto sameShape = makeUpKnown && haveSameBits (character.shape, makeUpCharacter.shape);
-
-    if (sameShape && character.thresholdDb == makeUpCharacter.thresholdDb
-        && character.automaticRelease == makeUpCharacter.automaticRelease)
-        return;
-
-    if (! sameShape)
-        makeUpFactorBeforeThreshold = characterFactorBeforeThreshold (character.shape);
-
-    const auto factor = characterFactorFrom (makeUpFactorBeforeThreshold, character.thresholdDb, character.automaticRelease);
-    makeUpCurveAtFullScaleDb = makeUpCurveDb (0.0f, character.thresholdDb, factor);
-    const auto makeUp = makeUpOfCurveDb (makeUpCurveAtFullScaleDb);
-    makeUpTarget = std::clamp (decibelsToGain (makeUp), lowestGain, highestGain);
-    makeUpCharacter = character;
-    makeUpKnown = true;
+    makeUpCurveAtFullScaleDb = makeUpCurveDb (0.0f, character.thresholdDb, characterFactor (character));
+    makeUpTarget = std::clamp (decibelsToGain (makeUpOfCurveDb (makeUpCurveAtFullScaleDb)), lowestGain, highestGain);
 }
 
 void AutoGain::updateCompensationTargets (const BlockValues& values) noexcept
@@ -316,8 +304,8 @@ void AutoGain::glideBlock (float* left, float* right, int numSamples) noexcept
         && (! separate || (state.gainR == state.targetR && state.compensationDbR == state.compensationTargetDbR)))
     {
         const auto settings = glideSettings();
-        const auto totalL = heldTotal (state.gainL, state.compensationDbL, heldCompensationGains[0], settings);
-        const auto totalR = separate ? heldTotal (state.gainR, state.compensationDbR, heldCompensationGains[1], settings) : totalL;
+        const auto totalL = heldTotal (state.gainL, state.compensationDbL, settings);
+        const auto totalR = separate ? heldTotal (state.gainR, state.compensationDbR, settings) : totalL;
         multiplyByGains (left, right, 0, numSamples, totalL, totalR);
 
         if (! separate)
@@ -348,7 +336,7 @@ void AutoGain::applyMovingGlides (float* left, float* right, int numSamples, boo
                                         lanesOf (settings.rise, settings.compensationRise));
 
     const auto compensationsArrived = FloatLanes::allOf (FloatLanes::equal (glides.value.highHalf(), glides.target.highHalf()));
-    GlidePass pass { glides, settings, separate, compensationsArrived, heldCompensationGains };
+    GlidePass pass { glides, settings, separate, compensationsArrived };
     const auto moved = pass.applyWhileMoving (left, right, numSamples);
     pass.applyHeld (left, right, moved, numSamples);
 

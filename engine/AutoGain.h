@@ -2,8 +2,8 @@
 
 #include "engine/AutoGainRules.h"
 #include "engine/AutoGainState.h"
-#include "engine/ConversionCache.h"
 #include "engine/FloatLanes.h"
+#include "engine/SameBits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,18 +118,12 @@ private:
     float highestGain = 8.0f;
     double sampleRate = 44100.0;
     double fingerprint = std::numeric_limits<double>::quiet_NaN();
-    FingerprintGrid fingerprintGrid; // what the fingerprint was weighed from
+    AutoGainSettings lastSettings; // what the targets and the fingerprint were made from
+    bool settingsKnown = false;
     bool rememberedSwitch = false;
 
-    // The make-up of the last character the auto-gain was on for
-    CharacterSettings makeUpCharacter;
-    float makeUpFactorBeforeThreshold = 1.0f; // kept while only the threshold moves
     float makeUpTarget = 1.0f;
-    float makeUpCurveAtFullScaleDb = 0.0f;
-    bool makeUpKnown = false;
-
-    // The exps of held compensations, left and right
-    ConversionCache heldCompensationGains[2];
+    float makeUpCurveAtFullScaleDb = 0.0f; // the curve's value, uncapped, which the compensation reads
 
     // Block settings for process
     bool on = false;

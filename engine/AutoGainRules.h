@@ -1,15 +1,11 @@
 #pragma once
 
-#include "engine/SameBits.h"
-
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace kiro::engine
 {
-/** The character's settings besides the threshold and the automatic
-    release: the make-up keeps its first factors while they hold. */
+/** The character's settings besides the threshold and the automatic release. */
 struct CharacterShape
 {
     float releaseMs = 100.0f;
@@ -21,8 +17,6 @@ struct CharacterShape
     float peakBlend = 1.0f; // 1 peak, 0 RMS
     int compressorType = 0;
 };
-
-static_assert (sizeof (CharacterShape) == 8 * sizeof (float), "no padding in the shape, which is compared bit for bit");
 
 /** The settings that shape how much make-up the auto-gain gives. */
 struct CharacterSettings
@@ -36,21 +30,8 @@ struct CharacterSettings
     more coloured settings squash more, so they get more back. */
 float characterFactor (const CharacterSettings& settings) noexcept;
 
-/** characterFactor in two steps, for a caller that keeps the first while
-    only the threshold moves: the product of the shape's factors, then the
-    rest of the same product. */
-float characterFactorBeforeThreshold (const CharacterShape& shape) noexcept;
-
 /** x held to 0..1. */
 inline float clampToUnit (float x) noexcept { return std::clamp (x, 0.0f, 1.0f); }
-
-/** The rest of characterFactor from its first step. */
-inline float characterFactorFrom (float beforeThreshold, float thresholdDb, bool automaticRelease) noexcept
-{
-    const auto threshold = 1.02f - 0.04f * clampToUnit ((thresholdDb + 40.0f) / 40.0f);
-    const auto automatic = automaticRelease ? 1.03f : 1.0f;
-    return std::clamp (beforeThreshold * threshold * automatic, 0.7f, 1.25f);
-}
 
 /** Make-up in dB for a level x (dBFS) against the threshold: 12 dB at 48 dB
     of distance, scaled by the factor, with a soft toe below 0.75 dB, held to
@@ -120,34 +101,4 @@ inline CharacterSettings characterOf (const AutoGainSettings& settings) noexcept
     for a moment (all but the knee and detector blends), each on a coarse
     grid, so that small wobbles (a threshold within 0.05 dB) leave it unchanged. */
 double settingsFingerprint (const AutoGainSettings& settings) noexcept;
-
-/** settingsFingerprint for settings that move a few fields at a time: each
-    field is put on its grid again only when it moved, and the sum is the
-    same one, in the same order. */
-class FingerprintGrid
-{
-public:
-    /** Takes the settings; returns whether the sum may have moved: a field
-        landed on another grid point, or a switch or the type moved. The
-        first call always returns true. */
-    bool update (const AutoGainSettings& settings) noexcept;
-
-    double fingerprint() const noexcept;
-
-private:
-    // Fields that equal nothing, so that every one of them moves.
-    static AutoGainSettings nothingYet() noexcept
-    {
-        constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
-        AutoGainSettings none;
-        none.shape = { nan, nan, nan, nan, nan, nan, nan, 0 };
-        none.thresholdDb = none.inputGainDb = none.sidechainHpf = nan;
-        return none;
-    }
-
-    AutoGainSettings last = nothingYet();
-    double inputGainDb = 0.0, thresholdDb = 0.0, depthDb = 0.0, clarityDb = 0.0, tiltDb = 0.0, detail = 0.0;
-    int releaseMs = 0, sidechainHpf = 0;
-    bool weighed = false;
-};
 } // namespace kiro::engine

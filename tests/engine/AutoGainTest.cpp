@@ -124,39 +124,6 @@ TEST (AutoGainRules, FingerprintIgnoresWobblesWithinItsGrid)
     }
 }
 
-TEST (AutoGainRules, FingerprintGridSumsAsAFreshFingerprintAndMovesOnlyWithItsGrid)
-{
-    struct Step
-    {
-        const char* name;
-        void (*change) (AutoGainSettings&);
-        bool moves;
-    };
-
-    const Step steps[] {
-        { "the first settings", [] (AutoGainSettings&) {}, true },
-        { "the same again", [] (AutoGainSettings&) {}, false },
-        { "a threshold wobble within its grid point", [] (AutoGainSettings& s) { s.thresholdDb = -18.03f; }, false },
-        { "the threshold onto the next point", [] (AutoGainSettings& s) { s.thresholdDb = -18.06f; }, true },
-        { "a knee blend (not weighed)", [] (AutoGainSettings& s) { s.shape.hardBlend = 0.5f; }, false },
-        { "a detail wobble within its grid point", [] (AutoGainSettings& s) { s.shape.detail = 0.04f; }, false },
-        { "the detail onto the next point", [] (AutoGainSettings& s) { s.shape.detail = 0.06f; }, true },
-        { "the type", [] (AutoGainSettings& s) { s.shape.compressorType = 2; }, true },
-        { "a switch", [] (AutoGainSettings& s) { s.dualMono = true; }, true },
-    };
-
-    FingerprintGrid grid;
-    AutoGainSettings settings;
-
-    for (const auto& step : steps)
-    {
-        SCOPED_TRACE (step.name);
-        step.change (settings);
-        EXPECT_EQ (grid.update (settings), step.moves);
-        EXPECT_EQ (grid.fingerprint(), settingsFingerprint (settings));
-    }
-}
-
 namespace
 {
 constexpr double fs = 48000.0;
