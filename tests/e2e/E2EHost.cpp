@@ -292,6 +292,16 @@ PluginWindow::~PluginWindow()
     if (view != nullptr)
         removeChildComponent (view.get());
 
+    // The framework's embedding component posts itself a message, holding a
+    // plain pointer, for each configure event of the plug-in's X window. One
+    // that is still queued when the view goes runs on a deleted object (a
+    // crash after a size change now and then): let them all run first.
+    pump (50);
+    for (const auto end = juce::Time::getMillisecondCounter() + 500;
+         juce::Time::getMillisecondCounter() < end && juce::dispatchNextMessageOnSystemQueue (true);)
+    {
+    }
+
     view.reset();
     removeFromDesktop();
 }
