@@ -24,6 +24,7 @@ namespace
             openWindow();
             window->clickAt ({ 300, 440 });
             window->focusKeyboard();
+            withoutMenus = window->capture();
         }
 
         /** Waits until at least a tenth of an area of the window looks different. */
@@ -51,12 +52,25 @@ namespace
             pump (350);
         }
 
+        /** Opens the slot's state menu once the previous one has gone. A menu
+            fades out after its row is chosen and stays modal until it has
+            gone, so a right click meanwhile only dismisses it: try again. */
         void openStateMenu (const char* slotButton)
         {
-            const auto before = window->capture();
-            input::rightClick (window->toScreen (designPointOf (slotButton)));
-            const auto x = designPointOf (slotButton).x;
-            ASSERT_TRUE (waitForChangeIn ({ x - 80, 37, 160, 128 }, before)) << "no state menu";
+            const juce::Rectangle<int> area { designPointOf (slotButton).x - 80, 52, 160, 110 };
+            const auto withoutMenu = withoutMenus.getClippedImage (area);
+            ASSERT_TRUE (waitUntil ([&]
+            {
+                return countDifferentPixels (window->capture().getClippedImage (area), withoutMenu) < area.getWidth() * area.getHeight() / 100;
+            })) << "the previous state menu stays";
+
+            auto shown = false;
+            for (int attempt = 0; attempt < 3 && ! shown; ++attempt)
+            {
+                input::rightClick (window->toScreen (designPointOf (slotButton)));
+                shown = waitForChangeIn (area, withoutMenus, 1500);
+            }
+            ASSERT_TRUE (shown) << "no state menu";
             pump (350);
         }
 
@@ -116,6 +130,8 @@ namespace
         {
             return config.makerFolder().getChildFile ("KIRO/Presets/User").findChildFiles (juce::File::findFiles, true);
         }
+
+        juce::Image withoutMenus; // the window as it opened, for telling when a menu has gone
 
         void dragThresholdBy (int pixelsUp)
         {
