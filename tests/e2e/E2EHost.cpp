@@ -162,6 +162,13 @@ namespace input
         XSync (display(), False);
         pump (60);
     }
+
+    void focusFollowsMouse()
+    {
+        XSetInputFocus (display(), PointerRoot, RevertToPointerRoot, CurrentTime);
+        XSync (display(), False);
+        pump (60);
+    }
 } // namespace input
 
 namespace screen

@@ -32,6 +32,8 @@ namespace input
     void key (const juce::String& keys);
     void type (const juce::String& text);
     void focus (unsigned long window);
+    /** Keys go to the window under the mouse, as on a display without a window manager. */
+    void focusFollowsMouse();
 } // namespace input
 
 /** Reads the X server's own view: the windows and the pixels on screen. */

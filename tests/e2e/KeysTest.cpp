@@ -34,7 +34,28 @@ namespace
 
         static constexpr juce::Point<int> emptyPlace { 300, 440 };
     };
+
+    /** A window that has just opened: nothing clicked into it yet. */
+    using KeysAtOpen = PluginInWindow;
 } // namespace
+
+TEST_F (KeysAtOpen, AShortcutWorksAtOnceInANewWindowAndInAReopenedOne)
+{
+    // No click into the window first: the keys reach its X window, since the
+    // mouse rests over it, and the editor must already have them.
+    for (const auto& [keys, id] : { std::pair { "b", "bypassOn" }, std::pair { "m", "mode" } })
+    {
+        SCOPED_TRACE (keys);
+        input::focusFollowsMouse();
+        openWindow();
+        input::moveTo (window->toScreen ({ 300, 440 }));
+
+        const auto before = parameterValue (id);
+        input::key (keys);
+        EXPECT_TRUE (waitUntil ([&] { return parameterValue (id) != before; }, 3000)) << keys << " did nothing";
+        closeWindow();
+    }
+}
 
 TEST_F (Keys, LettersInEitherCaseSendTheirCommands)
 {
