@@ -130,37 +130,33 @@ private:
     static constexpr int left = 0, right = 1, linked = 2;
 
 public:
-    /** The per-sample states that a linking moves, copied for one pass over a
-        block so that they stay in registers across the loop; finish() writes
-        back what moved. Linked reads the linked detector's result, dual mono
-        the left and right ones, mono the left one. */
-    template <ChannelLinking linking>
+    /** A run of samples with one linking: the per-sample states are copied
+        for the run and written back by finish(). Linked reads the linked
+        detector's result, dual mono the left and right ones, mono the left
+        one. */
     class Pass
     {
     public:
-        explicit Pass (AutoRelease& owner) noexcept;
+        Pass (AutoRelease& owner, ChannelLinking runLinking) noexcept;
 
         void process (EnvelopeState& envelopes, const Input& in) noexcept;
         void finish() noexcept;
 
     private:
-        static constexpr int numDetectors = linking == ChannelLinking::dualMono ? 2 : 1;
-        static constexpr int firstDetector = linking == ChannelLinking::linked ? linked : left;
-        using Detector = DetectorLanes;
-
         /** `slow` and `rise` give the transient ratio, worked out only where
             the sample reads it; the stages take their fractions from the
             crest factor when their release starts (setFractionsOf). */
         template <typename SetFractions>
-        float step (Detector& detector, ReleaseStages& stages, float level, float envelope, float crest,
-                    float slow, float rise, float floor, float releaseMs, SetFractions&& setFractionsOf) noexcept;
+        float step (DetectorLanes& detector, ReleaseStages& stages, float level, float envelope, float crest, float slow,
+                    float rise, float floor, float releaseMs, SetFractions&& setFractionsOf) noexcept;
 
         /** One channel of the per-channel (dual mono or mono) envelopes. */
-        void runChannel (EnvelopeState& envelopes, int channel, float level, float crest, float floor,
-                         float releaseMs) noexcept;
+        void runChannel (EnvelopeState& envelopes, int channel, float level, float crest, float floor, float releaseMs) noexcept;
 
         AutoRelease* release;
-        Detector detectors[numDetectors];
+        ChannelLinking linking;
+        int first; // the linked detector, or the left one
+        DetectorLanes detectors[2]; // the first, then the right one
         Stereo slowAndFast;
         Stereo slowAndFastCoefficients;
         ConversionCache floorCache;
@@ -231,41 +227,29 @@ private:
     float samplesProbe = 0.0f;
 };
 
-template <ChannelLinking linking>
-AutoRelease::Pass<linking>::Pass (AutoRelease& owner) noexcept
-    : release (&owner),
-      slowAndFast (owner.samples.slowAndFast),
-      slowAndFastCoefficients (owner.samples.slowAndFastCoefficients),
-      floorCache (owner.samples.floorCache),
-      coefficientSmoothing (owner.samples.coefficientSmoothing),
-      shortestSecondHoldCap (owner.samples.shortestSecondHoldCap),
-      sampleRate (owner.samples.sampleRate)
+inline AutoRelease::Pass::Pass (AutoRelease& owner, ChannelLinking runLinking) noexcept
+    : release (&owner), linking (runLinking), first (runLinking == ChannelLinking::linked ? linked : left),
+      slowAndFast (owner.samples.slowAndFast), slowAndFastCoefficients (owner.samples.slowAndFastCoefficients),
+      floorCache (owner.samples.floorCache), coefficientSmoothing (owner.samples.coefficientSmoothing),
+      shortestSecondHoldCap (owner.samples.shortestSecondHoldCap), sampleRate (owner.samples.sampleRate)
 {
-    // Field by field: a whole copy would keep the pass's detectors on the stack.
-    for (int i = 0; i < numDetectors; ++i)
-    {
-        const auto& detector = owner.samples.detectors[firstDetector + i];
-        detectors[i].slopes = detector.slopes;
-        detectors[i].bases = detector.bases;
-        detectors[i].smoothed = detector.smoothed;
-        detectors[i].holdSamples = detector.holdSamples;
-    }
+    detectors[0] = owner.samples.detectors[first];
+    detectors[1] = owner.samples.detectors[right];
 }
 
-template <ChannelLinking linking>
-void AutoRelease::Pass<linking>::finish() noexcept
+inline void AutoRelease::Pass::finish() noexcept
 {
-    auto& moved = release->samples;
     // Every state was finite when the pass began (the engine checks each
     // block), so the probe of what moved is enough; it adds up, so that a
-    // second pass after a change of linking keeps the first one's. Only 0 or
-    // NaN matters, so the lanes add in pairs.
-    auto lanesProbe = slowAndFast * Stereo::all (0.0f);
+    // second pass after a change of linking keeps the first one's.
+    auto& moved = release->samples;
+    auto lanesProbe = slowAndFast * Stereo::all (0.0f) + detectors[0].smoothed * Stereo::all (0.0f);
+    moved.detectors[first].smoothed = detectors[0].smoothed;
 
-    for (int i = 0; i < numDetectors; ++i)
+    if (linking == ChannelLinking::dualMono)
     {
-        moved.detectors[firstDetector + i].smoothed = detectors[i].smoothed;
-        lanesProbe = lanesProbe + detectors[i].smoothed * Stereo::all (0.0f);
+        moved.detectors[right].smoothed = detectors[1].smoothed;
+        lanesProbe = lanesProbe + detectors[1].smoothed * Stereo::all (0.0f);
     }
 
     moved.slowAndFast = slowAndFast;
@@ -274,14 +258,12 @@ void AutoRelease::Pass<linking>::finish() noexcept
     release->samplesProbe += pairs.left() + pairs.right();
 }
 
-template <ChannelLinking linking>
 template <typename SetFractions>
-forcedinline float AutoRelease::Pass<linking>::step (Detector& detector, ReleaseStages& stages, float level, float envelope,
-                                                     float crest, float slow, float rise, float floor, float releaseMs,
-                                                     SetFractions&& setFractionsOf) noexcept
+forcedinline float AutoRelease::Pass::step (DetectorLanes& detector, ReleaseStages& stages, float level, float envelope,
+                                            float crest, float slow, float rise, float floor, float releaseMs,
+                                            SetFractions&& setFractionsOf) noexcept
 {
-    // onePole in every lane; the attack that follows waits for the targets,
-    // so each is one multiply-add of the crest factor.
+    // onePole in every lane; each target is one multiply-add of the crest factor.
     const auto targets = Stereo::joinLowHalves (Stereo::all (crest), Stereo::all (0.0f)) * detector.slopes + detector.bases;
     detector.smoothed = targets + (detector.smoothed - targets) * Stereo::all (coefficientSmoothing);
     const auto smoothed = detector.smoothed;
@@ -308,19 +290,17 @@ forcedinline float AutoRelease::Pass<linking>::step (Detector& detector, Release
     return automaticReleaseStageStep (level, envelope, stages, released.right(), released.highHalf().left(), floor, ratio);
 }
 
-template <ChannelLinking linking>
-forcedinline void AutoRelease::Pass<linking>::runChannel (EnvelopeState& envelopes, int channel, float level, float crest,
-                                                          float floor, float releaseMs) noexcept
+forcedinline void AutoRelease::Pass::runChannel (EnvelopeState& envelopes, int channel, float level, float crest, float floor,
+                                                 float releaseMs) noexcept
 {
     const auto slow = channel == left ? slowAndFast.left() : slowAndFast.right();
     const auto fast = channel == left ? slowAndFast.highHalf().left() : slowAndFast.highHalf().right();
-    envelopes.envelope[channel] = step (detectors[channel], envelopes.stages[channel], level, envelopes.envelope[channel], crest,
-                                        slow, fast - slow, floor, releaseMs,
+    envelopes.envelope[channel] = step (detectors[channel], envelopes.stages[channel], level, envelopes.envelope[channel],
+                                        crest, slow, fast - slow, floor, releaseMs,
                                         [] (ReleaseStages& stages, float spikiness) { setFractions (stages, spikiness); });
 }
 
-template <ChannelLinking linking>
-forcedinline void AutoRelease::Pass<linking>::process (EnvelopeState& envelopes, const Input& in) noexcept
+forcedinline void AutoRelease::Pass::process (EnvelopeState& envelopes, const Input& in) noexcept
 {
     const auto magnitudes = Stereo::abs (Stereo::of (in.sidechainL, in.sidechainR));
     slowAndFast = magnitudes + (slowAndFast - magnitudes) * slowAndFastCoefficients; // onePole in every lane
@@ -328,9 +308,9 @@ forcedinline void AutoRelease::Pass<linking>::process (EnvelopeState& envelopes,
 
     // Cached on the time before its clamp: a settled time costs one compare.
     const auto floor = floorCache.get (in.releaseMs, [fs = sampleRate] (float ms)
-                                       { return exp60Coefficient (fs, (double) clampReleaseMs (ms)); });
+                                             { return exp60Coefficient (fs, (double) clampReleaseMs (ms)); });
 
-    if constexpr (linking == ChannelLinking::linked)
+    if (linking == ChannelLinking::linked)
     {
         const auto crest = std::max (crests.left(), crests.right());
         const auto level = std::max (in.levelL, in.levelR);
@@ -342,7 +322,8 @@ forcedinline void AutoRelease::Pass<linking>::process (EnvelopeState& envelopes,
         const auto slow = std::max (slowAndFast.left(), slowAndFast.right());
         const auto rise = std::max (rises.left(), rises.right());
 
-        const auto envelope = step (detectors[0], stagesL, level, envelopes.linkedEnvelope, crest, slow, rise, floor, in.releaseMs,
+        const auto envelope = step (detectors[0], stagesL, level, envelopes.linkedEnvelope, crest, slow, rise, floor,
+                                    in.releaseMs,
                                     [&stagesR] (ReleaseStages& stages, float spikiness)
                                     {
                                         // Linked, both channels keep the fractions.
@@ -352,31 +333,21 @@ forcedinline void AutoRelease::Pass<linking>::process (EnvelopeState& envelopes,
                                     });
         envelopes.linkedEnvelope = envelope;
         envelopes.envelope[left] = envelopes.envelope[right] = envelope;
+        return;
     }
-    else
-    {
-        runChannel (envelopes, left, in.levelL, crests.left(), floor, in.releaseMs);
 
-        if constexpr (linking == ChannelLinking::dualMono)
-            runChannel (envelopes, right, in.levelR, crests.right(), floor, in.releaseMs);
-        else
-            envelopes.envelope[right] = envelopes.envelope[left];
-    }
+    runChannel (envelopes, left, in.levelL, crests.left(), floor, in.releaseMs);
+
+    if (linking == ChannelLinking::dualMono)
+        runChannel (envelopes, right, in.levelR, crests.right(), floor, in.releaseMs);
+    else
+        envelopes.envelope[right] = envelopes.envelope[left];
 }
 
 inline void AutoRelease::process (EnvelopeState& envelopes, const Input& in, ChannelLinking linking) noexcept
 {
-    const auto processOne = [&] (auto pass)
-    {
-        pass.process (envelopes, in);
-        pass.finish();
-    };
-
-    switch (linking)
-    {
-        case ChannelLinking::linked: processOne (Pass<ChannelLinking::linked> (*this)); break;
-        case ChannelLinking::dualMono: processOne (Pass<ChannelLinking::dualMono> (*this)); break;
-        case ChannelLinking::mono: processOne (Pass<ChannelLinking::mono> (*this)); break;
-    }
+    Pass pass (*this, linking);
+    pass.process (envelopes, in);
+    pass.finish();
 }
 } // namespace kiro::engine

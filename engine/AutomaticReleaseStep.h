@@ -20,17 +20,10 @@ struct AutomaticReleaseCoefficients
     int shortestSecondHoldCap = 0; // the cap at r = 0, when known: no longer cap applies below it
 };
 
-/** Starts the release stages. The out-of-line start works on a stages of
-    its own, so the caller's never has its address taken and a pass can keep
-    it in registers; start sets the lengths, the counter and the stage. */
+/** Starts the release stages with the fractions the stages hold. */
 inline void startReleaseStages (ReleaseStages& stages, double sampleRate, float releaseMs) noexcept
 {
-    ReleaseStages started;
-    started.start (sampleRate, releaseMs, stages.fraction1, stages.fraction2);
-    stages.stage = started.stage;
-    stages.stageCounter = started.stageCounter;
-    stages.stage1Length = started.stage1Length;
-    stages.stage2Length = started.stage2Length;
+    stages.start (sampleRate, releaseMs, stages.fraction1, stages.fraction2);
 }
 
 /** The automatic envelope's attack: the hold and the second hold start

@@ -34,7 +34,7 @@ void CompressorEngine::runInputStages (float* left, float* right, int numSamples
 
     // The RMS values only for the automatic release, their one reader.
     detector.process ({ sidechainL, sidechainR, scratch[BlockScratch::levelL], stereo ? scratch[BlockScratch::levelR] : nullptr,
-                        autoReleaseOn ? scratch[BlockScratch::rmsL] : nullptr,
-                        autoReleaseOn && stereo ? scratch[BlockScratch::rmsR] : nullptr },
+                        values.automaticRelease ? scratch[BlockScratch::rmsL] : nullptr,
+                        values.automaticRelease && stereo ? scratch[BlockScratch::rmsR] : nullptr },
                       numSamples, values.peakBlend, values.followFast);
 }

@@ -8,7 +8,6 @@
 #include "engine/ManualEnvelope.h"
 
 #include <algorithm>
-#include <type_traits>
 
 namespace kiro::engine
 {
@@ -39,22 +38,20 @@ private:
             coefficients.prepare (sampleRate);
         }
 
-        template <ChannelLinking linking>
-        forcedinline void process (EnvelopeState& state, const Input& in) noexcept
+        forcedinline void process (EnvelopeState& state, const Input& in, ChannelLinking linking) noexcept
         {
-            if constexpr (linking == ChannelLinking::linked)
+            if (linking == ChannelLinking::linked)
             {
                 stepLinked (state, in);
+                return;
             }
-            else
-            {
-                stepChannel (state, 0, in.detector.levelL, in, true);
 
-                if constexpr (linking == ChannelLinking::dualMono)
-                    stepChannel (state, 1, in.detector.levelR, in, false);
-                else
-                    state.envelope[1] = state.envelope[0];
-            }
+            stepChannel (state, 0, in.detector.levelL, in, true);
+
+            if (linking == ChannelLinking::dualMono)
+                stepChannel (state, 1, in.detector.levelR, in, false);
+            else
+                state.envelope[1] = state.envelope[0];
         }
 
     private:
@@ -107,101 +104,77 @@ public:
         as after prepare; the programme statistics carry on. */
     void reset() noexcept;
 
-    /** One pass over a block with the release mode and the linking fixed at
-        compile time: only the states they move are copied out, so that they
-        stay in registers across the loop; finish() writes them back. */
-    template <bool automaticRelease, ChannelLinking linking>
-    class Pass
+    /** Samples [begin, end) of a block with one linking, into the envelope
+        lanes. Each sample's input comes from the side-chain source,
+        source.at (n, thresholdDb, peakBlend, releaseMs), with the settings'
+        threshold, smoothed release time and attack; source.followEnvelopes
+        (n, envelopes) then sees the envelopes it led to. */
+    template <typename Source, typename Settings>
+    void process (Source& source, Settings& settings, ChannelLinking linking, bool automaticRelease,
+                  float* __restrict envelopesL, float* __restrict envelopesR, int begin, int end) noexcept
     {
-    public:
-        explicit Pass (EnvelopeStage& owner) noexcept : stage (&owner), envelopes (owner.envelopes), release (releaseOf (owner)) {}
+        auto state = envelopes;
 
-        /** One sample; returns the envelopes of both channels. */
-        forcedinline Stereo process (const Input& in) noexcept
+        const auto run = [&] (auto&& release, bool attackFromSettings)
         {
-            if constexpr (automaticRelease)
-                release.process (envelopes, in.detector);
-            else
-                release.template process<linking> (envelopes, in);
-
-            auto& envelope = envelopes.envelope;
-            envelope[0] = std::max (envelope[0], envelopeFloor);
-            envelope[1] = std::max (envelope[1], envelopeFloor);
-            return Stereo::of (envelope[0], envelope[1]);
-        }
-
-        /** Writes back what moved: linked, the manual release moves only the
-            envelopes, the automatic one the left stages as well (and the
-            right fractions); a mono pass leaves the right stages alone. */
-        void finish() noexcept
-        {
-            auto& owner = stage->envelopes;
-            owner.envelope[0] = envelopes.envelope[0];
-            owner.envelope[1] = envelopes.envelope[1];
-
-            if constexpr (automaticRelease)
+            for (int n = begin; n < end; ++n)
             {
-                owner.linkedEnvelope = envelopes.linkedEnvelope;
-                writeBack (owner.stages[0], envelopes.stages[0]);
+                Input in;
+                in.thresholdDb = settings.thresholdDb (n);
+                const auto releaseMs = settings.nextReleaseMs();
+                const auto peakBlend = settings.peakBlend (n);
+                in.detector = source.at (n, in.thresholdDb, peakBlend, releaseMs);
+                in.attackCoefficient = attackFromSettings ? settings.attackCoefficient (peakBlend) : 0.0f;
 
-                if constexpr (linking == ChannelLinking::dualMono)
-                {
-                    writeBack (owner.stages[1], envelopes.stages[1]);
-                }
-                else if constexpr (linking == ChannelLinking::linked)
-                {
-                    owner.stages[1].fraction1 = envelopes.stages[1].fraction1;
-                    owner.stages[1].fraction2 = envelopes.stages[1].fraction2;
-                }
-
-                release.finish();
+                release (state, in);
+                auto& envelope = state.envelope;
+                envelope[0] = std::max (envelope[0], envelopeFloor);
+                envelope[1] = std::max (envelope[1], envelopeFloor);
+                const auto both = Stereo::of (envelope[0], envelope[1]);
+                envelopesL[n] = both.left();
+                envelopesR[n] = both.right();
+                source.followEnvelopes (n, both);
             }
-            else
-            {
-                if constexpr (linking != ChannelLinking::linked)
-                    owner = envelopes;
+        };
 
-                stage->manualRelease = release;
-            }
-        }
-
-    private:
-        using Release = std::conditional_t<automaticRelease, AutoRelease::Pass<linking>, ManualRelease>;
-
-        /** Field by field from the registers: a whole copy would gather them on
-            the stack first and read them back before those stores have landed. */
-        static void writeBack (ReleaseStages& to, const ReleaseStages& from) noexcept
+        if (automaticRelease)
         {
-            to.holdCounter = from.holdCounter;
-            to.secondHoldCounter = from.secondHoldCounter;
-            to.stage = from.stage;
-            to.stageCounter = from.stageCounter;
-            to.stage1Length = from.stage1Length;
-            to.stage2Length = from.stage2Length;
-            to.fraction1 = from.fraction1;
-            to.fraction2 = from.fraction2;
+            AutoRelease::Pass pass (autoRelease, linking);
+            run ([&pass] (EnvelopeState& s, const Input& in) { pass.process (s, in.detector); }, false);
+            pass.finish();
         }
-
-        static Release releaseOf (EnvelopeStage& owner) noexcept
+        else
         {
-            if constexpr (automaticRelease)
-                return AutoRelease::Pass<linking> (owner.autoRelease);
-            else
-                return owner.manualRelease;
+            auto manual = manualRelease;
+            run ([&manual, linking] (EnvelopeState& s, const Input& in) { manual.process (s, in, linking); }, true);
+            manualRelease = manual;
         }
 
-        EnvelopeStage* stage;
-        EnvelopeState envelopes;
-        Release release;
-    };
+        envelopes = state;
+    }
 
-    /** One sample on its own; a loop over a block runs a Pass. */
+    /** One sample on its own. */
     Stereo process (const Input& in, ChannelLinking linking, bool automaticRelease) noexcept
     {
-        if (automaticRelease)
-            return processOne<true> (in, linking);
+        struct One
+        {
+            const Input& input;
+            AutoRelease::Input at (int, float, float, float) const noexcept { return input.detector; }
+            void followEnvelopes (int, Stereo) const noexcept {}
+        } one { in };
 
-        return processOne<false> (in, linking);
+        struct Settings
+        {
+            const Input& input;
+            float thresholdDb (int) const noexcept { return input.thresholdDb; }
+            float nextReleaseMs() const noexcept { return input.detector.releaseMs; }
+            float peakBlend (int) const noexcept { return 1.0f; }
+            float attackCoefficient (float) const noexcept { return input.attackCoefficient; }
+        } settings { in };
+
+        float left = 0.0f, right = 0.0f;
+        process (one, settings, linking, automaticRelease, &left, &right, 0, 1);
+        return Stereo::of (left, right);
     }
 
     /** A change of linking at a sample boundary: hold counters capped at
@@ -224,28 +197,6 @@ public:
     const EnvelopeState& getState() const noexcept { return envelopes; }
 
 private:
-    template <bool automaticRelease>
-    Stereo processOne (const Input& in, ChannelLinking linking) noexcept
-    {
-        switch (linking)
-        {
-            case ChannelLinking::linked: return processOne<automaticRelease, ChannelLinking::linked> (in);
-            case ChannelLinking::dualMono: return processOne<automaticRelease, ChannelLinking::dualMono> (in);
-            case ChannelLinking::mono: break;
-        }
-
-        return processOne<automaticRelease, ChannelLinking::mono> (in);
-    }
-
-    template <bool automaticRelease, ChannelLinking linking>
-    Stereo processOne (const Input& in) noexcept
-    {
-        Pass<automaticRelease, linking> pass (*this);
-        const auto result = pass.process (in);
-        pass.finish();
-        return result;
-    }
-
     EnvelopeState envelopes;
     ManualRelease manualRelease;
     AutoRelease autoRelease;

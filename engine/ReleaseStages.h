@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/EngineMath.h"
+
+#include <algorithm>
 #include <cstdint>
 
 namespace kiro::engine
@@ -28,7 +31,23 @@ struct ReleaseStages
 
     /** Splits the release time into stage lengths by the two fractions and
         enters stage 1. */
-    void start (double sampleRate, float releaseMs, float f1, float f2) noexcept;
+    void start (double sampleRate, float releaseMs, float f1, float f2) noexcept
+    {
+        f1 = std::clamp (f1, 0.05f, 0.6f);
+        f2 = std::clamp (f2, 0.05f, 0.5f);
+        const auto scale = std::clamp (f1 + f2, 0.1f, 0.9f) / (f1 + f2);
+
+        const auto lengthFor = [&] (float fraction)
+        {
+            const auto ms = std::max (fraction * scale * releaseMs, 1.0f);
+            return std::max (nearestInt ((double) ms * sampleRate / 1000.0), 1);
+        };
+
+        stage1Length = lengthFor (f1);
+        stage2Length = lengthFor (f2);
+        stageCounter = stage1Length;
+        stage = 1;
+    }
 
     /** One sample of stages 1 and 2; stage 3 lasts until the next attack. */
     void advance() noexcept
