@@ -71,7 +71,7 @@ TEST_P (CalloutDismissal, ThePresetBrowserGoesAndReleasesTheHeader)
     ASSERT_TRUE (headerHoverLocked());
 
     dismiss (*callout, GetParam());
-    pumpMessages (60);
+    pumpMessagesUntil ([&] { return editor->getNumChildComponents() == children && ! headerHoverLocked(); });
 
     EXPECT_EQ (editor->getPresetBrowserCallout(), nullptr);
     EXPECT_FALSE (headerHoverLocked());
@@ -84,13 +84,14 @@ TEST_P (CalloutDismissal, ThePresetBrowserGoesAndReleasesTheHeader)
 
 TEST_P (CalloutDismissal, TheStateMenuGoesAndTheBrowserStillOpens)
 {
+    const auto children = editor->getNumChildComponents();
     auto& anchor = childAs<BarButton> (*editor, "slotBButton");
     editor->showStateMenu (1, &anchor);
     auto* callout = editor->getStateMenuCallout();
     ASSERT_NE (callout, nullptr);
 
     dismiss (*callout, GetParam());
-    pumpMessages (60);
+    pumpMessagesUntil ([&] { return editor->getNumChildComponents() == children; });
 
     EXPECT_EQ (editor->getStateMenuCallout(), nullptr);
 

@@ -187,7 +187,8 @@ TEST_F (OverlayOrderTest, TheMenuPanelFadesInOverAQuarterSecondEveryTimeItOpens)
         {
             clock.advance (t - at);
             at = t;
-            kiro::test::pumpMessages (40); // the fade's 16 ms timer reads the clock
+            // The fade's 16 ms timer reads the clock; a busy machine may hold its tick back.
+            kiro::test::pumpMessagesUntil ([&] { return std::abs (menu.getAlpha() - faded (t)) <= 0.5f / 255.0f; });
             EXPECT_NEAR (menu.getAlpha(), faded (t), 0.5f / 255.0f) << t << " ms";
         }
     };

@@ -25,4 +25,14 @@ inline void pumpMessages (int milliseconds)
             juce::Thread::sleep (1);
     } while (juce::Time::getMillisecondCounter() < endTime);
 }
+
+/** Runs the message loop until done() holds or the time is up, so that a
+    busy machine only makes a test slower, never wrong. Returns done(). */
+template <typename Predicate>
+bool pumpMessagesUntil (Predicate done, int timeoutMilliseconds = 3000)
+{
+    for (int waited = 0; waited < timeoutMilliseconds && ! done(); waited += 10)
+        pumpMessages (10);
+    return done();
+}
 } // namespace kiro::test
