@@ -1,6 +1,7 @@
 #include "editor/KIROAudioProcessorEditor.h"
 
 #include "parameters/ParameterIds.h"
+#include "parameters/ToggleValue.h"
 #include "editor/EditorLayout.h"
 #include "ui/lookandfeel/EmbeddedTypefaces.h"
 #include "ui/lookandfeel/UiPalette.h"
@@ -93,7 +94,7 @@ KIROAudioProcessorEditor::KIROAudioProcessorEditor (KIROAudioProcessor& processo
     setSize (kiro::layout::editorWidth, kiro::layout::editorHeight);
 
     refreshTints (false);
-    bypassButton.setToggleState (bypassValue.load() > 0.5f, juce::dontSendNotification);
+    bypassButton.setToggleState (kiro::isToggleOn (bypassValue.load()), juce::dontSendNotification);
 
     // The window takes the focus once the host shows it; nothing can be
     // focused before that.
@@ -204,7 +205,7 @@ void KIROAudioProcessorEditor::setUpBypassDimmer()
     bypassDimmer.setCornerRadius (0.0f);
 
     const auto* bypass = processor.parameterState.getRawParameterValue (kiro::ids::bypassOn);
-    const auto engaged = bypass != nullptr && bypass->load() > 0.5f;
+    const auto engaged = bypass != nullptr && kiro::isToggleOn (bypass->load());
     bypassValue = engaged ? 1.0f : 0.0f;
     bypassDimmer.setAlpha (engaged ? 0.8f : 0.0f);
     bypassDimmer.setVisible (engaged);

@@ -1,4 +1,5 @@
 #include "parameters/ParameterIds.h"
+#include "parameters/ToggleValue.h"
 #include "editor/KIROAudioProcessorEditor.h"
 #include "ui/shortcuts/EditorCommandId.h"
 #include "ui/shortcuts/Registry.h"
@@ -20,7 +21,7 @@ void writeGesture (juce::RangedAudioParameter& parameter, float normalisedValue)
 
 void writeToggleGesture (juce::RangedAudioParameter& parameter)
 {
-    writeGesture (parameter, parameter.getValue() > 0.5f ? 0.0f : 1.0f);
+    writeGesture (parameter, kiro::isToggleOn (parameter.getValue()) ? 0.0f : 1.0f);
 }
 
 /** Steps a choice parameter to its next choice, wrapping, as one gesture.

@@ -1,4 +1,5 @@
 #include "editor/KIROAudioProcessorEditor.h"
+#include "parameters/ToggleValue.h"
 #include "ui/dialog/EmbeddedDialogHost.h"
 #include "ui/support/UiClock.h"
 
@@ -82,7 +83,7 @@ void KIROAudioProcessorEditor::clearDialogStack()
 void KIROAudioProcessorEditor::refreshHeaderAndBypassDimmer()
 {
     const auto dialogs = openDialogCount.load();
-    const auto bypassed = bypassValue.load() > 0.5f;
+    const auto bypassed = kiro::isToggleOn (bypassValue.load());
 
     bypassButton.setToggleState (bypassed, juce::dontSendNotification);
 

@@ -1,4 +1,5 @@
 #include "parameters/ParameterIds.h"
+#include "parameters/ToggleValue.h"
 #include "editor/KIROAudioProcessorEditor.h"
 #include "editor/presets/PresetSaveMessages.h"
 #include "ui/dialog/ConfirmContent.h"
@@ -77,7 +78,7 @@ void KIROAudioProcessorEditor::loadPreset (const juce::String& key)
 
     const auto slot = activeSlot();
     auto* bypass = processor.parameterState.getParameter (kiro::ids::bypassOn);
-    const auto wasBypassed = bypass != nullptr && bypass->getValue() > 0.5f;
+    const auto wasBypassed = bypass != nullptr && kiro::isToggleOn (bypass->getValue());
 
     const auto file = processor.presetLibrary->resolvePresetKey (key);
     closePresetBrowser();
@@ -91,7 +92,7 @@ void KIROAudioProcessorEditor::loadPreset (const juce::String& key)
     processor.engineResetRequested = true;
     refreshModeControls();
 
-    if (bypass != nullptr && (bypass->getValue() > 0.5f) != wasBypassed)
+    if (bypass != nullptr && kiro::isToggleOn (bypass->getValue()) != wasBypassed)
         bypass->setValueNotifyingHost (wasBypassed ? 1.0f : 0.0f);
 
     slotPresetKeys[slot] = key;

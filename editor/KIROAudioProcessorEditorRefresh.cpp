@@ -1,4 +1,5 @@
 #include "parameters/ParameterIds.h"
+#include "parameters/ToggleValue.h"
 #include "editor/KIROAudioProcessorEditor.h"
 #include "ui/support/UiClock.h"
 
@@ -98,7 +99,7 @@ void KIROAudioProcessorEditor::handleAsyncUpdate()
 
     if (bypassChanged.exchange (false))
     {
-        const auto on = bypassValue.load() > 0.5f;
+        const auto on = kiro::isToggleOn (bypassValue.load());
         updateOverlayOrder();
         if (on)
             bypassDimmer.fadeIn (0.8f);
@@ -113,7 +114,7 @@ void KIROAudioProcessorEditor::handleAsyncUpdate()
         refreshDualMonoButton();
 
     if (trafoChanged.exchange (false))
-        trafoButton.setToggleState (trafoValue.load() > 0.5f, juce::dontSendNotification);
+        trafoButton.setToggleState (kiro::isToggleOn (trafoValue.load()), juce::dontSendNotification);
 
     if (modeChanged.exchange (false))
     {
@@ -171,7 +172,7 @@ void KIROAudioProcessorEditor::timerCallback()
 bool KIROAudioProcessorEditor::isParameterOn (const char* parameterId) const
 {
     const auto* value = processor.parameterState.getRawParameterValue (parameterId);
-    return value != nullptr && value->load() > 0.5f;
+    return value != nullptr && kiro::isToggleOn (value->load());
 }
 
 int KIROAudioProcessorEditor::choiceIndex (const char* parameterId, int maxIndex) const
@@ -372,7 +373,7 @@ void KIROAudioProcessorEditor::refreshKneeButtonText()
 void KIROAudioProcessorEditor::refreshDetectorButtonText()
 {
     const auto* value = processor.parameterState.getRawParameterValue (kiro::ids::detectorPeak);
-    detectorButton.setButtonText (value == nullptr || value->load() > 0.5f ? "peak" : "rms");
+    detectorButton.setButtonText (value == nullptr || kiro::isToggleOn (value->load()) ? "peak" : "rms");
 }
 
 void KIROAudioProcessorEditor::refreshModeButtonText()
