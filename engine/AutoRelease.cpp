@@ -69,17 +69,11 @@ void AutoRelease::reset() noexcept
 
     for (auto& detector : samples.detectors)
     {
-        detector.take (lanesOf (1.0f, 1.0f, 1.0f, 0.0f)); // what a result of 1s and no hold takes
-        detector.holdSamples = 0;
+        detector.take (ProgrammeResult {}); // coefficients of 1, no hold
         detector.smoothed = Stereo::all (1.0f);
     }
 
-    for (auto& pending : resultPending)
-        pending = false;
-
-    for (auto& reading : takenReadings)
-        reading = {};
-
+    updated = false;
     samples.slowAndFast = Stereo::all (0.0f);
 
     clearStatistics();
@@ -95,72 +89,42 @@ void AutoRelease::clearStatistics() noexcept
 
 void AutoRelease::updateDetectors (int compressorType, ChannelLinking linking) noexcept
 {
-    pendingRule = programmeRuleForType (compressorType);
-    detectors.advance (pendingRule, stored.levels, stored.reductionsDb);
+    rule = programmeRuleForType (compressorType);
+    detectors.advance (rule, stored.levels, stored.reductionsDb);
     probeDetectors();
-
-    for (auto& pending : resultPending)
-        pending = true;
+    updated = true;
 
     if (linking == ChannelLinking::linked)
-    {
-        settleResult (linked);
-    }
-    else if (linking == ChannelLinking::dualMono)
-    {
-        settleChannelResults();
-    }
+        takeResult (linked);
     else
-    {
-        settleResult (left);
-    }
+        takeResult (left);
+
+    if (linking == ChannelLinking::dualMono)
+        takeResult (right);
 }
 
-void AutoRelease::settleChannelResults() noexcept
+void AutoRelease::takeResult (int detector) noexcept
 {
-    auto& lanesL = samples.detectors[left];
-    auto& lanesR = samples.detectors[right];
-    FloatLanes resultL, resultR;
-    detectors.resultLanesOfChannels (pendingRule, resultL, resultR, lanesL.holdSamples, lanesR.holdSamples);
-    lanesL.take (resultL);
-    lanesR.take (resultR);
-    resultPending[left] = resultPending[right] = false;
-    // Worked out without a look at the readings: two compares a block would
-    // cost dual mono more than the results they could keep.
-    takenReadings[left].rule = takenReadings[right].rule = -1;
+    samples.detectors[detector].take (detectors.result (rule, detector));
 }
 
-// Inline in the block's update, which calls it every block.
-forcedinline void AutoRelease::settleResult (int detector) noexcept
+void AutoRelease::DetectorLanes::take (const ProgrammeResult& result) noexcept
 {
-    if (! resultPending[detector])
-        return;
-
-    resultPending[detector] = false;
-    const auto reading = detectors.readingOf (pendingRule, detector);
-
-    // Below the threshold, in silence or on steady programme the reading
-    // holds from block to block, and so does the result.
-    if (reading.isSameAs (takenReadings[detector]))
-        return;
-
-    auto& lanes = samples.detectors[detector];
-    lanes.take (detectors.resultLanes (pendingRule, detector, lanes.holdSamples));
-    takenReadings[detector] = reading;
-}
-
-void AutoRelease::DetectorLanes::take (Stereo coefficients) noexcept
-{
+    const auto coefficients = lanesOf (result.attackCoefficient, result.stage1Coefficient, result.stage3Coefficient, 0.0f);
     slopes = coefficients * lanesOf (-1.0f / 12.0f, -(0.4f / 3.0f), 0.0f, 0.0f);
     bases = coefficients * lanesOf (13.0f / 12.0f, 3.4f / 3.0f, 1.0f, 0.0f);
+    holdSamples = result.holdSamples;
 }
 
 float AutoRelease::restartDetectors (float envelopeL, float envelopeR, bool stereo) noexcept
 {
-    // The new linking reads the results of this block's update, so they are
-    // taken before the restart.
-    for (int detector = 0; detector < 3; ++detector)
-        settleResult (detector);
+    // The new linking reads the results of this block's update, so every
+    // detector's is taken before the restart.
+    if (updated)
+        for (int detector = 0; detector < 3; ++detector)
+            takeResult (detector);
+
+    updated = false;
 
     const auto linkedLevel = stereo ? std::max (envelopeL, envelopeR) : envelopeL;
     detectors.restartAt (envelopeL, envelopeR, linkedLevel);

@@ -99,8 +99,8 @@ private:
         Stereo smoothed = Stereo::all (1.0f);
         int holdSamples = 0;
 
-        /** The targets of a result's coefficients, in lanes attack, stage 1, stage 3 and 0. */
-        void take (Stereo coefficients) noexcept;
+        /** The targets of a result's coefficients, and its hold. */
+        void take (const ProgrammeResult& result) noexcept;
     };
 
     /** What the envelopes read and move sample by sample: all that a pass
@@ -208,19 +208,15 @@ private:
         return slow / (slow + std::max (rise, 1.0e-12f) + 1.0e-20f);
     }
 
-    /** The result of a detector whose last advance is still pending. */
-    void settleResult (int detector) noexcept;
-
-    /** Both channels' results, pending after this block's update, in one go (dual mono). */
-    void settleChannelResults() noexcept;
+    /** A detector's result of the last update, as the samples take it. */
+    void takeResult (int detector) noexcept;
 
     void probeDetectors() noexcept;
 
     double sampleRate = 44100.0;
     ProgrammeDetectors detectors;
-    bool resultPending[3] {};
-    ProgrammeReading takenReadings[3]; // what each detector's lanes were taken from
-    int pendingRule = 0;
+    int rule = 0;         // of the last update
+    bool updated = false; // since the last restart or reset
     Statistics stored, running;
     SampleState samples;
     float detectorsProbe = 0.0f;

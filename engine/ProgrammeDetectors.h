@@ -2,7 +2,6 @@
 
 #include "engine/EngineMath.h"
 #include "engine/FloatLanes.h"
-#include "engine/SameBits.h"
 
 #include <algorithm>
 
@@ -27,20 +26,6 @@ struct ProgrammeResult
     int holdSamples = 0;
 };
 
-/** What a detector's result follows from: equal readings (bit for bit)
-    give equal results, so a result can be kept while its reading holds. */
-struct ProgrammeReading
-{
-    int rule = -1; // none
-    int holdExtended = 0;
-    float transient = 0.0f;
-    float deepestReductionDb = 0.0f;
-
-    bool isSameAs (const ProgrammeReading& other) const noexcept { return haveSameBits (*this, other); }
-};
-
-static_assert (sizeof (ProgrammeReading) == 2 * sizeof (int) + 2 * sizeof (float), "compared bit for bit");
-
 /** Compressor types 0..3 use rules 1, 0, 2 and 3. */
 inline int programmeRuleForType (int type) noexcept
 {
@@ -54,9 +39,8 @@ inline int programmeRuleForType (int type) noexcept
 ProgrammeTimes programmeRuleTimes (int rule, float transient, float deepestReductionDb, bool holdExtended) noexcept;
 
 /** The times as per-sample coefficients (expCoefficient) and the hold in
-    whole samples, at least 0. samplesPerMs is sampleRate / 1000, worked out
-    once per rate rather than in the block's chain of divisions. */
-ProgrammeResult programmeResult (const ProgrammeTimes& times, double sampleRate, double samplesPerMs) noexcept;
+    whole samples, at least 0. */
+ProgrammeResult programmeResult (const ProgrammeTimes& times, double sampleRate) noexcept;
 
 /** The three programme detectors (left, right, linked), one in each of the
     first three lanes (the fourth is spare). Once per block each takes the
@@ -105,21 +89,8 @@ public:
         deepestReductionsDb.store (lastReductionsDb);
     }
 
-    /** What resultLanes of a detector's last advance under the rule follows from. */
-    ProgrammeReading readingOf (int rule, int detector) const noexcept
-    {
-        return { rule, extensionBlocks[detector] > 0 ? 1 : 0, lastTransients[detector], lastReductionsDb[detector] };
-    }
-
     /** A detector's last advance under the rule, as coefficients and hold. */
     ProgrammeResult result (int rule, int detector) const noexcept;
-
-    /** The same, with the coefficients in lanes attack, stage 1, stage 3 and 0. */
-    FloatLanes resultLanes (int rule, int detector, int& holdSamples) const noexcept;
-
-    /** The left and right detectors' lanes at once, as resultLanes gives each. */
-    void resultLanesOfChannels (int rule, FloatLanes& resultL, FloatLanes& resultR, int& holdSamplesL,
-                                int& holdSamplesR) const noexcept;
 
     int getExtensionBlocks (int detector) const noexcept { return extensionBlocks[detector]; }
 
@@ -132,13 +103,10 @@ public:
     }
 
 private:
-    void channelResults (int rule, FloatLanes& resultL, FloatLanes& resultR, int& holdSamplesL, int& holdSamplesR) const noexcept;
-
     /** Rule 3: 40 ms of blocks of longer hold after each rise, counting down otherwise. */
     void extendHolds() noexcept;
 
     double sampleRate = 44100.0;
-    double samplesPerMs = 44.1;
     int extensionOnRise = 0; // 40 ms, counted as blocks
 
     FloatLanes fast = FloatLanes::all (0.0f);

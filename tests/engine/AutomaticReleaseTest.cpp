@@ -232,10 +232,10 @@ TEST (AutoRelease, ASteadySideChainReleasesTheLateStagesMoreSlowly)
     EXPECT_NEAR (steady / silent, (0.55 * (1.0 - 0.308)) / 0.65, 0.01);
 }
 
-// A detector's result is kept while what it follows from holds. Silence
-// reads the same every block, so only the type, a new rate or a reset can
-// make the update work it out again; each must give what a fresh release does.
-TEST (AutoRelease, AKeptResultIsWhatAFreshUpdateGives)
+// The results follow the last update alone: after updates from silence, a
+// change of type, a new rate or a reset before the last one gives what a
+// fresh release does.
+TEST (AutoRelease, ResultsFollowTheLastUpdateAlone)
 {
     struct Case
     {

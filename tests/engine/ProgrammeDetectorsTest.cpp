@@ -128,7 +128,7 @@ TEST (ProgrammeDetectors, ResultIsTheCoefficientFormulaForEveryTime)
             {
                 SCOPED_TRACE (testing::Message() << fs << " Hz, " << a << " ms, " << b << " ms");
                 const ProgrammeTimes times { a * 0.01f, a, b, a * 3.0f };
-                const auto result = programmeResult (times, fs, fs / 1000.0);
+                const auto result = programmeResult (times, fs);
                 EXPECT_EQ (bitsOf (result.attackCoefficient), bitsOf (expCoefficient (fs, (double) times.attackMs)));
                 EXPECT_EQ (bitsOf (result.stage1Coefficient), bitsOf (expCoefficient (fs, (double) times.stage1Ms)));
                 EXPECT_EQ (bitsOf (result.stage3Coefficient), bitsOf (expCoefficient (fs, (double) times.stage3Ms)));
@@ -268,21 +268,6 @@ TEST (ProgrammeDetectors, EachLaneIsADetectorOnItsOwn)
                     ASSERT_EQ (bitsOf (result.stage3Coefficient), bitsOf (expected.stage3Coefficient));
                     ASSERT_EQ (result.holdSamples, expected.holdSamples);
                     ASSERT_EQ (detectors.getExtensionBlocks (d), reference.extensionBlocks);
-                }
-
-                // Dual mono's left and right results, worked out together, are each detector's own.
-                FloatLanes pairL, pairR;
-                int holdL = -1, holdR = -1;
-                detectors.resultLanesOfChannels (rule, pairL, pairR, holdL, holdR);
-
-                for (int d = 0; d < 2; ++d)
-                {
-                    int hold = -1;
-                    float own[4], paired[4];
-                    detectors.resultLanes (rule, d, hold).store (own);
-                    (d == 0 ? pairL : pairR).store (paired);
-                    ASSERT_EQ (std::memcmp (own, paired, sizeof own), 0) << "block " << block << ", detector " << d;
-                    ASSERT_EQ (d == 0 ? holdL : holdR, hold);
                 }
 
                 EXPECT_EQ (detectors.probe() == 0.0f, block < 390);
