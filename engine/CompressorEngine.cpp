@@ -270,7 +270,6 @@ CompressorEngine::BlockPlan CompressorEngine::planBlock (int numSamples, bool st
     plan.attackPerSample = autoReleaseOn || peakBlend.isRamping();
     plan.attackCoefficient = attackCache.get (attackTimeMs (activeType, peakBlend.current()),
                                               [this] (float ms) { return expCoefficient (sampleRate, (double) ms); });
-    transformerStage.updateBlock (drive.current(), transformerAmount.current(), activeScales->transformerDepth);
 
     // Each smoother's values over the block; a stage that takes no part
     // reads 0. Once a ramp ends inside the block, the rest of the block has

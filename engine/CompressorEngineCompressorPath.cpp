@@ -34,80 +34,12 @@ bool envelopesDiffer (const float* envelopesL, const float* envelopesR, int numS
 
     return false;
 }
-
-/** The transformer's post-stage over a block with held values, both channels
-    in one loop, four samples at a time: each channel's run of dependent steps
-    overlaps the other's. */
-void transformerPostStage (float* left, float* right, int numSamples, float amount, const TransformerValues& values) noexcept
-{
-    runVectorised<WideRounding::asBaseline> ([left, right, numSamples, amount, values]
-    {
-        // Copies the stores cannot reach stay in registers.
-        auto* const l = left;
-        auto* const r = right;
-        const auto count = numSamples;
-        const auto a = amount;
-        const auto held = values;
-        auto n = 0;
-
-        for (; n + 4 <= count; n += 4)
-        {
-            const auto x = FloatLanes::load (l + n);
-            if (r != nullptr)
-                TransformerStage::postStage (FloatLanes::load (r + n), a, held).store (r + n);
-            TransformerStage::postStage (x, a, held).store (l + n);
-        }
-
-        for (; n < count; ++n)
-        {
-            l[n] = TransformerStage::postStage (l[n], a, held);
-            if (r != nullptr)
-                r[n] = TransformerStage::postStage (r[n], a, held);
-        }
-    });
-}
-
-/** The transformer's post-stage while the drive or the transformer ramps,
-    sample by sample. Kept out of line: inlined, its set-up would be paid by
-    every block. */
-[[gnu::noinline]] void rampingTransformerPostStage (float* left, float* right, int numSamples, bool driveOrTransformerRamping,
-                                  const BlockRamp& amount, const BlockRamp& driveAmount, float depthScale,
-                                  const TransformerValues& blockValues) noexcept
-{
-    for (int n = 0; n < numSamples; ++n)
-    {
-        const auto trafo = amount[n];
-
-        if (trafo > amountActivityFloor)
-        {
-            const auto transformerValues = driveOrTransformerRamping
-                                             ? TransformerStage::valuesFor (driveAmount[n], trafo, depthScale)
-                                             : blockValues;
-            left[n] = TransformerStage::postStage (left[n], trafo, transformerValues);
-            if (right != nullptr)
-                right[n] = TransformerStage::postStage (right[n], trafo, transformerValues);
-        }
-    }
-}
 } // namespace
 
 inline void CompressorEngine::runPostStages (float* left, float* right, int numSamples, const BlockPlan& values) noexcept
 {
-    // The transformer's post-stage has no memory, so it runs over the whole
-    // block before the tone banks do.
-    const auto& amount = values.transformerAmount;
-
-    if (amount.ramp == nullptr && ! values.driveOrTransformerRamping)
-    {
-        if (amount.value > amountActivityFloor)
-            transformerPostStage (left, right, numSamples, amount.value, transformerStage.getBlockValues());
-    }
-    else
-    {
-        rampingTransformerPostStage (left, right, numSamples, values.driveOrTransformerRamping, amount, values.driveAmount,
-                                     values.scales->transformerDepth, transformerStage.getBlockValues());
-    }
-
+    transformerStage.process (left, right, numSamples, values.transformerAmount, values.driveAmount,
+                              values.scales->transformerDepth);
     toneBanks.process (left, right, numSamples);
 }
 

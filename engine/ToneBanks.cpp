@@ -4,6 +4,7 @@
 #include "engine/EngineMath.h"
 #include "engine/VectorPath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kiro::engine
@@ -87,31 +88,56 @@ void ToneBanks::check (const ToneSettings& settings) noexcept
     }
 }
 
-void ToneBanks::processRunningBank (int bank, float* left, float* right, int numSamples) noexcept
+void ToneBanks::process (float* left, float* right, int numSamples) noexcept
 {
-    const auto* bands = runningBands[bank];
+    auto done = 0;
 
-    switch (numRunningBands[bank])
+    // During a crossfade both banks filter the block's samples, in chunks,
+    // and their outputs are blended by the crossfade's steps.
+    while (done < numSamples && crossfade.isRamping())
     {
-        case 1:  processBands<1> (bank, bands, left, right, numSamples); break;
-        case 2:  processBands<2> (bank, bands, left, right, numSamples); break;
-        case 3:  processBands<3> (bank, bands, left, right, numSamples); break;
-        case 4:  processBands<4> (bank, bands, left, right, numSamples); break;
-        default: break;
+        constexpr int chunk = 64;
+        float shares[chunk], fadedL[chunk], fadedR[chunk];
+        auto length = 0;
+
+        for (; length < chunk && done + length < numSamples && crossfade.isRamping(); ++length)
+            shares[length] = crossfade.next();
+
+        auto* chunkL = left + done;
+        auto* chunkR = right != nullptr ? right + done : nullptr;
+        std::copy (chunkL, chunkL + length, fadedL);
+        if (chunkR != nullptr)
+            std::copy (chunkR, chunkR + length, fadedR);
+
+        processBank (0, chunkL, chunkR, length);
+        processBank (1, fadedL, chunkR != nullptr ? fadedR : nullptr, length);
+
+        for (int n = 0; n < length; ++n)
+        {
+            chunkL[n] = chunkL[n] + shares[n] * (fadedL[n] - chunkL[n]);
+            if (chunkR != nullptr)
+                chunkR[n] = chunkR[n] + shares[n] * (fadedR[n] - chunkR[n]);
+        }
+
+        done += length;
     }
+
+    processBank (crossfade.current() < 0.5f ? 0 : 1, left + done, right != nullptr ? right + done : nullptr, numSamples - done);
 }
 
-template <int numBands>
-void ToneBanks::processBands (int bank, const ToneBand* bands, float* left, float* right, int numSamples) noexcept
+void ToneBanks::processBank (int bank, float* left, float* right, int numSamples) noexcept
 {
+    const auto numBands = numRunningBands[bank];
+
+    if (numBands == 0 || numSamples < 1)
+        return;
+
     runVectorised<WideRounding::asBaseline> ([&]
     {
-        // Copies made and written back inside the loop's own function: the
-        // stores to the channels cannot reach them, and nothing clears them first.
-        StereoBiquad running[numBands];
+        StereoBiquad running[numToneBands];
 
         for (int i = 0; i < numBands; ++i)
-            running[i] = filters[bank][bands[i]];
+            running[i] = filters[bank][runningBands[bank][i]];
 
         // A mono block writes its right lane to the left channel first, then the left lane over it.
         const auto* inRight = right != nullptr ? right : left;
@@ -121,31 +147,16 @@ void ToneBanks::processBands (int bank, const ToneBand* bands, float* left, floa
         {
             auto x = Stereo::of (left[n], inRight[n]);
 
-            for (auto& filter : running)
-                x = filter.process (x);
+            for (int i = 0; i < numBands; ++i)
+                x = running[i].process (x);
 
             outRight[n] = x.right();
             left[n] = x.left();
         }
 
         for (int i = 0; i < numBands; ++i)
-            filters[bank][bands[i]].takeStates (running[i], right != nullptr);
+            filters[bank][runningBands[bank][i]].takeStates (running[i], right != nullptr);
     });
-}
-
-void ToneBanks::processCrossfade (float* left, float* right, int numSamples) noexcept
-{
-    StereoPass pass (*this);
-
-    for (int n = 0; n < numSamples; ++n)
-    {
-        const auto y = pass.process (Stereo::of (left[n], right != nullptr ? right[n] : left[n]), nextStep());
-        left[n] = y.left();
-        if (right != nullptr)
-            right[n] = y.right();
-    }
-
-    pass.finish (right != nullptr);
 }
 
 void ToneBanks::reset() noexcept
@@ -165,17 +176,17 @@ void ToneBanks::designIdleBank (const ToneSettings& settings) noexcept
 
 void ToneBanks::designBank (int bank, const ToneSettings& settings) noexcept
 {
-    for (int band = 0; band < numToneBands; ++band)
-    {
-        const auto coefficients = designToneBand (sampleRate, (ToneBand) band, settings);
-        filters[bank][band] = StereoBiquad (coefficients);
-        flat[bank][band] = coefficients.isIdentity();
-    }
-
     numRunningBands[bank] = 0;
+
+    // Flat bands (0 dB) are left out of the running order: their states stay clear.
     for (const auto band : { lowShelf110, lowShelf550, highShelf550, highShelf3000 })
-        if (! flat[bank][band])
+    {
+        const auto coefficients = designToneBand (sampleRate, band, settings);
+        filters[bank][band] = StereoBiquad (coefficients);
+
+        if (! coefficients.isIdentity())
             runningBands[bank][numRunningBands[bank]++] = band;
+    }
 
     ++designCount;
 }

@@ -50,79 +50,11 @@ public:
         pending move once the crossfade is over. */
     void check (const ToneSettings& settings) noexcept;
 
-    struct Step
-    {
-        bool crossfading;
-        int bank; // the bank that runs alone when not crossfading
-        float share; // of bank B while crossfading
-    };
-
-    /** Once per sample, before processing the channels. */
-    Step nextStep() noexcept
-    {
-        if (crossfade.isRamping())
-            return { true, 0, crossfade.next() };
-
-        return { false, crossfade.current() < 0.5f ? 0 : 1, 0.0f };
-    }
-
-    /** Both channels, the states in registers for one pass over a block. The
-        idle bank's states stay frozen while it does not run. Flat bands (0 dB)
-        are skipped: their states stay clear. */
-    class StereoPass
-    {
-    public:
-        explicit StereoPass (ToneBanks& owner) noexcept : tone (owner)
-        {
-            for (int bank = 0; bank < 2; ++bank)
-                for (int band = 0; band < numToneBands; ++band)
-                    filters[bank][band] = owner.filters[bank][band];
-        }
-
-        Stereo process (Stereo x, const Step& step) noexcept
-        {
-            if (! step.crossfading)
-                return processBank (step.bank, x);
-
-            const auto a = processBank (0, x);
-            const auto b = processBank (1, x);
-            return a + step.share * (b - a);
-        }
-
-        /** Writes the states back; a mono pass leaves the right channel's alone. */
-        void finish (bool stereo) noexcept
-        {
-            for (int bank = 0; bank < 2; ++bank)
-                for (int band = 0; band < numToneBands; ++band)
-                    tone.filters[bank][band].takeStates (filters[bank][band], stereo);
-        }
-
-    private:
-        Stereo processBank (int bank, Stereo x) noexcept
-        {
-            for (const auto band : { lowShelf110, lowShelf550, highShelf550, highShelf3000 })
-                if (! tone.flat[bank][band])
-                    x = filters[bank][band].process (x);
-
-            return x;
-        }
-
-        ToneBanks& tone;
-        StereoBiquad filters[2][numToneBands];
-    };
-
-    /** One block of both channels (right null for mono), as a StereoPass
-        stepped by nextStep() every sample would run it. Outside a crossfade
-        only the running bank's non-flat bands run, held in registers; a bank
-        of flat bands costs no call. */
-    void process (float* left, float* right, int numSamples) noexcept
-    {
-        // A crossfade starts only at check(), so a block that starts outside one runs one bank throughout.
-        if (crossfade.isRamping())
-            processCrossfade (left, right, numSamples);
-        else if (const auto bank = nextStep().bank; numRunningBands[bank] > 0)
-            processRunningBank (bank, left, right, numSamples);
-    }
+    /** One block of both channels in place (right null for mono: only the
+        left states move). Each sample steps the crossfade; outside one only
+        the running bank's non-flat bands run, and the idle bank's states
+        stay frozen. */
+    void process (float* left, float* right, int numSamples) noexcept;
 
     /** All filter states cleared; designs and switching carry on. */
     void reset() noexcept;
@@ -133,11 +65,8 @@ public:
     const ToneSettings& getLastDesigned() const noexcept { return lastDesigned; }
 
 private:
-    void processCrossfade (float* left, float* right, int numSamples) noexcept;
-    void processRunningBank (int bank, float* left, float* right, int numSamples) noexcept;
-
-    template <int numBands>
-    void processBands (int bank, const ToneBand* bands, float* left, float* right, int numSamples) noexcept;
+    /** One bank's non-flat bands over samples in place. */
+    void processBank (int bank, float* left, float* right, int numSamples) noexcept;
 
     void designIdleBank (const ToneSettings& settings) noexcept;
     void designBank (int bank, const ToneSettings& settings) noexcept;
@@ -145,8 +74,7 @@ private:
     static constexpr float notDesigned = std::numeric_limits<float>::quiet_NaN();
 
     double sampleRate = 44100.0;
-    StereoBiquad filters[2][numToneBands]; // bank A, B x band, in the lanes a pass runs them in
-    bool flat[2][numToneBands] {};
+    StereoBiquad filters[2][numToneBands]; // bank A, B x band
     ToneBand runningBands[2][numToneBands] {}; // each bank's non-flat bands in running order
     int numRunningBands[2] {};
     LinearSmoother crossfade; // 0 = bank A, 1 = bank B

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "engine/BlockRamp.h"
+#include "engine/ControlRuns.h"
 #include "engine/ConversionCache.h"
+#include "engine/EngineConstants.h"
 #include "engine/EngineMath.h"
 #include "engine/FloatLanes.h"
-
-#include <algorithm>
-#include <cmath>
-#include <limits>
+#include "engine/VectorPath.h"
 
 namespace kiro::engine
 {
@@ -26,38 +26,40 @@ inline float transformerDepth (float driveAmount, float depthScale) noexcept
 inline float transformerDepthMakeUpDb (float depth) noexcept { return -0.3f * depth; }
 inline float transformerAmountMakeUpDb (float amount) noexcept { return 0.7f * amount; }
 
-/** The transformer's post-stage: a biased soft saturation, offset-free,
-    blended in by amount x depth, then the make-up gains. */
+/** The transformer's post-stage, after the gain: a biased soft saturation,
+    offset-free, blended in by amount x depth, then the make-up gains. It has
+    no memory, so each channel runs on its own, four samples at a time. */
 class TransformerStage
 {
 public:
-    /** Once per block from the drive and transformer smoothers' current values. */
-    void updateBlock (float driveAmount, float amount, float depthScale) noexcept
+    /** A block in place; right is null for a mono block. Samples whose
+        transformer amount is at or below the activity floor pass unchanged;
+        the depth follows the drive amount. depthScale is the type's. */
+    void process (float* left, float* right, int numSamples, const BlockRamp& amount, const BlockRamp& driveAmount,
+                  float depthScale) noexcept
     {
-        // Inputs equal to the last block's give its values again.
-        if (driveAmount == lastDriveAmount && amount == lastAmount && depthScale == lastDepthScale)
-            return;
+        forEachRun (numSamples, [&] (int begin, int end, float transformer, float drive)
+        {
+            if (transformer > amountActivityFloor)
+                runVectorised<WideRounding::asBaseline> ([=, values = valuesFor (drive, transformer, depthScale)]
+                {
+                    processChannel (left, begin, end, transformer, values);
+                    if (right != nullptr)
+                        processChannel (right, begin, end, transformer, values);
+                });
+        }, amount, driveAmount);
+    }
 
-        lastDriveAmount = driveAmount;
-        lastAmount = amount;
-        lastDepthScale = depthScale;
+    /** The values of one drive and transformer amount; the make-ups'
+        conversions are kept while their inputs hold. */
+    TransformerValues valuesFor (float driveAmount, float amount, float depthScale) noexcept
+    {
         const auto depth = transformerDepth (driveAmount, depthScale);
         const auto depthGain = depthCache.get (transformerDepthMakeUpDb (depth), decibelsToGain);
-        blockValues = { depth, 1.0f + amount * (depthGain - 1.0f),
-                        amountCache.get (transformerAmountMakeUpDb (amount), decibelsToGain) };
+        return { depth, 1.0f + amount * (depthGain - 1.0f), amountCache.get (transformerAmountMakeUpDb (amount), decibelsToGain) };
     }
 
-    const TransformerValues& getBlockValues() const noexcept { return blockValues; }
-
-    /** Per-sample values while the drive or the transformer ramps. */
-    static TransformerValues valuesFor (float driveAmount, float amount, float depthScale) noexcept
-    {
-        const auto depth = transformerDepth (driveAmount, depthScale);
-        return { depth, 1.0f + amount * (decibelsToGain (transformerDepthMakeUpDb (depth)) - 1.0f),
-                 decibelsToGain (transformerAmountMakeUpDb (amount)) };
-    }
-
-    /** One sample (float) or a stereo frame (Stereo). */
+    /** One sample (float) or four (FloatLanes). */
     template <typename Sample>
     static Sample postStage (Sample y, float amount, const TransformerValues& values) noexcept
     {
@@ -68,25 +70,19 @@ public:
         return shaped * values.depthMakeUp * values.amountMakeUp;
     }
 
-    /** One channel's block with the same amount and values throughout,
-        four samples at a time. */
-    static void postStage (float* samples, int numSamples, float amount, const TransformerValues& values) noexcept
+private:
+    static void processChannel (float* samples, int begin, int end, float amount, TransformerValues values) noexcept
     {
-        const auto held = values; // a copy the stores cannot reach stays in registers
-        auto n = 0;
+        auto n = begin;
 
-        for (; n + 4 <= numSamples; n += 4)
-            postStage (FloatLanes::load (samples + n), amount, held).store (samples + n);
+        for (; n + 4 <= end; n += 4)
+            postStage (FloatLanes::load (samples + n), amount, values).store (samples + n);
 
-        for (; n < numSamples; ++n)
-            samples[n] = postStage (samples[n], amount, held);
+        for (; n < end; ++n)
+            samples[n] = postStage (samples[n], amount, values);
     }
 
-private:
     ConversionCache depthCache;
     ConversionCache amountCache;
-    TransformerValues blockValues { 0.0f, 1.0f, 1.0f };
-    float lastDriveAmount = std::numeric_limits<float>::quiet_NaN(); // matches nothing at first
-    float lastAmount = 0.0f, lastDepthScale = 0.0f;
 };
 } // namespace kiro::engine

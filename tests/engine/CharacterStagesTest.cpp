@@ -159,16 +159,10 @@ TEST (TransformerStage, DepthAndMakeUpFollowTheDriveTheAmountAndTheType)
         const auto depthScale = characterScales (c.type).transformerDepth;
 
         TransformerStage stage;
-        stage.updateBlock (c.drive, c.amount, depthScale);
-        const auto& block = stage.getBlockValues();
-        const auto perSample = TransformerStage::valuesFor (c.drive, c.amount, depthScale);
-
-        for (const auto* values : { &block, &perSample })
-        {
-            EXPECT_NEAR (values->depth, c.depth, 1.0e-6f);
-            EXPECT_NEAR (values->depthMakeUp, c.depthMakeUp, 1.0e-6f);
-            EXPECT_NEAR (values->amountMakeUp, c.amountMakeUp, 1.0e-6f);
-        }
+        const auto values = stage.valuesFor (c.drive, c.amount, depthScale);
+        EXPECT_NEAR (values.depth, c.depth, 1.0e-6f);
+        EXPECT_NEAR (values.depthMakeUp, c.depthMakeUp, 1.0e-6f);
+        EXPECT_NEAR (values.amountMakeUp, c.amountMakeUp, 1.0e-6f);
     }
 }
 

@@ -13,13 +13,11 @@ namespace
 constexpr double fs = 48000.0;
 constexpr ToneSettings flat { 0.0f, 0.0f, 0.0f };
 
-/** One sample through the banks' stereo pass, the left lane. */
-float processOne (ToneBanks& banks, float x, const ToneBanks::Step& step)
+/** One sample through the banks, as a mono block. */
+float processOne (ToneBanks& banks, float x)
 {
-    ToneBanks::StereoPass pass (banks);
-    const auto y = pass.process (kiro::engine::Stereo::all (x), step).left();
-    pass.finish (false);
-    return y;
+    banks.process (&x, nullptr, 1);
+    return x;
 }
 
 /** One block as the engine runs it: the check, then the samples. */
@@ -30,8 +28,7 @@ void runBlock (ToneBanks& banks, const ToneSettings& settings, int samples, doub
     for (int n = 0; n < samples; ++n)
     {
         const auto x = (float) std::sin (juce::MathConstants<double>::twoPi * hz * (double) (start + n) / fs);
-        const auto step = banks.nextStep();
-        processOne (banks, x, step);
+        processOne (banks, x);
     }
 }
 
@@ -45,7 +42,7 @@ double gainDbAt (const ToneSettings& settings, double hz)
     for (int n = 0; n < (int) fs; ++n)
     {
         const auto x = (float) std::sin (juce::MathConstants<double>::twoPi * hz * n / fs);
-        const auto y = processOne (banks, x, banks.nextStep());
+        const auto y = processOne (banks, x);
 
         if (n >= (int) fs / 2)
         {
@@ -147,7 +144,7 @@ TEST (ToneBanks, AMoveGlidesWithoutAStepInTheOutput)
             banks.check (n < moveAt ? low : high);
 
         const auto x = (float) std::sin (juce::MathConstants<double>::twoPi * hz * n / fs);
-        const auto y = processOne (banks, x, banks.nextStep());
+        const auto y = processOne (banks, x);
         const auto step = std::abs (y - previous);
         previous = y;
 
@@ -163,10 +160,10 @@ TEST (ToneBanks, AMoveGlidesWithoutAStepInTheOutput)
     EXPECT_LE (largestStepDuring, largestStepAfter * 1.05f);
 }
 
-TEST (ToneBanks, BlockProcessingMatchesTheStereoPassSampleBySample)
+TEST (ToneBanks, BlocksGiveWhatTheirSamplesOneAtATimeGive)
 {
     // Every band count of a settled bank, a crossfade, and a mono block,
-    // whose one channel the block path runs in both lanes.
+    // whose one channel runs in both lanes.
     const ToneSettings settings[] { { 0.0f, 0.0f, 0.0f }, { 0.0f, 3.0f, 0.0f }, { 0.0f, 3.0f, -6.0f },
                                     { -4.0f, 0.0f, 5.0f }, { -4.0f, 3.0f, 5.0f } };
 
@@ -190,24 +187,21 @@ TEST (ToneBanks, BlockProcessingMatchesTheStereoPassSampleBySample)
                     right[(size_t) n] = (float) std::cos (0.31 * (block * 100 + n));
                 }
 
+                auto sampleLeft = left, sampleRight = right;
                 const auto& now = block < 14 ? flat : setting;
                 byBlock.check (now);
                 bySample.check (now);
                 byBlock.process (left.data(), stereo ? right.data() : nullptr, 100);
 
-                ToneBanks::StereoPass pass (bySample);
                 for (int n = 0; n < 100; ++n)
                 {
-                    const auto x = (float) std::sin (0.05 * (block * 100 + n));
-                    const auto y = (float) std::cos (0.31 * (block * 100 + n));
-                    const auto out = pass.process (kiro::engine::Stereo::of (x, stereo ? y : x), bySample.nextStep());
-                    ASSERT_EQ (left[(size_t) n], out.left()) << "block " << block << ", sample " << n;
+                    bySample.process (sampleLeft.data() + n, stereo ? sampleRight.data() + n : nullptr, 1);
+                    ASSERT_EQ (left[(size_t) n], sampleLeft[(size_t) n]) << "block " << block << ", sample " << n;
                     if (stereo)
                     {
-                        ASSERT_EQ (right[(size_t) n], out.right()) << "block " << block << ", sample " << n;
+                        ASSERT_EQ (right[(size_t) n], sampleRight[(size_t) n]) << "block " << block << ", sample " << n;
                     }
                 }
-                pass.finish (stereo);
             }
         }
     }
