@@ -29,8 +29,8 @@ float sidechainHpfTargetHz (float step) noexcept
 }
 } // namespace
 
-// The intake table, in the host's order. Each row feeds its smoothers (their
-// ramp times are set in prepare) or its switch; the stages read the smoothers
+// The intake table, in the host's order. Each row feeds its smoothers (each
+// declared with its ramp time) or its switch; the stages read the smoothers
 // and switches, never the raw values.
 constexpr std::array<CompressorEngine::IntakeRow, numEngineParameters> CompressorEngine::intakeTable { {
     { ids::bypassOn, &Raw::bypassOn,
@@ -55,7 +55,7 @@ constexpr std::array<CompressorEngine::IntakeRow, numEngineParameters> Compresso
       {
           e.autoGainOn = isToggleOn (raw.autoGainOn);
           if (feed.snaps())
-              e.autoGain.reset (e.autoGainOn);
+              e.autoGain.reset (e.autoGainOn); // its glides start afresh
       } },
     { ids::dualMono, &Raw::dualMono,
       [] (auto& e, auto& raw, Feed feed) noexcept
