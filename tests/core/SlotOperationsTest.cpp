@@ -91,8 +91,8 @@ TEST_F (SlotOperations, ChangesDuringAHoldWaitForTheNextRecomputation)
     EXPECT_FALSE (processor.isSlotDirty (kiro::slotA));
 
     processor.clearDirtyHold();
-    settle();
-    EXPECT_TRUE (processor.isSlotDirty (kiro::slotA));
+    // The recomputation runs on the poller's next tick, which a loaded machine can delay.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return processor.isSlotDirty (kiro::slotA) && changes.count >= 1; }));
     EXPECT_EQ (processor.getSlotDiffMask (kiro::slotA), 1u << thresholdBit);
     EXPECT_GE (changes.count, 1);
 
