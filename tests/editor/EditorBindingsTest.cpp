@@ -287,8 +287,8 @@ TEST_F (EditorTest, LogoOpensTheMenuAndAClickElsewhereClosesIt)
     dismiss.onClick (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f,
                                        0.0f, &dismiss, &dismiss, juce::Time(), {}, juce::Time(), 1, false));
     EXPECT_FALSE (menu.isVisible());
-    kiro::test::pumpMessages (400);
-    EXPECT_FALSE (dismiss.isVisible());
+    // The dismiss layer leaves on a later timer tick, which a loaded machine can delay.
+    EXPECT_TRUE (kiro::test::pumpMessagesUntil ([&] { return ! dismiss.isVisible(); }));
 }
 
 TEST_F (EditorTest, HostChangesOfToggleParametersNeitherFlashNorAnimate)
