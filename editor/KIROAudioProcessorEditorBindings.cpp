@@ -6,6 +6,7 @@
 #include "ui/lookandfeel/EmbeddedTypefaces.h"
 #include "ui/lookandfeel/UiPalette.h"
 #include "ui/support/UiClock.h"
+#include "ui/support/UrlOpener.h"
 
 #include <BinaryData.h>
 
@@ -14,7 +15,7 @@ namespace
 // A page of the maker's site, as the plug-in's identity names the site to hosts.
 void openMakerPage (const char* path)
 {
-    juce::URL (juce::String (JucePlugin_ManufacturerWebsite) + path).launchInDefaultBrowser();
+    TovUI::openUrl (juce::URL (juce::String (JucePlugin_ManufacturerWebsite) + path));
 }
 
 void setRotaryAngles (juce::Slider& slider)

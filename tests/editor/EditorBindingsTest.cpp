@@ -2,6 +2,7 @@
 
 #include "parameters/ParameterIds.h"
 #include "support/MessageLoop.h"
+#include "ui/support/UrlOpener.h"
 
 using kiro::test::EditorTest;
 using kiro::test::GestureCounter;
@@ -289,6 +290,19 @@ TEST_F (EditorTest, LogoOpensTheMenuAndAClickElsewhereClosesIt)
     EXPECT_FALSE (menu.isVisible());
     // The dismiss layer leaves on a later timer tick, which a loaded machine can delay.
     EXPECT_TRUE (kiro::test::pumpMessagesUntil ([&] { return ! dismiss.isVisible(); }));
+}
+
+TEST_F (EditorTest, TheMenuLinksOpenTheMakersManualsAndProductPages)
+{
+    std::vector<juce::String> opened;
+    const TovUI::ScopedUrlOpener recorder ([&opened] (const juce::URL& url) { opened.push_back (url.toString (true)); });
+
+    clickAsUser (child<juce::Button> ("logoHitbox"));
+    clickAsUser (child<juce::Button> ("manualButton"));
+    clickAsUser (child<juce::Button> ("websiteButton"));
+
+    const juce::String site (JucePlugin_ManufacturerWebsite);
+    EXPECT_EQ (opened, (std::vector<juce::String> { site + "/manuals/", site + "/KIRO" }));
 }
 
 TEST_F (EditorTest, HostChangesOfToggleParametersNeitherFlashNorAnimate)

@@ -205,6 +205,23 @@ TEST_F (CommandsTest, DebugCommandTogglesTheDebugPanelAndItsText)
     EXPECT_EQ (label.getText(), "stale") << "the text is only refreshed while the panel shows";
 }
 
+TEST_F (CommandsTest, TheDebugPanelsButtonSwitchesTheV3Colour)
+{
+    send (debugPanelCommand);
+    auto& v3 = child<BarButton> ("v3Button");
+    ASSERT_TRUE (child<juce::Component> ("debugPanel").isVisible());
+    const auto before = processor.isV3Enabled();
+
+    for (const auto expectOn : { ! before, before })
+    {
+        v3.triggerClick();
+        kiro::test::pumpMessages (20);
+        EXPECT_EQ (processor.isV3Enabled(), expectOn);
+        EXPECT_EQ (v3.getButtonText(), expectOn ? "v3 ON" : "v3 OFF");
+        EXPECT_EQ (v3.getToggleState(), expectOn);
+    }
+}
+
 TEST_F (CommandsTest, CommandsDoNothingWhileADialogIsOpenOrForUnknownIds)
 {
     auto host = std::make_unique<TovDialog::EmbeddedDialogHost> (

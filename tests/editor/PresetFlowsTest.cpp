@@ -63,6 +63,9 @@ protected:
 
     /** "Invalid Name" is on top and the User folder holds as many files as before. */
     void expectInvalidName (int filesBefore);
+
+    /** A message with only an "OK" button is on top. */
+    void expectMessage (const juce::String& title, const juce::String& message);
 };
 
 TEST_F (PresetFlows, SavingANewNameWritesThePresetFileAndMakesItTheCleanCurrentPreset)
@@ -157,15 +160,19 @@ TEST_F (PresetFlows, ANameThatPassesTheRulesButIsNoFileEndsAsARefusedSave)
 
 void PresetFlows::expectInvalidName (int filesBefore)
 {
+    expectMessage ("Invalid Name", "This preset name can't be used. Please choose another name.");
+    EXPECT_EQ (userFiles().size(), filesBefore);
+}
 
+void PresetFlows::expectMessage (const juce::String& title, const juce::String& message)
+{
     auto* dialog = topDialog<TovDialog::ConfirmContent>();
     ASSERT_NE (dialog, nullptr);
     const auto text = describe (*dialog);
-    EXPECT_EQ (text.title, "Invalid Name");
-    EXPECT_EQ (text.message, "This preset name can't be used. Please choose another name.");
+    EXPECT_EQ (text.title, title);
+    EXPECT_EQ (text.message, message);
     EXPECT_EQ (text.confirm, "OK");
     EXPECT_FALSE (text.hasCancel);
-    EXPECT_EQ (userFiles().size(), filesBefore);
 }
 
 TEST_F (PresetFlows, OverwriteAsksFirstAndCancelKeepsTheFilesBytes)
@@ -245,6 +252,32 @@ TEST_F (PresetFlows, DeletingTheCurrentUserPresetFallsBackToDefaultAndKeepsBypas
     EXPECT_FLOAT_EQ (realValue (processor, ids::bypassOn), 1.0f);
     const auto& list = editor->getPresetList();
     EXPECT_FALSE (std::any_of (list.begin(), list.end(), [] (const auto& e) { return e.key == "User/Doomed"; }));
+}
+
+TEST_F (PresetFlows, ADeleteThatFailsSaysSoAndKeepsThePresetCurrent)
+{
+    saveAs ("Vanishing");
+    pumpMessages (300);
+    const auto file = userFolder().getChildFile ("Vanishing.tov");
+    ASSERT_TRUE (file.existsAsFile());
+    ASSERT_EQ (editor->getSlotPresetKey (activeSlot()), "User/Vanishing");
+
+    editor->requestDeleteCurrentPreset();
+    pumpMessages (30);
+    auto* question = topDialog<TovDialog::ConfirmContent>();
+    ASSERT_NE (question, nullptr);
+
+    // Gone behind the plug-in's back while the question was open.
+    ASSERT_TRUE (file.deleteFile());
+    const auto listBefore = editor->getPresetList().size();
+    question->getConfirmButton().onClick();
+    pumpMessages (30);
+
+    ASSERT_NE (topDialog<TovDialog::ConfirmContent>(), question);
+    expectMessage ("Delete Preset", "We couldn't delete this preset. Please try again.");
+
+    EXPECT_EQ (editor->getSlotPresetKey (activeSlot()), "User/Vanishing");
+    EXPECT_EQ (editor->getPresetList().size(), listBefore);
 }
 
 TEST_F (PresetFlows, FactoryPresetsAndAnEmptyKeyAreRefusedBeforeAnyQuestion)
