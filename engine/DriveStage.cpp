@@ -33,7 +33,7 @@ void DriveStage::process (float* left, float* right, int begin, int end, const D
         const auto blend = Stereo::all (values.blend);
         const auto makeUp = Stereo::all (values.makeUp);
         const auto liftBlend = Stereo::all (values.liftBlend);
-        auto liftFilter = lift;
+        StereoBiquad::Pass liftFilter (lift);
 
         for (int n = begin; n < end; ++n)
         {

@@ -100,13 +100,13 @@ public:
     Stereo finish() noexcept
     {
         sidechain.finish (stereo);
-        detectors.finish (stereo, block.followFast);
+        detectors.finish (stereo);
         return lastLevelDb;
     }
 
 private:
-    SidechainFilters::StereoPass sidechain;
-    LevelDetector::StereoPass detectors;
+    SidechainFilters::Pass sidechain;
+    LevelDetector::Pass detectors;
     Block block;
     Stereo lastLevelDb;
     bool stereo;

@@ -1,7 +1,7 @@
 #include "engine/LevelDetector.h"
 
-#include "engine/EngineMath.h"
 #include "engine/ControlRuns.h"
+#include "engine/EngineMath.h"
 #include "engine/VectorPath.h"
 
 #include <algorithm>
@@ -29,18 +29,16 @@ void LevelDetector::prepare (double sampleRate) noexcept
 
     followerTimeMs = 3.0f;
     followerTimeSmoothing = perSampleCoefficient (sampleRate, 0.008);
-    followerCoefficient = perSampleCoefficient (sampleRate, 0.003);
+    coefficients.followerCoefficient = Stereo::all (perSampleCoefficient (sampleRate, 0.003));
 
     rmsTimeMs = 12.0f;
     rmsTimeSmoothing = perSampleCoefficient (sampleRate, 0.012);
-    rmsCoefficient = perSampleCoefficient (sampleRate, 0.012);
-
-    peakCoefficient = perSampleCoefficient (sampleRate, 0.002);
+    setRmsCoefficient (perSampleCoefficient (sampleRate, 0.012));
+    setPeakCoefficient (perSampleCoefficient (sampleRate, 0.002));
 
     followerCache.invalidate();
     rmsCache.invalidate();
     followerSettledAt = rmsSettledAt = notSettled;
-    lanes = lanesOf (*this);
 }
 
 void LevelDetector::reset() noexcept
@@ -55,9 +53,9 @@ void LevelDetector::glideFollowerTime (double sampleRate, float releaseTargetMs)
     const auto target = std::clamp (0.5f * releaseTargetMs, 1.0f, 3.0f);
     const auto previousMs = followerTimeMs;
     followerTimeMs = onePole (followerTimeMs, target, followerTimeSmoothing);
-    followerCoefficient = followerCache.get (followerTimeMs, [sampleRate] (float ms) { return coefficientFor (sampleRate, ms); });
+    coefficients.followerCoefficient
+        = Stereo::all (followerCache.get (followerTimeMs, [sampleRate] (float ms) { return coefficientFor (sampleRate, ms); }));
     followerSettledAt = followerTimeMs == previousMs ? releaseTargetMs : notSettled;
-    lanes.followerCoefficient = Stereo::all (followerCoefficient);
 }
 
 void LevelDetector::glideRmsTime (double sampleRate, float releaseMs) noexcept
@@ -65,16 +63,26 @@ void LevelDetector::glideRmsTime (double sampleRate, float releaseMs) noexcept
     const auto target = std::clamp (0.12f * releaseMs, 3.0f, 24.0f);
     const auto previousMs = rmsTimeMs;
     rmsTimeMs = onePole (rmsTimeMs, target, rmsTimeSmoothing);
-    rmsCoefficient = rmsCache.get (rmsTimeMs, [sampleRate] (float ms) { return coefficientFor (sampleRate, ms); });
+    setRmsCoefficient (rmsCache.get (rmsTimeMs, [sampleRate] (float ms) { return coefficientFor (sampleRate, ms); }));
     rmsSettledAt = rmsTimeMs == previousMs ? releaseMs : notSettled;
-    lanes.rmsCoefficient = Stereo::all (rmsCoefficient);
-    lanes.rmsInputShare = Stereo::all (1.0f - rmsCoefficient);
+}
+
+void LevelDetector::setRmsCoefficient (float coefficient) noexcept
+{
+    coefficients.rmsCoefficient = Stereo::all (coefficient);
+    coefficients.rmsInputShare = Stereo::all (1.0f - coefficient);
+}
+
+void LevelDetector::setPeakCoefficient (float coefficient) noexcept
+{
+    coefficients.peakCoefficient = Stereo::all (coefficient);
+    coefficients.peakInputShare = Stereo::all (1.0f - coefficient);
 }
 
 namespace
 {
     /** Samples [begin, end) of a run at one peak blend. */
-    void detect (LevelDetector::InPlacePass& pass, LevelDetector::BlockLanes lanes, int begin, int end, float peakBlend,
+    void detect (LevelDetector::Pass& pass, LevelDetector::BlockLanes lanes, int begin, int end, float peakBlend,
                  bool followFast, bool keepRms) noexcept
     {
         for (int n = begin; n < end; ++n)
@@ -107,9 +115,9 @@ void LevelDetector::process (const BlockLanes& block, int numSamples, const Bloc
     {
         runVectorised<WideRounding::asBaseline> ([&]
         {
-            InPlacePass pass (*this);
+            Pass pass (*this);
             detect (pass, io, begin, end, blend, followFast, keepRms);
-            pass.finish (stereo, followFast);
+            pass.finish (stereo);
         });
     }, peakBlend);
 }

@@ -45,7 +45,7 @@ public:
     /** The RMS value of the last sample, for the crest factor. */
     float getRms (int channel) const noexcept { return std::sqrt (rmsSecond[channel]); }
 
-    /** x * 0 is 0 for a finite x and NaN otherwise. Inline: asked every block. */
+    /** x * 0 is 0 for a finite x and NaN otherwise. */
     bool isFinite() const noexcept
     {
         auto sum = 0.0f;
@@ -74,17 +74,14 @@ public:
         follows the fast follower. */
     void process (const BlockLanes& block, int numSamples, const BlockRamp& peakBlend, bool followFast) noexcept;
 
-    /** The coefficients in lanes, as a pass multiplies by them. */
-    struct CoefficientLanes
+    /** The one-poles' coefficients, and the shares of their inputs. */
+    struct Coefficients
     {
         Stereo rmsCoefficient, rmsInputShare, peakCoefficient, peakInputShare, followerCoefficient;
     };
 
-    /** Both channels at once, the states held in registers for one pass over a
-        block; finish() writes them back. The coefficients are copied into
-        lanes, or read where the detector keeps them in lanes (inPlace), so
-        that the set-up copies nothing but the states. */
-    template <bool inPlace>
+    /** Both channels at once over a run of samples, on a copy of the states
+        that finish() writes back. */
     class Pass
     {
     public:
@@ -94,7 +91,7 @@ public:
               rmsSecond (Stereo::of (owner.rmsSecond[0], owner.rmsSecond[1])),
               peak (Stereo::of (owner.peak[0], owner.peak[1])),
               follower (Stereo::of (owner.follower[0], owner.follower[1])),
-              coefficients (coefficientsOf (owner))
+              coefficients (owner.coefficients)
         {
         }
 
@@ -103,17 +100,9 @@ public:
             RMS share follows the fast follower. */
         Stereo process (Stereo sidechain, float peakBlend, bool followFast, Stereo& rms) noexcept
         {
-            return followFast ? process<true> (sidechain, peakBlend, rms) : process<false> (sidechain, peakBlend, rms);
-        }
-
-        /** The same with the follower's use fixed for a whole block. */
-        template <bool followFast>
-        Stereo process (Stereo sidechain, float peakBlend, Stereo& rms) noexcept
-        {
             const auto& c = coefficients;
 
-            // Each one-pole as x (1 - c) + y c: the new input waits for one
-            // multiply and one add, the old state's share is ready before it.
+            // Each one-pole as x (1 - c) + y c.
             const auto squared = sidechain * sidechain;
             rmsFirst = squared * c.rmsInputShare + rmsFirst * c.rmsCoefficient;
             rmsSecond = rmsFirst * c.rmsInputShare + (rmsSecond * c.rmsCoefficient + 1.0e-20f);
@@ -124,7 +113,7 @@ public:
 
             auto level = clampLevel (rms * (1.0f - peakBlend) + peak * peakBlend);
 
-            if constexpr (followFast)
+            if (followFast)
             {
                 follower = magnitude + (follower - magnitude) * c.followerCoefficient;
                 level = clampLevel (follower + peakBlend * (level - follower));
@@ -133,9 +122,8 @@ public:
             return level;
         }
 
-        /** Writes the states back; a mono pass leaves the right channel's alone.
-            The follower moves only in passes that follow fast. */
-        void finish (bool stereo, bool followerMoved = true) noexcept
+        /** Writes the states back; a mono pass leaves the right channel's alone. */
+        void finish (bool stereo) noexcept
         {
             const auto store = [stereo] (float* states, Stereo value)
             {
@@ -147,45 +135,27 @@ public:
             store (detector->rmsFirst, rmsFirst);
             store (detector->rmsSecond, rmsSecond);
             store (detector->peak, peak);
-            if (followerMoved)
-                store (detector->follower, follower);
+            store (detector->follower, follower);
         }
 
     private:
         static Stereo clampLevel (Stereo level) noexcept { return Stereo::clampOf (level, Stereo::all (0.0f), Stereo::all (10.0f)); }
 
-        static decltype (auto) coefficientsOf (const LevelDetector& owner) noexcept
-        {
-            if constexpr (inPlace)
-                return (owner.lanes);
-            else
-                return lanesOf (owner); // made afresh: copying the kept lanes made the feedback type's loop dearer per sample
-        }
-
         LevelDetector* detector;
         Stereo rmsFirst, rmsSecond, peak, follower;
-        std::conditional_t<inPlace, const CoefficientLanes&, CoefficientLanes> coefficients;
+        const Coefficients& coefficients;
     };
 
-    using StereoPass = Pass<false>;
-    using InPlacePass = Pass<true>;
-
 private:
-    static CoefficientLanes lanesOf (const LevelDetector& owner) noexcept
-    {
-        return { Stereo::all (owner.rmsCoefficient), Stereo::all (1.0f - owner.rmsCoefficient),
-                 Stereo::all (owner.peakCoefficient), Stereo::all (1.0f - owner.peakCoefficient),
-                 Stereo::all (owner.followerCoefficient) };
-    }
-
     void glideFollowerTime (double sampleRate, float releaseTargetMs) noexcept;
     void glideRmsTime (double sampleRate, float releaseMs) noexcept;
+    void setRmsCoefficient (float coefficient) noexcept;
+    void setPeakCoefficient (float coefficient) noexcept;
 
     static constexpr float notSettled = std::numeric_limits<float>::quiet_NaN(); // matches no release
 
     float follower[2] {};
     float followerTimeMs = 3.0f;
-    float followerCoefficient = 0.0f;
     float followerTimeSmoothing = 0.0f;
     float followerSettledAt = notSettled; // the release at which the follower time stands still
 
@@ -193,15 +163,12 @@ private:
     float rmsSecond[2] {};
     float rmsTimeMs = 12.0f;
     float rmsTimeSmoothing = 0.0f;
-    float rmsCoefficient = 0.0f; // both RMS stages use the same time
     float rmsSettledAt = notSettled;
 
     float peak[2] {};
-    float peakCoefficient = 0.0f;
 
     ConversionCache followerCache;
     ConversionCache rmsCache;
-
-    CoefficientLanes lanes {}; // the coefficients above, made again wherever one of them changes
+    Coefficients coefficients {}; // both RMS stages use the same time
 };
 } // namespace kiro::engine

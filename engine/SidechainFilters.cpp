@@ -47,7 +47,7 @@ void SidechainFilters::designHighPass (double sampleRate, float frequencyHz) noe
 namespace
 {
     /** Samples [begin, end) of a run at one high-pass blend. */
-    void filter (SidechainFilters::StatesPass& pass, const float* inL, const float* inR, float* outL, float* outR, int begin,
+    void filter (SidechainFilters::Pass& pass, const float* inL, const float* inR, float* outL, float* outR, int begin,
                  int end, float highPassOn, Stereo drift) noexcept
     {
         for (int n = begin; n < end; ++n)
@@ -71,7 +71,7 @@ void SidechainFilters::process (const float* inL, const float* inR, float* outL,
     {
         runVectorised<WideRounding::asBaseline> ([&]
         {
-            StatesPass pass (*this);
+            Pass pass (*this);
             filter (pass, inL, readR, outL, writeR, begin, end, on, drift);
             pass.finish (stereo);
         });

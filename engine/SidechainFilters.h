@@ -42,19 +42,12 @@ public:
     void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples,
                   const BlockRamp& highPassOn, Stereo drift) noexcept;
 
-    /** Both channels, the states in registers for one pass over a block; the
-        coefficients copied too (StereoBiquad) or read in place
-        (StereoBiquad::StatesPass), whichever the pass's loop keeps better. */
-    template <typename Biquad>
+    /** Both channels over a run of samples, on a copy of the states that
+        finish() writes back. */
     class Pass
     {
     public:
-        explicit Pass (SidechainFilters& owner) noexcept
-            : filters (&owner),
-              highPass (owner.highPass),
-              peak (owner.peak)
-        {
-        }
+        explicit Pass (SidechainFilters& owner) noexcept : filters (&owner), highPass (owner.highPass), peak (owner.peak) {}
 
         /** Both filters run on every frame whether the high-pass is on or not. */
         Stereo process (Stereo input, float highPassOn) noexcept
@@ -63,7 +56,7 @@ public:
             return peak.process (input + highPassOn * (filtered - input));
         }
 
-        /** Writes the states back; a mono pass leaves the right channel's alone. */
+        /** A mono pass leaves the right channel's states alone. */
         void finish (bool stereo) noexcept
         {
             filters->highPass.takeStates (highPass, stereo);
@@ -72,11 +65,8 @@ public:
 
     private:
         SidechainFilters* filters;
-        Biquad highPass, peak;
+        StereoBiquad::Pass highPass, peak;
     };
-
-    using StereoPass = Pass<StereoBiquad>;
-    using StatesPass = Pass<StereoBiquad::StatesPass>;
 
     float getHighPassDesignHz() const noexcept { return highPassDesignHz; }
 
@@ -86,7 +76,6 @@ private:
     void redesignHighPass (double sampleRate, float flooredHz) noexcept;
     void designHighPass (double sampleRate, float frequencyHz) noexcept;
 
-    // Kept in the lanes a pass runs them in.
     StereoBiquad peak;
     StereoBiquad highPass;
     float highPassDesignHz = 0.0f;

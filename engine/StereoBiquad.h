@@ -6,11 +6,10 @@
 
 namespace kiro::engine
 {
-/** A biquad of both channels, kept in the lanes a pass runs it in and copied
-    into registers for one pass over a block. The framework's transposed direct form II with the same snapping
-    of tiny outputs to zero, but inline and without the framework filter's
+/** A biquad of both channels: the framework's transposed direct form II with
+    the same snapping of tiny outputs to zero, without the framework filter's
     lock. The two states share one vector (v1 left, right, v2 left, right) and
-    so do the coefficient pairs, which leaves four registers per filter. */
+    so do the coefficient pairs. */
 class StereoBiquad
 {
 public:
@@ -20,6 +19,7 @@ public:
     {
     }
 
+    /** One frame. */
     Stereo process (Stereo in) noexcept { return step (*this, v1v2, in); }
 
     /** A block in place. A mono block (right null) runs its channel in both
@@ -31,27 +31,26 @@ public:
         // Mono: the right lane is written first, so that the left one stays.
         runVectorised<WideRounding::asBaseline> ([this, l = left, r = stereo ? right : left, numSamples, stereo]
         {
-            auto states = v1v2;
+            Pass pass (*this);
 
             for (int n = 0; n < numSamples; ++n)
             {
-                const auto out = step (*this, states, Stereo::of (l[n], r[n]));
+                const auto out = pass.process (Stereo::of (l[n], r[n]));
                 r[n] = out.right();
                 l[n] = out.left();
             }
 
-            takeStates (states, stereo);
+            takeStates (pass, stereo);
         });
     }
 
-    /** A pass that holds only the states in registers and reads the
-        coefficients where the filter keeps them, so that a block's set-up
-        copies one vector in and out rather than four. The filter must stay
-        put and keep its coefficients over the pass. */
-    class StatesPass
+    /** A run of frames on a copy of the states, with the filter's
+        coefficients, which must stay as they are over the run; takeStates
+        writes the states back. */
+    class Pass
     {
     public:
-        explicit StatesPass (const StereoBiquad& filterToRun) noexcept : filter (&filterToRun), v1v2 (filterToRun.v1v2) {}
+        explicit Pass (const StereoBiquad& filterToRun) noexcept : filter (&filterToRun), v1v2 (filterToRun.v1v2) {}
 
         Stereo process (Stereo in) noexcept { return step (*filter, v1v2, in); }
 
@@ -71,34 +70,27 @@ public:
 
     void clearStates() noexcept { v1v2 = Stereo::all (0.0f); }
 
-    /** Takes back the states of a pass copied from this filter; a mono pass
-        leaves the right channel's alone. */
-    void takeStates (const StereoBiquad& pass, bool stereo) noexcept
-    {
-        v1v2 = stereo ? pass.v1v2 : Stereo::joinChannels (pass.v1v2, v1v2);
-    }
+    /** Takes back the states of a pass of this filter; a mono pass leaves
+        the right channel's alone. */
+    void takeStates (const Pass& pass, bool stereo) noexcept { takeStates (pass.v1v2, stereo); }
 
-    void takeStates (const StatesPass& pass, bool stereo) noexcept { takeStates (pass.v1v2, stereo); }
+    /** The same from a copy of this filter. */
+    void takeStates (const StereoBiquad& copy, bool stereo) noexcept { takeStates (copy.v1v2, stereo); }
 
 private:
     void takeStates (Stereo states, bool stereo) noexcept { v1v2 = stereo ? states : Stereo::joinChannels (states, v1v2); }
 
-public:
-
-private:
     static Stereo step (const StereoBiquad& c, Stereo& v1v2, Stereo in) noexcept
     {
         const auto out = Stereo::snapToZero (c.b0 * in + lowPairTwice (v1v2));
-        // v1 = b1 in + v2 - a1 out, v2 = b2 in - a2 out: out's chain is one multiply and one subtraction.
+        // v1 = b1 in + v2 - a1 out, v2 = b2 in - a2 out.
         v1v2 = (c.b1b2 * in - c.a1a2 * out) + highPairDown (v1v2);
         return out;
     }
 
-    static Stereo pairs (float low, float high) noexcept { return pairs (low, low, high, high); }
-
-    static Stereo pairs (float a, float b, float c, float d) noexcept
+    static Stereo pairs (float low, float high) noexcept
     {
-        const float lanes[4] { a, b, c, d };
+        const float lanes[4] { low, low, high, high };
         return Stereo::load (lanes);
     }
 

@@ -1,3 +1,4 @@
+#include "engine/EngineMath.h"
 #include "engine/LevelDetector.h"
 #include "engine/ManualEnvelope.h"
 #include "engine/ReleaseStages.h"
@@ -5,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace kiro::engine;
 
@@ -103,7 +106,7 @@ TEST (SidechainFilters, PeakFiltersStayStableAtLowSampleRates)
             filters.designPeakFilters (sampleRate, type);
             filters.prepareHighPass (sampleRate, 250.0f);
 
-            SidechainFilters::StereoPass pass (filters);
+            SidechainFilters::Pass pass (filters);
             const auto next = [&pass] (float x) { return pass.process (Stereo::all (x), 1.0f).left(); };
 
             auto peak = 0.0f;
@@ -122,7 +125,7 @@ TEST (LevelDetector, SteadyLevelsAndTheBlend)
     // DC of 0.5: RMS and peak agree. A square wave of +/-0.5 likewise.
     Stereo level, rms;
     {
-        LevelDetector::StereoPass pass (detector);
+        LevelDetector::Pass pass (detector);
         for (int n = 0; n < 48000; ++n)
             level = pass.process (Stereo::all ((n / 24) % 2 == 0 ? 0.5f : -0.5f), 0.5f, false, rms);
         pass.finish (true);
@@ -132,50 +135,57 @@ TEST (LevelDetector, SteadyLevelsAndTheBlend)
     EXPECT_NEAR (detector.getRms (0), 0.5f, 1.0e-3);
 
     // Levels are held to 10 whatever comes in.
-    LevelDetector::StereoPass pass (detector);
+    LevelDetector::Pass pass (detector);
     for (int n = 0; n < 100; ++n)
         level = pass.process (Stereo::of (0.0f, 1.0e6f), 1.0f, true, rms);
     EXPECT_EQ (level.right(), 10.0f);
 }
 
-TEST (LevelDetector, PassReadingCoefficientsInPlaceFollowsEveryGlide)
+TEST (LevelDetector, CoefficientsFollowEveryGlide)
 {
-    // The in-place pass reads lanes the detector keeps beside its
-    // coefficients: after preparing and while both glides move, it must give
-    // the copying pass's levels bit for bit.
-    LevelDetector copying, inPlace;
-    copying.prepare (44100.0);
-    inPlace.prepare (44100.0);
+    // Blocks of 32 samples while both glides move, against the detector
+    // worked out one float at a time: follower 1..3 ms from the release
+    // target, RMS 3..24 ms from the release, peak 2 ms, the fast follower on.
+    constexpr double fs = 44100.0;
+    const auto perSample = [] (double seconds) { return (float) std::exp (-1.0 / (seconds * fs)); };
+    const auto coefficient = [] (float timeMs) { return std::exp ((float) (-1000.0 / ((double) timeMs * fs))); };
 
-    const float releasesMs[] { 50.0f, 400.0f, 2.0f, 900.0f };
+    LevelDetector detector;
+    detector.prepare (fs);
+    float followerMs = 3.0f, rmsMs = 12.0f;
+    float follower = 0.0f, rmsFirst = 0.0f, rmsSecond = 0.0f, peak = 0.0f;
+    const auto peakCoefficient = perSample (0.002);
+    constexpr float peakBlend = 0.3f;
+
+    std::vector<float> sidechain (32), levels (32), levelsR (32);
     int n = 0;
 
-    for (const auto releaseMs : releasesMs)
-    {
+    for (const auto releaseMs : { 50.0f, 400.0f, 2.0f, 900.0f })
         for (int block = 0; block < 8; ++block)
         {
-            for (auto* detector : { &copying, &inPlace })
+            detector.updateFollowerTime (fs, releaseMs);
+            detector.updateRmsTime (fs, releaseMs);
+            followerMs = onePole (followerMs, std::clamp (0.5f * releaseMs, 1.0f, 3.0f), perSample (0.008));
+            rmsMs = onePole (rmsMs, std::clamp (0.12f * releaseMs, 3.0f, 24.0f), perSample (0.012));
+            const auto followerCoefficient = coefficient (followerMs);
+            const auto rmsCoefficient = coefficient (rmsMs);
+
+            for (auto& x : sidechain)
+                x = std::sin (0.01f * (float) n++);
+
+            detector.process ({ sidechain.data(), sidechain.data(), levels.data(), levelsR.data(), nullptr, nullptr }, 32,
+                              BlockRamp::steady (peakBlend), true);
+
+            for (size_t i = 0; i < sidechain.size(); ++i)
             {
-                detector->updateFollowerTime (44100.0, releaseMs);
-                detector->updateRmsTime (44100.0, releaseMs);
+                SCOPED_TRACE (testing::Message() << "release " << releaseMs << " ms, block " << block << ", sample " << i);
+                const auto x = sidechain[i];
+                rmsFirst = x * x * (1.0f - rmsCoefficient) + rmsFirst * rmsCoefficient;
+                rmsSecond = rmsFirst * (1.0f - rmsCoefficient) + (rmsSecond * rmsCoefficient + 1.0e-20f);
+                peak = std::abs (x) * (1.0f - peakCoefficient) + peak * peakCoefficient;
+                follower = std::abs (x) + (follower - std::abs (x)) * followerCoefficient;
+                const auto blended = std::clamp (std::sqrt (rmsSecond) * (1.0f - peakBlend) + peak * peakBlend, 0.0f, 10.0f);
+                ASSERT_NEAR (levels[i], std::clamp (follower + peakBlend * (blended - follower), 0.0f, 10.0f), 1.0e-6f);
             }
-
-            LevelDetector::StereoPass copyingPass (copying);
-            LevelDetector::InPlacePass inPlacePass (inPlace);
-
-            for (int i = 0; i < 32; ++i, ++n)
-            {
-                const auto input = Stereo::of (std::sin (0.01f * (float) n), 0.5f * std::cos (0.003f * (float) n));
-                Stereo rmsA, rmsB;
-                const auto a = copyingPass.process<true> (input, 0.3f, rmsA);
-                const auto b = inPlacePass.process<true> (input, 0.3f, rmsB);
-                ASSERT_EQ (a.left(), b.left());
-                ASSERT_EQ (a.right(), b.right());
-                ASSERT_EQ (rmsA.right(), rmsB.right());
-            }
-
-            copyingPass.finish (true);
-            inPlacePass.finish (true);
         }
-    }
 }
