@@ -25,7 +25,7 @@ public:
     void reset() noexcept { filter.clearStates(); }
 
 private:
-    StereoBiquad filter; // kept in the lanes a pass runs it in
+    StereoBiquad filter;
     bool flat = false;
 };
 } // namespace kiro::engine

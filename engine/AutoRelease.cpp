@@ -15,16 +15,6 @@ namespace
         auto lanesL = FloatLanes::all (start), lanesR = lanesL;
         auto n = begin;
 
-        // Two steps a turn, the second taking the first's lanes: the baseline
-        // copies its running lanes back once a turn rather than each step.
-        for (; n + 8 <= end; n += 8)
-        {
-            const auto firstL = pick (FloatLanes::load (left + n), lanesL);
-            const auto firstR = pick (FloatLanes::load (right + n), lanesR);
-            lanesL = pick (FloatLanes::load (left + n + 4), firstL);
-            lanesR = pick (FloatLanes::load (right + n + 4), firstR);
-        }
-
         for (; n + 4 <= end; n += 4)
         {
             lanesL = pick (FloatLanes::load (left + n), lanesL);

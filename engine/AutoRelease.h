@@ -89,8 +89,7 @@ private:
 
     /** A detector's block result as the samples take it, and its smoothed
         coefficients, in lanes attack, stage 1, stage 3 (the spare lane is
-        read by the probe only). Kept in lanes, so that a pass loads and
-        stores each as one. */
+        read by the probe only). */
     struct DetectorLanes
     {
         // The targets (1 - 0.25 s) a and (1 - 0.4 s) c1 for the spikiness
@@ -103,8 +102,7 @@ private:
         void take (const ProgrammeResult& result) noexcept;
     };
 
-    /** What the envelopes read and move sample by sample: all that a pass
-        over a block copies. */
+    /** What the envelopes read and move sample by sample. */
     struct SampleState
     {
         DetectorLanes detectors[3];
@@ -166,8 +164,8 @@ public:
     };
 
 private:
-    /** Both channels' crest factors at once, computed whole and then chosen
-        by lane: on noise a branch here would be a coin toss. */
+    /** Both channels' crest factors: |d| / rms within 1..4, or 1 where the
+        RMS value is at or below 1e-9. */
     static Stereo crestFactors (Stereo magnitudes, Stereo rms) noexcept
     {
         const auto crest = Stereo::clampOf (magnitudes / rms, Stereo::all (1.0f), Stereo::all (4.0f));
@@ -184,8 +182,7 @@ private:
 
     /** kFast and kSlow of the transient ratio r, in the lanes of stages 1 and
         3 (the attack's lane 0): both are 0 inside 0.4..0.6 and grow towards 0
-        and 1. In lanes, as clamp01 (NaN gives 0) by a max and a min: on
-        programme r is a coin toss, which branches would miss. */
+        and 1; a NaN ratio gives 0. */
     static Stereo transientShares (float ratio) noexcept
     {
         // r * -1 + 0.4 and r * 1 - 0.6 round as 0.4 - r and r - 0.6 do.
