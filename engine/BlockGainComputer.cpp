@@ -1,20 +1,121 @@
 #include "engine/BlockGainComputer.h"
 
+#include "engine/VectorPath.h"
+
+#include <algorithm>
+
 namespace kiro::engine
 {
-void BlockGainComputer::padBlockEnd (int numSamples) const noexcept
+namespace
 {
-    for (int n = numSamples; n < ((numSamples + 3) & ~3); ++n)
+    /** Running totals four samples at a time, and one at a time for a last
+        partial group (a sum's order differs from one sample at a time, well
+        within a float's rounding). The new value goes first into min and max:
+        a NaN leaves the running value, as std::min and std::max do. */
+    class Totals
     {
-        if (thresholdsDb != nullptr)
-            thresholdsDb[n] = thresholdsDb[numSamples - 1];
+    public:
+        void add (FloatLanes changeDb) noexcept
+        {
+            deepest = FloatLanes::min (changeDb, deepest);
+            sum = sum + reductionOf (changeDb);
+        }
 
-        if (hardBlends != nullptr)
-            hardBlends[n] = hardBlends[numSamples - 1];
+        /** With the first channel's changes: the larger reductions of both summed too. */
+        void add (FloatLanes changeDb, FloatLanes firstChangeDb) noexcept
+        {
+            add (changeDb);
+            sumOfLarger = sumOfLarger + FloatLanes::max (reductionOf (changeDb), reductionOf (firstChangeDb));
+        }
 
-        envelopes[n] = envelopes[numSamples - 1];
-        levelsDb[n] = levelsDb[numSamples - 1];
+        ReductionTotals reduced() const noexcept { return { deepest.smallestLane(), sum.sumOfLanes(), sumOfLarger.sumOfLanes() }; }
+
+        static void add (ReductionTotals& totals, float changeDb) noexcept
+        {
+            totals.deepestDb = std::min (totals.deepestDb, changeDb);
+            totals.sumDb += std::max (-changeDb, 0.0f);
+        }
+
+        static void add (ReductionTotals& totals, float changeDb, float firstChangeDb) noexcept
+        {
+            add (totals, changeDb);
+            totals.sumOfLargerDb += std::max (std::max (-firstChangeDb, -changeDb), 0.0f);
+        }
+
+    private:
+        static FloatLanes reductionOf (FloatLanes changeDb) noexcept
+        {
+            return FloatLanes::max (FloatLanes::all (0.0f), FloatLanes::negate (changeDb));
+        }
+
+        FloatLanes deepest = FloatLanes::all (0.0f), sum = deepest, sumOfLarger = deepest;
+    };
+
+    /** Four values from n on, or the first count of them. */
+    FloatLanes lanesAt (const float* values, int n, int count) noexcept
+    {
+        return count == 4 ? FloatLanes::load (values + n) : FloatLanes::loadFirst (values + n, count);
     }
+
+    FloatLanes lanesAt (const BlockRamp& setting, int n, int count) noexcept
+    {
+        return setting.ramp != nullptr ? lanesAt (setting.ramp, n, count) : FloatLanes::all (setting.value);
+    }
+} // namespace
+
+ReductionTotals BlockGainComputer::process (const float* envelopes, const float* levelsDb, float* gains, float* changesDb,
+                                            int numSamples) const noexcept
+{
+    return runVectorised ([computer = *this, envelopes, levelsDb, gains, changesDb, numSamples]
+                          { return run (computer, envelopes, levelsDb, gains, changesDb, numSamples); });
+}
+
+ReductionTotals BlockGainComputer::run (BlockGainComputer computer, const float* envelopes, const float* levelsDb, float* gains,
+                                        float* changesDb, int numSamples) noexcept
+{
+    // Where threshold and blend hold, the knee is worked out once.
+    const auto steady = computer.thresholdDb.ramp == nullptr && computer.hardBlend.ramp == nullptr;
+    const auto steadyKnee = kneeLanes (FloatLanes::all (computer.thresholdDb.value), FloatLanes::all (computer.hardBlend.value));
+
+    const auto resultAt = [&] (int n, int count)
+    {
+        const auto levelDb = levelsDb != nullptr ? lanesAt (levelsDb, n, count) : gainComputerLevelDb (lanesAt (envelopes, n, count));
+        const auto knee = steady ? steadyKnee
+                                 : kneeLanes (lanesAt (computer.thresholdDb, n, count), lanesAt (computer.hardBlend, n, count));
+        return gainComputerResult (gainChangeDb (levelDb, knee, computer.type));
+    };
+
+    Totals lanes;
+    const auto quads = numSamples & ~3;
+
+    for (int n = 0; n < quads; n += 4)
+    {
+        const auto result = resultAt (n, 4);
+        result.gain.store (gains + n);
+        result.changeDb.store (changesDb + n);
+        lanes.add (result.changeDb);
+    }
+
+    auto totals = lanes.reduced();
+
+    if (quads < numSamples)
+    {
+        const auto result = resultAt (quads, numSamples - quads);
+        float lastGains[4], lastChangesDb[4];
+        result.gain.store (lastGains);
+        result.changeDb.store (lastChangesDb);
+
+        for (int n = quads; n < numSamples; ++n)
+        {
+            gains[n] = lastGains[n - quads];
+            changesDb[n] = lastChangesDb[n - quads];
+            Totals::add (totals, changesDb[n]);
+        }
+    }
+
+    // One channel's sum of the larger reductions is its own sum.
+    totals.sumOfLargerDb = totals.sumDb;
+    return totals;
 }
 
 ReductionTotals BlockGainComputer::takeFirstWhereEnvelopesAgree (const float* firstEnvelopes, const float* envelopes,
@@ -22,7 +123,7 @@ ReductionTotals BlockGainComputer::takeFirstWhereEnvelopesAgree (const float* fi
                                                                  int numSamples) noexcept
 {
     using Lanes = FloatLanes;
-    TotalsInLanes<true> lanes;
+    Totals lanes;
     const auto quads = numSamples & ~3;
     auto n = 0;
 
@@ -37,18 +138,13 @@ ReductionTotals BlockGainComputer::takeFirstWhereEnvelopesAgree (const float* fi
 
     auto totals = lanes.reduced();
 
-    // The rest of the block, and its padding.
     for (; n < numSamples; ++n)
     {
         if (envelopes[n] == firstEnvelopes[n])
             changesDb[n] = firstChangesDb[n];
 
-        TotalsInLanes<true>::add (totals, changesDb[n], firstChangesDb[n]);
+        Totals::add (totals, changesDb[n], firstChangesDb[n]);
     }
-
-    for (; n < ((numSamples + 3) & ~3); ++n)
-        if (envelopes[n] == firstEnvelopes[n])
-            changesDb[n] = firstChangesDb[n];
 
     return totals;
 }

@@ -17,9 +17,8 @@ public:
         levelDbL, levelDbR,     // their gain-computer levels (the feedback type)
         gainL, gainR,           // the gain computer's gains
         changeDbL, changeDbR,   // and changes in dB
-        thresholdNowDb, hardBlendNow, // effective threshold and hard blend per sample
         detailLevelDbL, detailLevelDbR, detailValueDbL, detailValueDbR, // the detail stage's levels and values
-        inputGain, driveAmount, transformerAmount, peakBlend, sidechainHpfOn, thresholdDb, hardBlend,
+        inputGain, driveAmount, transformerAmount, peakBlend, sidechainHpfOn, thresholdDb, hardBlend, detail,
         mix, processGain, highPassOn, lowPassOn, limiterOn, limiterCoefficient,
         numLanes
     };

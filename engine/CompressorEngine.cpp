@@ -285,6 +285,7 @@ CompressorEngine::BlockPlan CompressorEngine::planBlock (int numSamples, bool st
     plan.peakBlend = take (peakBlend, BlockScratch::peakBlend);
     plan.sidechainHpfOn = takeIf (plan.sidechainHpfActive, sidechainHpfOn, BlockScratch::sidechainHpfOn);
     plan.hardBlend = take (hardBlend, BlockScratch::hardBlend);
+    plan.detail = takeIf (plan.detailActive, detail, BlockScratch::detail);
 
     // The threshold every stage compares with: the parameter, the drift's
     // offset and the type's, summed here only.

@@ -169,6 +169,7 @@ private:
         kiro::engine::BlockRamp inputGain, driveAmount, transformerAmount, peakBlend, sidechainHpfOn;
         kiro::engine::BlockRamp thresholdDb; // effective: the parameter, the drift's offset and the type's
         kiro::engine::BlockRamp hardBlend;
+        kiro::engine::BlockRamp detail;
     };
 
     /** A change of linking inside a block: its sample, or -1. */
@@ -196,14 +197,9 @@ private:
                                     const BlockPlan& values) noexcept;
     BlockStatistics runGainStage (float* left, float* right, int numSamples, const BlockPlan& values,
                                   const LinkingSwitch& linkingSwitch) noexcept;
-    void computeDetailLevels (int numSamples, bool separateRight) noexcept;
-    void runDetail (float* left, float* right, int numSamples, const BlockPlan& values,
-                    const LinkingSwitch& linkingSwitch, bool separateRight) noexcept;
+    void runDetailStage (const BlockPlan& plan, int numSamples, const LinkingSwitch& linkingSwitch, bool separateRight) noexcept;
     void accumulateProgramme (int numSamples, bool stereo, int programmeStart, bool separateRight,
                               const BlockStatistics& statistics) noexcept;
-    void runDetailValues (int numSamples, bool stereo, const LinkingSwitch& linkingSwitch, const float* changesDbL,
-                          const float* changesDbR, bool separateRight,
-                          bool levelsFromEnvelopePass) noexcept;
     void runPostStages (float* left, float* right, int numSamples, const BlockPlan& values) noexcept;
     /** The output stage in place; returns the block's output peaks (lanes 0-1). */
     kiro::engine::Stereo runOutputLoop (float* left, float* right, int numSamples) noexcept;

@@ -1,21 +1,15 @@
 #include "engine/CompressorEngine.h"
 
 #include "engine/BlockGainComputer.h"
-#include "engine/CompressorType.h"
-#include "engine/EngineConstants.h"
-#include "engine/VectorPath.h"
-
-#include <algorithm>
+#include "engine/DetailStage.h"
+#include "engine/GainStage.h"
 
 using namespace kiro::engine;
 
-// The compressor path runs as four passes over the block, each a short loop
-// that keeps its states in registers: the input stages (and, for all types but
-// the feedback one, the side-chain and detectors) for both channels at once;
-// the envelopes, whose chain from sample to sample is all that must run one
-// sample at a time; the gain computer (four samples at a time), detail,
-// statistics and the gain; and the stages after the gain. Each smoother is
-// stepped once per sample and its values kept for the later passes.
+// The compressor path in signal order, each stage over the whole block with
+// the settings the block plan holds: the input stages (and, for all types but
+// the feedback one, the side-chain and detectors), the envelopes, the gain
+// computer, the detail stage and the gain, then the stages after the gain.
 
 namespace
 {
@@ -36,124 +30,127 @@ bool envelopesDiffer (const float* envelopesL, const float* envelopesR, int numS
 }
 } // namespace
 
-inline void CompressorEngine::runPostStages (float* left, float* right, int numSamples, const BlockPlan& values) noexcept
+inline void CompressorEngine::runPostStages (float* left, float* right, int numSamples, const BlockPlan& plan) noexcept
 {
-    transformerStage.process (left, right, numSamples, values.transformerAmount, values.driveAmount,
-                              values.scales->transformerDepth);
+    transformerStage.process (left, right, numSamples, plan.transformerAmount, plan.driveAmount, plan.scales->transformerDepth);
     toneBanks.process (left, right, numSamples);
 }
 
-//==============================================================================
-// Inline in runGainStage: what the automatic release takes from every block.
+// What the automatic release takes from the block, from the sample on at
+// which a switch of linking restarted its statistics.
 inline void CompressorEngine::accumulateProgramme (int numSamples, bool stereo, int programmeStart, bool separateRight,
                                                    const BlockStatistics& statistics) noexcept
 {
     auto& autoRelease = envelopeStage.automaticRelease();
+    autoRelease.beginBlock();
 
-    if (! autoReleaseOn || programmeStart >= numSamples)
+    if (autoReleaseOn && programmeStart < numSamples)
     {
-        autoRelease.beginBlock();
-        autoRelease.endBlock (autoReleaseOn);
-        return;
+        const auto* levelsL = scratch[BlockScratch::levelL];
+        const auto levels = AutoRelease::largestLevelsOf (levelsL, stereo ? scratch[BlockScratch::levelR] : levelsL,
+                                                          programmeStart, numSamples);
+
+        // Over the whole block, the gain computer's deepest changes are the
+        // programme's: both pass over NaNs and end at 0 or below. The right
+        // changes are the left ones where the envelopes agree (or mono).
+        const auto* changesDbL = scratch[BlockScratch::changeDbL];
+        const auto changesDb = programmeStart == 0
+                                 ? FloatLanes::of (statistics.minGainReductionDbL, statistics.minGainReductionDbR)
+                                 : AutoRelease::deepestChangesOf (changesDbL, separateRight ? scratch[BlockScratch::changeDbR] : changesDbL,
+                                                                  programmeStart, numSamples);
+        autoRelease.accumulate (levels, changesDb);
     }
 
-    const auto* levelsL = scratch[BlockScratch::levelL];
-    const auto* levelsR = stereo ? scratch[BlockScratch::levelR] : levelsL;
-    const auto levels = AutoRelease::largestLevelsOf (levelsL, levelsR, programmeStart, numSamples);
-    // Over the whole block, the gain computer's deepest changes are the
-    // programme's: both pass over NaNs and end at 0 or below. The right
-    // changes are the left ones where the envelopes agree (or mono).
-    const auto* changesDbL = scratch[BlockScratch::changeDbL];
-    const auto changesDb = programmeStart == 0
-                             ? FloatLanes::of (statistics.minGainReductionDbL, statistics.minGainReductionDbR)
-                             : AutoRelease::deepestChangesOf (changesDbL, separateRight ? scratch[BlockScratch::changeDbR] : changesDbL,
-                                                              programmeStart, numSamples);
-
-    // Begun after the calls, so that the block's statistics stay in registers.
-    autoRelease.beginBlock();
-    autoRelease.accumulate (levels, changesDb);
-    autoRelease.endBlock (true);
+    autoRelease.endBlock (autoReleaseOn);
 }
 
-// Inline in runCompressorLoop, its one caller.
-inline CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, float* right, int numSamples,
-                                                                        const BlockPlan& values,
-                                                                        const LinkingSwitch& linkingSwitch) noexcept
+inline void CompressorEngine::runDetailStage (const BlockPlan& plan, int numSamples, const LinkingSwitch& linkingSwitch,
+                                              bool separateRight) noexcept
 {
-    const auto stereo = values.stereo;
-    const auto detailActive = values.detailActive;
-    auto* envelopesL = scratch[BlockScratch::envelopeL];
-    auto* envelopesR = scratch[BlockScratch::envelopeR];
+    // The feedback type's envelope pass has their levels already, which the
+    // detail stage takes as they are: they differ from its own conversion
+    // only by rounding and by a floor of -100 dB, far below where its curve
+    // and switch stop changing.
+    const auto levelsKnown = ! plan.sidechainBeforeEnvelope;
+    auto* levelsDbL = scratch[levelsKnown ? BlockScratch::levelDbL : BlockScratch::detailLevelDbL];
+    auto* levelsDbR = scratch[levelsKnown ? BlockScratch::levelDbR : BlockScratch::detailLevelDbR];
 
-    // Per-sample thresholds and hard blends only where they ramp (the detail
-    // stage reads the thresholds per sample).
-    auto* thresholdsDb = values.thresholdDb.ramp != nullptr || detailActive ? scratch[BlockScratch::thresholdNowDb] : nullptr;
-    auto* hardBlends = values.hardBlend.ramp != nullptr ? scratch[BlockScratch::hardBlendNow] : nullptr;
-
-    if (thresholdsDb != nullptr)
+    if (! levelsKnown)
     {
-        const auto& thresholds = values.thresholdDb;
-
-        if (thresholds.ramp != nullptr)
-            std::copy (thresholds.ramp, thresholds.ramp + numSamples, thresholdsDb);
-        else
-            std::fill (thresholdsDb, thresholdsDb + numSamples, thresholds.value);
+        DetailStage::levelsOf (scratch[BlockScratch::envelopeL], levelsDbL, numSamples);
+        if (separateRight)
+            DetailStage::levelsOf (scratch[BlockScratch::envelopeR], levelsDbR, numSamples);
     }
 
-    if (hardBlends != nullptr)
-        std::copy (values.hardBlend.ramp, values.hardBlend.ramp + numSamples, hardBlends);
+    // The right changes and levels are the left ones where the envelopes agree (or mono).
+    const auto* changesDbL = scratch[BlockScratch::changeDbL];
+    const DetailStage::Run run { plan.thresholdDb,
+                                 { levelsDbL, separateRight ? levelsDbR : levelsDbL },
+                                 { changesDbL, separateRight ? scratch[BlockScratch::changeDbR] : changesDbL },
+                                 { scratch[BlockScratch::detailValueDbL], scratch[BlockScratch::detailValueDbR] } };
 
-    // The gain computer first, for the whole block. The right channel's only
-    // where the envelopes differ somewhere. Without detail the gain stage
-    // runs in the same pass, for both channels where they share the gains.
+    // The linking as it was before a switch in this block, then what the switch made of it.
+    const auto switches = linkingSwitch.sample >= 0;
+    const auto linkedBefore = switches ? linkingSwitch.toDualMono : ! dualMonoSwitch.isDualMono();
+    detailStage.process (run, numSamples, plan.detail, channelLinking (plan.stereo, linkedBefore), linkingSwitch.sample,
+                         channelLinking (plan.stereo, ! linkingSwitch.toDualMono));
+}
+
+// The gain computer, the detail stage and the gain stage, in signal order.
+inline CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* left, float* right, int numSamples,
+                                                                        const BlockPlan& plan,
+                                                                        const LinkingSwitch& linkingSwitch) noexcept
+{
+    const auto stereo = plan.stereo;
+    const auto* envelopesL = scratch[BlockScratch::envelopeL];
+    const auto* envelopesR = scratch[BlockScratch::envelopeR];
+
+    // The right channel's gains only where the envelopes differ somewhere;
+    // the feedback type's envelope pass had the levels.
+    const auto levelsKnown = ! plan.sidechainBeforeEnvelope;
     const auto separateRight = stereo && envelopesDiffer (envelopesL, envelopesR, numSamples);
-    BlockGainComputer computer { envelopesL, scratch[BlockScratch::levelDbL],
-                                 ! values.sidechainBeforeEnvelope, // the feedback type's envelope pass had them
-                                 thresholdsDb, hardBlends,
-                                 values.thresholdDb.value, values.hardBlend.value };
-    BlockGainComputer::Outputs outputs;
-    outputs.changesDb = scratch[BlockScratch::changeDbL];
-    outputs.gains = detailActive ? scratch[BlockScratch::gainL] : nullptr;
-    outputs.gainStage[0] = { detailActive ? nullptr : left, detailStage.getGain (0) };
-    outputs.gainStage[1] = { detailActive || ! stereo || separateRight ? nullptr : right, detailStage.getGain (1) };
-    outputs.outputDrift = drift.outputDrift;
-    const auto totalsL = computer.process (numSamples, values.type, outputs);
+    const BlockGainComputer computer { plan.thresholdDb, plan.hardBlend, plan.type };
+    const auto totalsL = computer.process (envelopesL, levelsKnown ? scratch[BlockScratch::levelDbL] : nullptr,
+                                           scratch[BlockScratch::gainL], scratch[BlockScratch::changeDbL], numSamples);
+
     // A mono block's right channel is its left one, as is a stereo block's
     // that shares the left gains (one channel's sum is its sum of the larger).
     auto statistics = BlockStatistics::of (totalsL, totalsL);
 
     if (separateRight)
     {
-        computer.envelopes = envelopesR;
-        computer.levelsDb = scratch[BlockScratch::levelDbR];
-        outputs.changesDb = scratch[BlockScratch::changeDbR];
-        outputs.gains = detailActive ? scratch[BlockScratch::gainR] : nullptr;
-        outputs.gainStage[0] = { detailActive ? nullptr : right, detailStage.getGain (1) };
-        computer.process (numSamples, values.type, outputs);
+        computer.process (envelopesR, levelsKnown ? scratch[BlockScratch::levelDbR] : nullptr, scratch[BlockScratch::gainR],
+                          scratch[BlockScratch::changeDbR], numSamples);
         statistics = BlockStatistics::of (totalsL, BlockGainComputer::takeFirstWhereEnvelopesAgree (
                                                        envelopesL, envelopesR, scratch[BlockScratch::changeDbL],
                                                        scratch[BlockScratch::changeDbR], numSamples));
     }
 
-    const auto switchesInBlock = linkingSwitch.sample >= 0 && linkingSwitch.sample < numSamples;
+    // An inactive detail stage sits at its reset values, which a switch of linking carries over unchanged.
+    if (plan.detailActive)
+        runDetailStage (plan, numSamples, linkingSwitch, separateRight);
 
-    if (detailActive)
-        runDetail (left, right, numSamples, values, linkingSwitch, separateRight);
-    else if (stereo && switchesInBlock)
-        detailStage.carryOverLinking (linkingSwitch.toDualMono);
+    const auto* detailValuesDbL = plan.detailActive ? scratch[BlockScratch::detailValueDbL] : nullptr;
+    const auto* detailValuesDbR = plan.detailActive ? scratch[BlockScratch::detailValueDbR] : nullptr;
+    GainStage::process (left, numSamples, scratch[BlockScratch::gainL], detailValuesDbL, detailStage.getGain (0), drift.outputDrift);
+
+    if (stereo)
+        GainStage::process (right, numSamples, scratch[separateRight ? BlockScratch::gainR : BlockScratch::gainL], detailValuesDbR,
+                            detailStage.getGain (1), drift.outputDrift);
 
     // A switch of linking restarts the automatic release's statistics there.
+    const auto switchesInBlock = linkingSwitch.sample >= 0 && linkingSwitch.sample < numSamples;
     accumulateProgramme (numSamples, stereo, switchesInBlock ? linkingSwitch.sample : 0, separateRight, statistics);
     return statistics;
 }
 
 //==============================================================================
 CompressorEngine::BlockStatistics CompressorEngine::runCompressorLoop (float* left, float* right, int numSamples,
-                                                                      const BlockPlan& values) noexcept
+                                                                      const BlockPlan& plan) noexcept
 {
-    runInputStages (left, right, numSamples, values);
-    const auto linkingSwitch = runEnvelopeStage (left, right, numSamples, values);
-    const auto statistics = runGainStage (left, right, numSamples, values, linkingSwitch);
-    runPostStages (left, right, numSamples, values);
+    runInputStages (left, right, numSamples, plan);
+    const auto linkingSwitch = runEnvelopeStage (left, right, numSamples, plan);
+    const auto statistics = runGainStage (left, right, numSamples, plan, linkingSwitch);
+    runPostStages (left, right, numSamples, plan);
     return statistics;
 }

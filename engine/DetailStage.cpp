@@ -1,6 +1,10 @@
 #include "engine/DetailStage.h"
 
+#include "engine/ControlRuns.h"
 #include "engine/EngineMath.h"
+#include "engine/VectorPath.h"
+
+#include <algorithm>
 
 namespace kiro::engine
 {
@@ -34,7 +38,60 @@ void DetailStage::reset() noexcept
     }
 }
 
-void DetailStage::stepValuesHeld (float detailValue, const Run& run, int begin, int end, ChannelLinking linking) noexcept
+void DetailStage::levelsOf (const float* envelopes, float* levelsDb, int numSamples) noexcept
+{
+    runVectorised<WideRounding::asBaseline> ([=]
+    {
+        auto n = 0;
+
+        for (; n + 4 <= numSamples; n += 4)
+            detailLevelDb (FloatLanes::load (envelopes + n)).store (levelsDb + n);
+
+        if (n < numSamples)
+        {
+            float last[4];
+            detailLevelDb (FloatLanes::loadFirst (envelopes + n, numSamples - n)).store (last);
+            std::copy (last, last + numSamples - n, levelsDb + n);
+        }
+    });
+}
+
+void DetailStage::process (const Run& run, int numSamples, const BlockRamp& detailValues, ChannelLinking linking,
+                           int switchSample, ChannelLinking linkingAfter) noexcept
+{
+    const auto stepValuesOver = [this, &run, &detailValues] (int begin, int end, ChannelLinking runLinking)
+    {
+        const auto values = detailValues.ramp != nullptr ? BlockRamp { detailValues.ramp + begin, 0.0f } : detailValues;
+        forEachRun (end - begin, [&] (int first, int last, float detailValue)
+        {
+            stepValues (detailValue, run, begin + first, begin + last, runLinking);
+        }, values);
+    };
+
+    const auto switchAt = switchSample >= 0 ? std::min (switchSample, numSamples) : numSamples;
+    stepValuesOver (0, switchAt, linking);
+
+    if (switchAt < numSamples)
+    {
+        if (linkingAfter != linking)
+            carryOverLinking (linkingAfter == ChannelLinking::dualMono);
+
+        stepValuesOver (switchAt, numSamples, linkingAfter);
+        linking = linkingAfter;
+    }
+
+    updateGains (linking);
+}
+
+void DetailStage::updateGains (ChannelLinking linking) noexcept
+{
+    // Both in lanes: the same steps as one at a time, in one exp.
+    const auto gains = detailGainFromDb (FloatLanes::of (valueDb[0], valueDb[1]));
+    gain[0] = gains.left();
+    gain[1] = linking == ChannelLinking::mono ? gain[0] : gains.right();
+}
+
+void DetailStage::stepValues (float detailValue, const Run& run, int begin, int end, ChannelLinking linking) noexcept
 {
     const auto delta = std::max (detailValue, 0.0f);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BlockRamp.h"
 #include "engine/ChannelLinking.h"
 #include "engine/ConversionCache.h"
 #include "engine/EngineConstants.h"
@@ -73,52 +74,28 @@ public:
     /** Values 0, flags set, gains 1: each block in which detail is inactive. */
     void reset() noexcept;
 
-    /** One sample. envelope and reductionDb are the compressor's per-channel
-        envelopes (linear) and gain changes (dB); rightShared says the right
-        gain was taken from the left. */
-    void process (float detailValue, float thresholdDb, const float envelope[2], const float reductionDb[2],
-                  bool rightShared, ChannelLinking linking) noexcept;
-
-    /** process without its two conversions: the envelopes' levels in dB
-        (detailLevelDb) are given, and the gains are left as they were, to be
-        taken from the values by detailGainFromDb (the left one for both
-        channels when mono), as process would. The engine does both
-        conversions for four samples at a time. */
-    void stepValues (float detailValue, float thresholdDb, const float levelDb[2], const float reductionDb[2],
-                     bool rightShared, ChannelLinking linking) noexcept;
-
-    /** The arrays of a run of stepValues: per sample the thresholds, both
-        channels' levels in dB and gain changes (the right ones the left ones
-        wherever the right channel is shared) and, written, the values. */
+    /** A block's inputs per sample: the thresholds, both channels' levels in
+        dB (levelsOf their envelopes) and the gain computer's changes in dB,
+        the right ones the left ones wherever the right channel shares them;
+        and where the stage writes both channels' values in dB. */
     struct Run
     {
-        const float* thresholdsDb;
+        BlockRamp thresholdsDb;
         const float* levelsDb[2];
         const float* reductionsDb[2];
         float* valuesDb[2];
     };
 
-    /** stepValues for samples [begin, end) of a run, for a detail value that
-        holds over them; what depends on it alone is worked out once, and
-        channels on their own run one after the other. */
-    void stepValuesHeld (float detailValue, const Run& run, int begin, int end, ChannelLinking linking) noexcept;
+    /** The levels in dB the stage takes of a channel's envelopes. */
+    static void levelsOf (const float* envelopes, float* levelsDb, int numSamples) noexcept;
 
-    /** The gains that go with the current values. */
-    void updateGains (ChannelLinking linking) noexcept
-    {
-        // Both in lanes: the same steps as one at a time, in one exp.
-        const auto gains = detailGainFromDb (FloatLanes::of (valueDb[0], valueDb[1]));
-        gain[0] = gains.left();
-        gain[1] = linking == ChannelLinking::mono ? gain[0] : gains.right();
-    }
-
-    /** updateGains where a pass over the block already took the gains of
-        the values the stage ended on (detailGainFromDb, left and right). */
-    void takeGains (Stereo gains, ChannelLinking linking) noexcept
-    {
-        gain[0] = gains.left();
-        gain[1] = linking == ChannelLinking::mono ? gain[0] : gains.right();
-    }
+    /** Steps the values over a block, the detail value of each sample from
+        its ramp. The channels follow linking; where it changes to
+        linkingAfter at switchSample (-1: nowhere in the block) the state
+        carries over there (carryOverLinking). The gains then follow the
+        values the block ends on. */
+    void process (const Run& run, int numSamples, const BlockRamp& detailValues, ChannelLinking linking,
+                  int switchSample = -1, ChannelLinking linkingAfter = ChannelLinking::linked) noexcept;
 
     float getGain (int channel) const noexcept { return gain[channel]; }
     float getValueDb (int channel) const noexcept { return valueDb[channel]; }
@@ -135,6 +112,12 @@ public:
     }
 
 private:
+    /** Samples [begin, end) of a run, for a detail value that holds over them. */
+    void stepValues (float detailValue, const Run& run, int begin, int end, ChannelLinking linking) noexcept;
+
+    /** The gains of the current values (the left one for both when mono). */
+    void updateGains (ChannelLinking linking) noexcept;
+
     void stepChannel (int channel, float levelDb, float reductionDb, float thresholdDb, float amountDb, float widthDb) noexcept;
 
     /** One channel's step from its previous value and flag (updated); returns the new value. */
@@ -158,58 +141,6 @@ private:
 };
 
 // Inline: they run per sample and channel while detail is on.
-inline void DetailStage::process (float detailValue, float thresholdDb, const float envelope[2], const float reductionDb[2],
-                                  bool rightShared, ChannelLinking linking) noexcept
-{
-    const auto levelL = detailLevelDb (envelope[0]);
-    const float levelsDb[2] { levelL, rightShared ? levelL : detailLevelDb (envelope[1]) };
-    stepValues (detailValue, thresholdDb, levelsDb, reductionDb, rightShared, linking);
-    updateGains (linking);
-}
-
-inline void DetailStage::stepValues (float detailValue, float thresholdDb, const float levelDb[2], const float reductionDb[2],
-                                     bool rightShared, ChannelLinking linking) noexcept
-{
-    const auto delta = std::max (detailValue, 0.0f);
-
-    if (delta <= detailActivityFloor)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            valueDb[ch] = slew (ch, 0.0f, true);
-
-        return;
-    }
-
-    const auto a = std::clamp (0.1f * delta, 0.0f, 1.0f);
-    const auto amountDb = 9.0f * a;
-    const auto widthDb = 9.0f + 3.0f * a;
-
-    const auto levelL = levelDb[0];
-    const auto levelR = rightShared ? levelL : levelDb[1];
-    const auto reductionL = detailReductionDb (reductionDb[0]);
-    const auto reductionR = detailReductionDb (reductionDb[1]);
-
-    if (linking == ChannelLinking::linked)
-    {
-        stepChannel (0, std::max (levelL, levelR), std::max (reductionL, reductionR), thresholdDb, amountDb, widthDb);
-        valueDb[1] = valueDb[0];
-        flag[1] = flag[0];
-        return;
-    }
-
-    stepChannel (0, levelL, reductionL, thresholdDb, amountDb, widthDb);
-
-    if (linking == ChannelLinking::dualMono)
-    {
-        stepChannel (1, levelR, reductionR, thresholdDb, amountDb, widthDb);
-    }
-    else
-    {
-        valueDb[1] = valueDb[0];
-        flag[1] = flag[0];
-    }
-}
-
 inline void DetailStage::stepChannel (int channel, float levelDb, float reductionDb, float thresholdDb, float amountDb,
                                       float widthDb) noexcept
 {

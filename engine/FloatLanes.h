@@ -186,6 +186,16 @@ struct FloatLanes
     }
 #endif
 
+    /** The first count (1 to 4) values, the last of them repeated in the
+        lanes past them: a block's last, partial group of four. */
+    static FloatLanes loadFirst (const float* values, int count) noexcept
+    {
+        float four[4];
+        for (int i = 0; i < 4; ++i)
+            four[i] = values[std::min (i, count - 1)];
+        return load (four);
+    }
+
     friend FloatLanes operator* (FloatLanes a, float b) noexcept { return a * all (b); }
     friend FloatLanes operator* (float a, FloatLanes b) noexcept { return all (a) * b; }
     friend FloatLanes operator+ (FloatLanes a, float b) noexcept { return a + all (b); }

@@ -15,7 +15,7 @@ constexpr float thresholdDb = -18.0f;
 
 float envelopeAt (float levelDb) { return std::pow (10.0f, levelDb / 20.0f); }
 
-/** Runs the stage for a number of samples on steady levels. */
+/** Runs the stage for a number of samples on steady levels, as one block. */
 struct DetailRun
 {
     DetailRun() { stage.prepare (fs, 100.0f); }
@@ -23,15 +23,19 @@ struct DetailRun
     void run (int samples, float detail, float levelDbL, float levelDbR, ChannelLinking linking,
               float reductionDbL = 0.0f, float reductionDbR = 0.0f)
     {
-        const float envelope[2] { envelopeAt (levelDbL), envelopeAt (levelDbR) };
-        const float reductions[2] { reductionDbL, reductionDbR };
+        const float envelopes[2] { envelopeAt (levelDbL), envelopeAt (levelDbR) };
+        std::vector<float> levelsL (samples, detailLevelDb (envelopes[0])), levelsR (samples, detailLevelDb (envelopes[1]));
+        std::vector<float> reductionsL (samples, reductionDbL), reductionsR (samples, reductionDbR), valuesL (samples), valuesR (samples);
+        const DetailStage::Run block { BlockRamp::steady (thresholdDb), { levelsL.data(), levelsR.data() },
+                                       { reductionsL.data(), reductionsR.data() }, { valuesL.data(), valuesR.data() } };
+        auto before = stage.getValueDb (0);
+        stage.process (block, samples, BlockRamp::steady (detail), linking);
 
-        for (int n = 0; n < samples; ++n)
+        for (const auto value : valuesL)
         {
-            const auto before = stage.getValueDb (0);
-            stage.process (detail, thresholdDb, envelope, reductions, false, linking);
-            largestRiseDb = std::max (largestRiseDb, stage.getValueDb (0) - before);
-            largestFallDb = std::max (largestFallDb, before - stage.getValueDb (0));
+            largestRiseDb = std::max (largestRiseDb, value - before);
+            largestFallDb = std::max (largestFallDb, before - value);
+            before = value;
         }
     }
 
@@ -149,12 +153,11 @@ TEST (DetailStage, ChannelsFollowTheLinking)
     EXPECT_EQ (run.stage.getGain (0), run.stage.getGain (1));
 }
 
-TEST (DetailStage, ARunWithTheDetailHeldStepsAsEverySampleOnItsOwn)
+TEST (DetailStage, ABlockStepsAsItsSamplesOneAtATimeWithTheDetailMovingOrHeld)
 {
     // Levels crossing the threshold both ways, reductions eating in; each channel its own.
     constexpr int samples = 2400;
-    std::vector<float> thresholds (samples, thresholdDb), levelsL (samples), levelsR (samples), reductionsL (samples),
-        reductionsR (samples), valuesL (samples), valuesR (samples);
+    std::vector<float> levelsL (samples), levelsR (samples), reductionsL (samples), reductionsR (samples), ramp (samples);
 
     for (int n = 0; n < samples; ++n)
     {
@@ -162,33 +165,37 @@ TEST (DetailStage, ARunWithTheDetailHeldStepsAsEverySampleOnItsOwn)
         levelsR[n] = -30.0f + 20.0f * std::cos (0.003f * (float) n);
         reductionsL[n] = -std::max (0.0f, levelsL[n] - thresholdDb);
         reductionsR[n] = -std::max (0.0f, levelsR[n] - thresholdDb);
+        ramp[n] = std::min (10.0f, 0.01f * (float) n); // moves, then holds
     }
-
-    const DetailStage::Run run { thresholds.data(), { levelsL.data(), levelsR.data() }, { reductionsL.data(), reductionsR.data() },
-                                 { valuesL.data(), valuesR.data() } };
 
     for (const auto linking : { ChannelLinking::mono, ChannelLinking::dualMono, ChannelLinking::linked })
     {
-        for (const auto detail : { 0.0f, 4.0f, 10.0f })
+        for (const auto detail : { 0.0f, 4.0f, 10.0f, -1.0f })
         {
             SCOPED_TRACE (testing::Message() << (int) linking << " detail " << detail);
-            DetailStage held, each;
-            held.prepare (fs, 100.0f);
+            const auto detailValues = detail < 0.0f ? BlockRamp { ramp.data(), 0.0f } : BlockRamp::steady (detail);
+            std::vector<float> blockL (samples), blockR (samples), eachL (samples), eachR (samples);
+            const DetailStage::Run block { BlockRamp::steady (thresholdDb), { levelsL.data(), levelsR.data() },
+                                           { reductionsL.data(), reductionsR.data() }, { blockL.data(), blockR.data() } };
+            DetailStage whole, each;
+            whole.prepare (fs, 100.0f);
             each.prepare (fs, 100.0f);
-            held.stepValuesHeld (detail, run, 0, samples / 2, linking);
-            held.stepValuesHeld (detail, run, samples / 2, samples, linking);
+            whole.process (block, samples, detailValues, linking);
 
             for (int n = 0; n < samples; ++n)
             {
-                const float levels[2] { levelsL[n], levelsR[n] };
-                const float reductions[2] { reductionsL[n], reductionsR[n] };
-                each.stepValues (detail, thresholdDb, levels, reductions, false, linking);
-                ASSERT_EQ (valuesL[n], each.getValueDb (0)) << n;
-                ASSERT_EQ (valuesR[n], each.getValueDb (1)) << n;
+                const DetailStage::Run one { BlockRamp::steady (thresholdDb), { &levelsL[n], &levelsR[n] },
+                                             { &reductionsL[n], &reductionsR[n] }, { &eachL[n], &eachR[n] } };
+                each.process (one, 1, BlockRamp::steady (detailValues[n]), linking);
+                ASSERT_EQ (blockL[n], eachL[n]) << n;
+                ASSERT_EQ (blockR[n], eachR[n]) << n;
             }
 
-            EXPECT_EQ (held.getFlag (0), each.getFlag (0));
-            EXPECT_EQ (held.getFlag (1), each.getFlag (1));
+            EXPECT_EQ (whole.getFlag (0), each.getFlag (0));
+            EXPECT_EQ (whole.getFlag (1), each.getFlag (1));
+            EXPECT_EQ (whole.getGain (0), each.getGain (0));
+            EXPECT_EQ (whole.getGain (1), each.getGain (1));
+            EXPECT_EQ (whole.getGain (1), detailGainFromDb (linking == ChannelLinking::mono ? blockL.back() : blockR.back()));
         }
     }
 }
