@@ -1,6 +1,7 @@
 #include "engine/CompressorEngine.h"
 
 #include "engine/InputGain.h"
+#include "engine/SteadyInputPass.h"
 #include "engine/TransformerPreStage.h"
 
 using namespace kiro::engine;
@@ -16,25 +17,39 @@ void CompressorEngine::runInputStages (float* left, float* right, int numSamples
     if (right != nullptr)
         InputGain::process (right, numSamples, values.inputGain, values.driveAmount, drift.inputDriftR);
 
+    const auto stereo = right != nullptr;
+    auto* sidechainL = scratch[BlockScratch::sidechainL];
+    auto* sidechainR = stereo ? scratch[BlockScratch::sidechainR] : nullptr;
+    // The RMS values only for the automatic release, their one reader.
+    auto* levelsL = scratch[BlockScratch::levelL];
+    auto* levelsR = stereo ? scratch[BlockScratch::levelR] : nullptr;
+    auto* rmsL = values.automaticRelease ? scratch[BlockScratch::rmsL] : nullptr;
+    auto* rmsR = values.automaticRelease && stereo ? scratch[BlockScratch::rmsR] : nullptr;
+    const DriveSettings driveSettings { drift.driveDriftL, drift.driveDriftR, values.scales->driveBlend, values.scales->liftBlend };
+
+    if (values.sidechainBeforeEnvelope
+        && SteadyInputPass::holdsStill (values.transformerAmount, values.driveAmount, values.sidechainHpfOn, values.peakBlend))
+    {
+        SteadyInputPass::process (left, right, { sidechainL, sidechainR, levelsL, levelsR, rmsL, rmsR }, numSamples, { audioPathFilter, driveStage, sidechainFilters, detector },
+                                  { values.transformerAmount.value, values.driveAmount.value,
+                                    Stereo::of (drift.transformerDriftL, drift.transformerDriftR),
+                                    values.scales->transformerPreBlend, driveSettings, values.sidechainHpfOn.value,
+                                    values.peakBlend.value, Stereo::of (drift.sidechainDriftL, drift.sidechainDriftR),
+                                    values.followFast });
+        return;
+    }
+
     audioPathFilter.process (left, right, numSamples);
     TransformerPreStage::process (left, right, numSamples, values.transformerAmount, values.driveAmount,
                                   drift.transformerDriftL, drift.transformerDriftR, values.scales->transformerPreBlend);
-    driveStage.process (left, right, numSamples, values.driveAmount,
-                        { drift.driveDriftL, drift.driveDriftR, values.scales->driveBlend, values.scales->liftBlend });
+    driveStage.process (left, right, numSamples, values.driveAmount, driveSettings);
 
     // The feedback type's side-chain hears the compressed signal: the envelope pass runs it.
     if (! values.sidechainBeforeEnvelope)
         return;
 
-    const auto stereo = right != nullptr;
-    auto* sidechainL = scratch[BlockScratch::sidechainL];
-    auto* sidechainR = stereo ? scratch[BlockScratch::sidechainR] : nullptr;
     sidechainFilters.process (left, right, sidechainL, sidechainR, numSamples, values.sidechainHpfOn,
                               Stereo::of (drift.sidechainDriftL, drift.sidechainDriftR));
 
-    // The RMS values only for the automatic release, their one reader.
-    detector.process ({ sidechainL, sidechainR, scratch[BlockScratch::levelL], stereo ? scratch[BlockScratch::levelR] : nullptr,
-                        values.automaticRelease ? scratch[BlockScratch::rmsL] : nullptr,
-                        values.automaticRelease && stereo ? scratch[BlockScratch::rmsR] : nullptr },
-                      numSamples, values.peakBlend, values.followFast);
+    detector.process ({ sidechainL, sidechainR, levelsL, levelsR, rmsL, rmsR }, numSamples, values.peakBlend, values.followFast);
 }

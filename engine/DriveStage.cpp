@@ -28,24 +28,16 @@ void DriveStage::process (float* left, float* right, int begin, int end, const D
     // Mono: the right lane is written first, so that the left one stays.
     runVectorised<WideRounding::asBaseline> ([this, l = left, r = stereo ? right : left, begin, end, stereo, values]
     {
-        const auto gain = Stereo::of (values.gain[0], values.gain[1]);
-        const auto inverse = Stereo::of (values.inverse[0], values.inverse[1]);
-        const auto blend = Stereo::all (values.blend);
-        const auto makeUp = Stereo::all (values.makeUp);
-        const auto liftBlend = Stereo::all (values.liftBlend);
-        StereoBiquad::Pass liftFilter (lift);
+        Pass pass (*this, values);
 
         for (int n = begin; n < end; ++n)
         {
-            const auto v = Stereo::of (l[n], r[n]);
-            const auto shaped = makeUp * (v + blend * (inverse * driveCurve (gain * v) - v));
-            const auto lifted = liftFilter.process (shaped);
-            const auto out = shaped + liftBlend * (lifted - shaped);
+            const auto out = pass.process (Stereo::of (l[n], r[n]));
             r[n] = out.right();
             l[n] = out.left();
         }
 
-        lift.takeStates (liftFilter, stereo);
+        pass.finish (stereo);
     });
 }
 } // namespace kiro::engine

@@ -82,6 +82,34 @@ public:
         return driveValuesFor (amount, settings, makeUpCache.get (driveMakeUpDb (amount), decibelsToGain));
     }
 
+    /** A run of frames at one drive amount's values, on a copy of the lift's
+        states that finish() writes back. */
+    class Pass
+    {
+    public:
+        Pass (DriveStage& owner, const DriveValues& values) noexcept
+            : stage (&owner), gain (Stereo::of (values.gain[0], values.gain[1])),
+              inverse (Stereo::of (values.inverse[0], values.inverse[1])), blend (Stereo::all (values.blend)),
+              makeUp (Stereo::all (values.makeUp)), liftBlend (Stereo::all (values.liftBlend)), liftFilter (owner.lift)
+        {
+        }
+
+        Stereo process (Stereo v) noexcept
+        {
+            const auto shaped = makeUp * (v + blend * (inverse * driveCurve (gain * v) - v));
+            const auto lifted = liftFilter.process (shaped);
+            return shaped + liftBlend * (lifted - shaped);
+        }
+
+        /** A mono pass leaves the right channel's states alone. */
+        void finish (bool stereo) noexcept { stage->lift.takeStates (liftFilter, stereo); }
+
+    private:
+        DriveStage* stage;
+        Stereo gain, inverse, blend, makeUp, liftBlend;
+        StereoBiquad::Pass liftFilter;
+    };
+
 private:
     /** Samples [begin, end) at one drive amount's values. */
     void process (float* left, float* right, int begin, int end, const DriveValues& values) noexcept;
