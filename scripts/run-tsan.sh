@@ -7,6 +7,7 @@
 #
 #   scripts/run-tsan.sh                  every concurrency test
 #   scripts/run-tsan.sh --gtest_filter=SlotConcurrency.*
+# KIRO_JOBS caps the build's parallel jobs (all cores by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +18,7 @@ build=build/tsan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DKIRO_TSAN=ON -DKIRO_PORTABLE_LANES=ON -DKIRO_BUILD_TESTS=ON
-cmake --build "$build" --target KiroEngineTests KiroConcurrencyTests --parallel "$(nproc)"
+cmake --build "$build" --target KiroEngineTests KiroConcurrencyTests --parallel "${KIRO_JOBS:-$(nproc)}"
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
