@@ -22,16 +22,10 @@ public:
         int holdBlocks = 0;     // blocks until the next target
 
         /** One block: maybe a new target (drawn from the generator's seed),
-            then a glide toward it (the coefficient a of glideCoefficient),
+            then a glide toward it by the block's coefficient,
             then the value held within 1 +/- 5 depth. */
         void advance (std::uint64_t& seed, float glide) noexcept;
-
-        /** advance at depth 0, without the glide's arithmetic. */
-        void advanceAtDepthZero (std::uint64_t& seed) noexcept;
     };
-
-    /** exp(-blockSize / max(timeMs x 0.001 x fs, 1)): a glide's coefficient per block. */
-    static float glideCoefficient (float timeMs, int blockSize, double sampleRate) noexcept;
 
     AnalogDrift();
 
@@ -57,26 +51,17 @@ private:
     };
 
     void updateGlides() noexcept;
-    void advanceSettledHolds (bool dualMono) noexcept;
-    [[gnu::noinline, gnu::flatten]] void advanceUnsettled (DriftValues& out, bool dualMono, float drive) noexcept;
     static float converted (LastConversion& last, float argument, float (*conversion) (float)) noexcept;
 
-    // The framework's generator seeds; its 48-bit steps run inline on `seed`,
-    // the same draws without a call each.
+    // The framework's generator seeds; its 48-bit steps run inline on `seed`.
     juce::Random random;
     std::uint64_t seed = 0xFEED5EEDu;
     double sampleRate = 44100.0;
     int blockSize = 64;
     std::array<Modulator, 6> modulators;
-    std::array<float, 6> glides {}; // the modulators' glide coefficients for the block size
+    // The modulators' glide coefficients for the block size: exp(-blockSize / max(timeMs x 0.001 x fs, 1)).
+    std::array<float, 6> glides {};
     LastConversion releaseDrift { 1.0f, 1.0f }, spareOffset, thresholdOffset;
-
-    // Blocks in a row at depth 0 with the same linking. From the third on,
-    // every modulator they advance has drawn its target of 1 and holds its
-    // value at 1, so only the holds and the draws still move.
-    int neutralBlocks = 0;
-    bool neutralDualMono = false;
-    static constexpr int blocksUntilSettled = 3; // a hold is at most 2 blocks
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalogDrift)
 };

@@ -46,20 +46,6 @@ inline Sample driveCurve (Sample w) noexcept
     return w * (w2 + 50.0f) / (16.0f * w2 + 50.0f);
 }
 
-inline DriveValues driveValuesFor (float amount, const DriveSettings& settings, float makeUp) noexcept
-{
-    const auto gain = driveGain (amount);
-    DriveValues values {};
-    values.gain[0] = gain * settings.driftL;
-    values.gain[1] = gain * settings.driftR;
-    values.inverse[0] = 1.0f / (values.gain[0] + 1.0e-9f);
-    values.inverse[1] = 1.0f / (values.gain[1] + 1.0e-9f);
-    values.blend = std::clamp (settings.driveBlendScale * amount * amount, 0.0f, 1.0f);
-    values.liftBlend = std::clamp (settings.liftBlendScale * amount, 0.0f, 1.0f);
-    values.makeUp = makeUp;
-    return values;
-}
-
 /** A normalised soft compressor of the waveform with make-up gain, followed
     by a +3 dB lift at 60 Hz blended in with the drive. */
 class DriveStage
@@ -79,7 +65,16 @@ public:
         while the amount holds. */
     DriveValues valuesFor (float amount, const DriveSettings& settings) noexcept
     {
-        return driveValuesFor (amount, settings, makeUpCache.get (driveMakeUpDb (amount), decibelsToGain));
+        const auto gain = driveGain (amount);
+        DriveValues values {};
+        values.gain[0] = gain * settings.driftL;
+        values.gain[1] = gain * settings.driftR;
+        values.inverse[0] = 1.0f / (values.gain[0] + 1.0e-9f);
+        values.inverse[1] = 1.0f / (values.gain[1] + 1.0e-9f);
+        values.blend = std::clamp (settings.driveBlendScale * amount * amount, 0.0f, 1.0f);
+        values.liftBlend = std::clamp (settings.liftBlendScale * amount, 0.0f, 1.0f);
+        values.makeUp = makeUpCache.get (driveMakeUpDb (amount), decibelsToGain);
+        return values;
     }
 
     /** A run of frames at one drive amount's values, on a copy of the lift's

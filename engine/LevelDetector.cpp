@@ -43,8 +43,7 @@ void LevelDetector::prepare (double sampleRate) noexcept
 
 void LevelDetector::reset() noexcept
 {
-    for (int ch = 0; ch < 2; ++ch)
-        follower[ch] = rmsFirst[ch] = rmsSecond[ch] = peak[ch] = 0.0f;
+    follower = rmsFirst = rmsSecond = peak = Stereo::all (0.0f);
 }
 
 void LevelDetector::glideFollowerTime (double sampleRate, float releaseTargetMs) noexcept

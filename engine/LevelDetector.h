@@ -35,25 +35,13 @@ public:
             glideRmsTime (sampleRate, releaseMs);
     }
 
-    /** Whether both glides stand still for these release times, so that the
-        two updates above would change nothing. */
-    bool timesSettledAt (float releaseTargetMs, float releaseMs) const noexcept
-    {
-        return releaseTargetMs == followerSettledAt && releaseMs == rmsSettledAt;
-    }
-
     /** The RMS value of the last sample, for the crest factor. */
-    float getRms (int channel) const noexcept { return std::sqrt (rmsSecond[channel]); }
+    float getRms (int channel) const noexcept { return std::sqrt (channel == 0 ? rmsSecond.left() : rmsSecond.right()); }
 
     /** x * 0 is 0 for a finite x and NaN otherwise. */
     bool isFinite() const noexcept
     {
-        auto sum = 0.0f;
-
-        for (int ch = 0; ch < 2; ++ch)
-            sum += follower[ch] * 0.0f + rmsFirst[ch] * 0.0f + rmsSecond[ch] * 0.0f + peak[ch] * 0.0f;
-
-        return sum == 0.0f;
+        return ((follower * 0.0f + rmsFirst * 0.0f) + (rmsSecond * 0.0f + peak * 0.0f)).sumOfLanes() == 0.0f;
     }
 
     /** Where a block's detection reads and writes: a mono block's right
@@ -86,12 +74,8 @@ public:
     {
     public:
         explicit Pass (LevelDetector& owner) noexcept
-            : detector (&owner),
-              rmsFirst (Stereo::of (owner.rmsFirst[0], owner.rmsFirst[1])),
-              rmsSecond (Stereo::of (owner.rmsSecond[0], owner.rmsSecond[1])),
-              peak (Stereo::of (owner.peak[0], owner.peak[1])),
-              follower (Stereo::of (owner.follower[0], owner.follower[1])),
-              coefficients (owner.coefficients)
+            : detector (&owner), rmsFirst (owner.rmsFirst), rmsSecond (owner.rmsSecond), peak (owner.peak),
+              follower (owner.follower), coefficients (owner.coefficients)
         {
         }
 
@@ -125,12 +109,8 @@ public:
         /** Writes the states back; a mono pass leaves the right channel's alone. */
         void finish (bool stereo) noexcept
         {
-            const auto store = [stereo] (float* states, Stereo value)
-            {
-                states[0] = value.left();
-                if (stereo)
-                    states[1] = value.right();
-            };
+            const auto store = [stereo] (Stereo& states, Stereo value)
+            { states = stereo ? value : Stereo::joinChannels (value, states); };
 
             store (detector->rmsFirst, rmsFirst);
             store (detector->rmsSecond, rmsSecond);
@@ -154,18 +134,18 @@ private:
 
     static constexpr float notSettled = std::numeric_limits<float>::quiet_NaN(); // matches no release
 
-    float follower[2] {};
+    // Each state in the lanes of a stereo frame: left, right, left, right.
+    Stereo follower = Stereo::all (0.0f);
     float followerTimeMs = 3.0f;
     float followerTimeSmoothing = 0.0f;
     float followerSettledAt = notSettled; // the release at which the follower time stands still
 
-    float rmsFirst[2] {};
-    float rmsSecond[2] {};
+    Stereo rmsFirst = Stereo::all (0.0f), rmsSecond = Stereo::all (0.0f);
     float rmsTimeMs = 12.0f;
     float rmsTimeSmoothing = 0.0f;
     float rmsSettledAt = notSettled;
 
-    float peak[2] {};
+    Stereo peak = Stereo::all (0.0f);
 
     ConversionCache followerCache;
     ConversionCache rmsCache;

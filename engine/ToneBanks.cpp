@@ -90,10 +90,23 @@ void ToneBanks::check (const ToneSettings& settings) noexcept
 
 void ToneBanks::process (float* left, float* right, int numSamples) noexcept
 {
+    const auto done = crossfade.isRamping() ? crossfadeBanks (left, right, numSamples) : 0;
+    processBank (crossfade.current() < 0.5f ? 0 : 1, left + done, right != nullptr ? right + done : nullptr, numSamples - done);
+}
+
+int ToneBanks::crossfadeBanks (float* left, float* right, int numSamples) noexcept
+{
+    // Two flat banks pass every sample unchanged: the crossfade only steps.
+    if (numRunningBands[0] == 0 && numRunningBands[1] == 0)
+    {
+        crossfade.skip (numSamples);
+        return numSamples;
+    }
+
     auto done = 0;
 
-    // During a crossfade both banks filter the block's samples, in chunks,
-    // and their outputs are blended by the crossfade's steps.
+    // Both banks filter the block's samples, in chunks, and their outputs
+    // are blended by the crossfade's steps.
     while (done < numSamples && crossfade.isRamping())
     {
         constexpr int chunk = 64;
@@ -122,7 +135,7 @@ void ToneBanks::process (float* left, float* right, int numSamples) noexcept
         done += length;
     }
 
-    processBank (crossfade.current() < 0.5f ? 0 : 1, left + done, right != nullptr ? right + done : nullptr, numSamples - done);
+    return done;
 }
 
 void ToneBanks::processBank (int bank, float* left, float* right, int numSamples) noexcept

@@ -65,6 +65,9 @@ public:
     const ToneSettings& getLastDesigned() const noexcept { return lastDesigned; }
 
 private:
+    /** The block's samples while the crossfade runs; returns how many. */
+    int crossfadeBanks (float* left, float* right, int numSamples) noexcept;
+
     /** One bank's non-flat bands over samples in place. */
     void processBank (int bank, float* left, float* right, int numSamples) noexcept;
 
