@@ -187,12 +187,6 @@ inline float fastLn (float x) noexcept
     return lnOfSplit (m, (float) exponent);
 }
 
-/** A linear level in dB through fastLog2. */
-inline float fastGainToDb (float gain) noexcept
-{
-    return decibelsPerOctave * fastLog2 (gain);
-}
-
 /** One-pole smoothing step of y toward x with coefficient c: one value
     (float) or several side by side (FloatLanes). */
 template <typename Sample>

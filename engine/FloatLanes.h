@@ -204,18 +204,6 @@ struct FloatLanes
     friend FloatLanes operator- (float a, FloatLanes b) noexcept { return all (a) - b; }
     friend FloatLanes operator/ (float a, FloatLanes b) noexcept { return all (a) / b; }
 
-    /** Per lane: a > b ? ifGreater : otherwise (false for NaN). */
-    static FloatLanes selectGreater (FloatLanes a, FloatLanes b, FloatLanes ifGreater, FloatLanes otherwise) noexcept
-    {
-        return select (greaterThan (a, b), ifGreater, otherwise);
-    }
-
-    /** Per lane: a == b ? ifEqual : otherwise. */
-    static FloatLanes selectEqual (FloatLanes a, FloatLanes b, FloatLanes ifEqual, FloatLanes otherwise) noexcept
-    {
-        return select (equal (a, b), ifEqual, otherwise);
-    }
-
     /** v held to [lo, hi]; a NaN v stays NaN. */
     static FloatLanes clampOf (FloatLanes x, FloatLanes lo, FloatLanes hi) noexcept { return max (lo, min (hi, x)); }
 
@@ -290,14 +278,14 @@ inline FloatLanes selectLess (FloatLanes a, FloatLanes b, FloatLanes ifLess, Flo
 inline float selectGreater (float a, float b, float ifGreater, float otherwise) noexcept { return a > b ? ifGreater : otherwise; }
 inline FloatLanes selectGreater (FloatLanes a, FloatLanes b, FloatLanes ifGreater, FloatLanes otherwise) noexcept
 {
-    return FloatLanes::selectGreater (a, b, ifGreater, otherwise);
+    return FloatLanes::select (FloatLanes::greaterThan (a, b), ifGreater, otherwise);
 }
 
 /** a == b ? ifEqual : otherwise, per lane. */
 inline float selectEqual (float a, float b, float ifEqual, float otherwise) noexcept { return a == b ? ifEqual : otherwise; }
 inline FloatLanes selectEqual (FloatLanes a, FloatLanes b, FloatLanes ifEqual, FloatLanes otherwise) noexcept
 {
-    return FloatLanes::selectEqual (a, b, ifEqual, otherwise);
+    return FloatLanes::select (FloatLanes::equal (a, b), ifEqual, otherwise);
 }
 
 /** fastExp of every lane: the same steps per lane. */

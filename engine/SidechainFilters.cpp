@@ -27,12 +27,6 @@ void SidechainFilters::snapHighPassTo (double sampleRate, float frequencyHz) noe
     highPass.clearStates();
 }
 
-void SidechainFilters::redesignHighPass (double sampleRate, float flooredHz) noexcept
-{
-    highPassDesignHz = flooredHz;
-    designHighPass (sampleRate, flooredHz);
-}
-
 void SidechainFilters::reset() noexcept
 {
     peak.clearStates();

@@ -31,7 +31,10 @@ public:
         const auto floored = flooredHighPassHz (frequencyHz);
 
         if (std::abs (floored - highPassDesignHz) > 0.1f)
-            redesignHighPass (sampleRate, floored);
+        {
+            highPassDesignHz = floored;
+            designHighPass (sampleRate, floored);
+        }
     }
 
     void reset() noexcept;
@@ -73,7 +76,6 @@ public:
 private:
     static float flooredHighPassHz (float frequencyHz) noexcept { return std::clamp (frequencyHz, 20.0f, 20000.0f); }
 
-    void redesignHighPass (double sampleRate, float flooredHz) noexcept;
     void designHighPass (double sampleRate, float frequencyHz) noexcept;
 
     StereoBiquad peak;

@@ -16,10 +16,8 @@ namespace
         return decibels <= -100.0f ? 0.0f : decibelsToGain (decibels);
     }
 
-    bool isUnchanged (float last, float next) noexcept
-    {
-        return std::isfinite (last) && std::abs (last - next) <= 1.0e-6f;
-    }
+    // False where either value is not finite: the NaN of a bank never designed, say.
+    bool isUnchanged (float last, float next) noexcept { return std::abs (last - next) <= 1.0e-6f; }
 } // namespace
 
 BiquadCoefficients designToneBand (double sampleRate, ToneBand band, const ToneSettings& settings) noexcept

@@ -70,7 +70,6 @@ TEST (EngineMath, FastLog2IsCloseToLog2AcrossTheLevelRange)
 
     EXPECT_NEAR (fastLog2 (1.0f), 0.0f, 1.0e-6);
     EXPECT_NEAR (fastLog2 (0.5f), -1.0f, 1.0e-6);
-    EXPECT_NEAR (fastGainToDb (0.5f), -6.0206, 1.0e-4);
 }
 
 TEST (EngineMath, FastExpAndLnAreWithinAFewRoundingsOfTheLibrary)
