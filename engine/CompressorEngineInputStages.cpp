@@ -21,16 +21,16 @@ void CompressorEngine::runInputStages (float* left, float* right, int numSamples
     auto* sidechainL = scratch[BlockScratch::sidechainL];
     auto* sidechainR = stereo ? scratch[BlockScratch::sidechainR] : nullptr;
     // The RMS values only for the automatic release, their one reader.
-    auto* levelsL = scratch[BlockScratch::levelL];
-    auto* levelsR = stereo ? scratch[BlockScratch::levelR] : nullptr;
-    auto* rmsL = values.automaticRelease ? scratch[BlockScratch::rmsL] : nullptr;
-    auto* rmsR = values.automaticRelease && stereo ? scratch[BlockScratch::rmsR] : nullptr;
+    const LevelDetector::BlockLanes lanes { sidechainL, sidechainR, scratch[BlockScratch::levelL],
+                                            stereo ? scratch[BlockScratch::levelR] : nullptr,
+                                            values.automaticRelease ? scratch[BlockScratch::rmsL] : nullptr,
+                                            values.automaticRelease && stereo ? scratch[BlockScratch::rmsR] : nullptr };
     const DriveSettings driveSettings { drift.driveDriftL, drift.driveDriftR, values.scales->driveBlend, values.scales->liftBlend };
 
     if (values.sidechainBeforeEnvelope
         && SteadyInputPass::holdsStill (values.transformerAmount, values.driveAmount, values.sidechainHpfOn, values.peakBlend))
     {
-        SteadyInputPass::process (left, right, { sidechainL, sidechainR, levelsL, levelsR, rmsL, rmsR }, numSamples, { audioPathFilter, driveStage, sidechainFilters, detector },
+        SteadyInputPass::process (left, right, lanes, numSamples, { audioPathFilter, driveStage, sidechainFilters, detector },
                                   { values.transformerAmount.value, values.driveAmount.value,
                                     Stereo::of (drift.transformerDriftL, drift.transformerDriftR),
                                     values.scales->transformerPreBlend, driveSettings, values.sidechainHpfOn.value,
@@ -51,5 +51,5 @@ void CompressorEngine::runInputStages (float* left, float* right, int numSamples
     sidechainFilters.process (left, right, sidechainL, sidechainR, numSamples, values.sidechainHpfOn,
                               Stereo::of (drift.sidechainDriftL, drift.sidechainDriftR));
 
-    detector.process ({ sidechainL, sidechainR, levelsL, levelsR, rmsL, rmsR }, numSamples, values.peakBlend, values.followFast);
+    detector.process (lanes, numSamples, values.peakBlend, values.followFast);
 }

@@ -226,8 +226,6 @@ inline int nearestInt (double x) noexcept
     if (! (x > -2.0e9 && x < 2.0e9))
         return (int) std::lround (x);
 
-    // Comparisons as 0 or 1 rather than branches: the fraction of a
-    // programme-dependent time is a coin toss.
     const auto whole = (int) x;
     const auto fraction = x - (double) whole;
     return whole + (int) (fraction >= 0.5) - (int) (fraction <= -0.5);

@@ -34,7 +34,9 @@ void LevelDetector::prepare (double sampleRate) noexcept
     rmsTimeMs = 12.0f;
     rmsTimeSmoothing = perSampleCoefficient (sampleRate, 0.012);
     setRmsCoefficient (perSampleCoefficient (sampleRate, 0.012));
-    setPeakCoefficient (perSampleCoefficient (sampleRate, 0.002));
+    const auto peakCoefficient = perSampleCoefficient (sampleRate, 0.002);
+    coefficients.peakCoefficient = Stereo::all (peakCoefficient);
+    coefficients.peakInputShare = Stereo::all (1.0f - peakCoefficient);
 
     followerCache.invalidate();
     rmsCache.invalidate();
@@ -72,12 +74,6 @@ void LevelDetector::setRmsCoefficient (float coefficient) noexcept
     coefficients.rmsInputShare = Stereo::all (1.0f - coefficient);
 }
 
-void LevelDetector::setPeakCoefficient (float coefficient) noexcept
-{
-    coefficients.peakCoefficient = Stereo::all (coefficient);
-    coefficients.peakInputShare = Stereo::all (1.0f - coefficient);
-}
-
 namespace
 {
     /** Samples [begin, end) of a run at one peak blend. */
@@ -104,11 +100,7 @@ void LevelDetector::process (const BlockLanes& block, int numSamples, const Bloc
 {
     const auto stereo = block.sidechainR != nullptr;
     const auto keepRms = block.rmsL != nullptr;
-
-    // Mono: the right lanes are written first, so that the left ones stay.
-    const BlockLanes io { block.sidechainL, stereo ? block.sidechainR : block.sidechainL,
-                             block.levelsL, stereo ? block.levelsR : block.levelsL,
-                             block.rmsL, stereo ? block.rmsR : block.rmsL };
+    const auto io = block.withMonoInBoth();
 
     forEachRun (numSamples, [&] (int begin, int end, float blend)
     {

@@ -44,16 +44,26 @@ public:
         return ((follower * 0.0f + rmsFirst * 0.0f) + (rmsSecond * 0.0f + peak * 0.0f)).sumOfLanes() == 0.0f;
     }
 
-    /** Where a block's detection reads and writes: a mono block's right
-        pointers are null, and the RMS values are kept only where rmsL is set. */
+    /** A block's side-chain samples, levels and RMS values: a mono block's
+        right pointers are null, and the RMS values are kept only where rmsL
+        is set. */
     struct BlockLanes
     {
-        const float* sidechainL;
-        const float* sidechainR;
+        float* sidechainL;
+        float* sidechainR;
         float* levelsL;
         float* levelsR;
         float* rmsL;
         float* rmsR;
+
+        /** A mono block's right lanes are its left ones: a pass then writes
+            the right lane first, so that the left one stays. */
+        BlockLanes withMonoInBoth() const noexcept
+        {
+            const auto stereo = sidechainR != nullptr;
+            return { sidechainL, stereo ? sidechainR : sidechainL, levelsL, stereo ? levelsR : levelsL,
+                     rmsL, stereo ? rmsR : rmsL };
+        }
     };
 
     /** A block of side-chain samples into levels (and RMS values). A mono
@@ -130,7 +140,6 @@ private:
     void glideFollowerTime (double sampleRate, float releaseTargetMs) noexcept;
     void glideRmsTime (double sampleRate, float releaseMs) noexcept;
     void setRmsCoefficient (float coefficient) noexcept;
-    void setPeakCoefficient (float coefficient) noexcept;
 
     static constexpr float notSettled = std::numeric_limits<float>::quiet_NaN(); // matches no release
 

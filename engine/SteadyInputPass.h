@@ -39,18 +39,8 @@ public:
         bool followFast;
     };
 
-    /** Where the side-chain's samples, levels and RMS values go: a mono
-        block's right pointers are null, and the RMS values are kept only
-        where rmsL is set. */
-    struct Lanes
-    {
-        float* sidechainL;
-        float* sidechainR;
-        float* levelsL;
-        float* levelsR;
-        float* rmsL;
-        float* rmsR;
-    };
+    /** Where the side-chain's samples, levels and RMS values go. */
+    using Lanes = LevelDetector::BlockLanes;
 
     /** Whether the block's controls let it run. */
     static bool holdsStill (const BlockRamp& transformerAmount, const BlockRamp& driveAmount, const BlockRamp& highPassOn,
@@ -78,8 +68,7 @@ private:
                      bool peakOn, bool keepRms) noexcept;
 };
 
-
-/** Mono: the right lanes are written first, so that the left ones stay. */
+/** Mono: the right channel and lanes are written first, so that the left ones stay. */
 inline void SteadyInputPass::run (Passes& passes, float* left, float* right, Lanes lanes, int numSamples,
                                   const Settings& settings, bool peakOn, bool keepRms) noexcept
 {
@@ -139,7 +128,7 @@ inline void SteadyInputPass::run (Passes& passes, float* left, float* right, Lan
 }
 
 inline void SteadyInputPass::process (float* left, float* right, const Lanes& lanes, int numSamples,
-                               const Stages& stages, const Settings& settings) noexcept
+                                      const Stages& stages, const Settings& settings) noexcept
 {
     const auto stereo = right != nullptr;
     const auto peakOn = ! stages.audioPathFilter.isFlat();
@@ -150,10 +139,7 @@ inline void SteadyInputPass::process (float* left, float* right, const Lanes& la
     {
         Passes passes { AudioPathFilter::Pass (stages.audioPathFilter), DriveStage::Pass (stages.drive, driveValues),
                         SidechainFilters::Pass (stages.sidechainFilters), LevelDetector::Pass (stages.detector) };
-        const Lanes io { lanes.sidechainL, stereo ? lanes.sidechainR : lanes.sidechainL,
-                                             lanes.levelsL, stereo ? lanes.levelsR : lanes.levelsL,
-                                             lanes.rmsL, stereo ? lanes.rmsR : lanes.rmsL };
-        run (passes, left, stereo ? right : left, io, numSamples, settings, peakOn, lanes.rmsL != nullptr);
+        run (passes, left, stereo ? right : left, lanes.withMonoInBoth(), numSamples, settings, peakOn, lanes.rmsL != nullptr);
 
         if (peakOn)
             passes.peak.finish (stereo);

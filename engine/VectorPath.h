@@ -71,8 +71,7 @@ enum class WideRounding
     asBaseline
 };
 
-/** Runs a hot loop in the form the processor takes; returns what the loop
-    returns (in registers, where a capture would go through memory). */
+/** Runs a hot loop in the form the processor takes; returns what the loop returns. */
 template <WideRounding rounding = WideRounding::fused, typename Body>
 inline auto runVectorised (const Body& body) noexcept
 {
