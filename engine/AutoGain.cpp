@@ -208,6 +208,7 @@ void AutoGain::prepare (double newSampleRate, bool autoGainOn) noexcept
 void AutoGain::reset (bool autoGainOn) noexcept
 {
     state.reset();
+    heldTotals.known = false;
     fingerprint = std::numeric_limits<double>::quiet_NaN();
     settingsKnown = false;
     rememberedSwitch = autoGainOn;
@@ -228,6 +229,7 @@ void AutoGain::updateBlock (bool autoGainOn, const BlockValues& values) noexcept
 
     on = autoGainOn;
     perChannel = values.perChannel;
+    heldTotals.known = false;
     const auto g = values.settings.inputGainDb;
     lift = autoGainOn && std::abs (g) < 0.01f ? halfDecibelLift : 1.0f;
 
@@ -299,14 +301,21 @@ void AutoGain::glideBlock (float* left, float* right, int numSamples) noexcept
 {
     const auto separate = perChannel && right != nullptr;
 
-    // Settled glides multiply by their totals, whose compensation gains come from the caches.
+    // Settled glides multiply by their totals, worked out again only once
+    // the glides or the settings moved.
     if (state.gainL == state.targetL && state.compensationDbL == state.compensationTargetDbL
         && (! separate || (state.gainR == state.targetR && state.compensationDbR == state.compensationTargetDbR)))
     {
-        const auto settings = glideSettings();
-        const auto totalL = heldTotal (state.gainL, state.compensationDbL, settings);
-        const auto totalR = separate ? heldTotal (state.gainR, state.compensationDbR, settings) : totalL;
-        multiplyByGains (left, right, 0, numSamples, totalL, totalR);
+        if (! heldTotals.known || heldTotals.separate != separate)
+        {
+            const auto settings = glideSettings();
+            heldTotals.left = heldTotal (state.gainL, state.compensationDbL, settings);
+            heldTotals.right = separate ? heldTotal (state.gainR, state.compensationDbR, settings) : heldTotals.left;
+            heldTotals.separate = separate;
+            heldTotals.known = true;
+        }
+
+        multiplyByGains (left, right, 0, numSamples, heldTotals.left, heldTotals.right);
 
         if (! separate)
         {
@@ -322,6 +331,7 @@ void AutoGain::glideBlock (float* left, float* right, int numSamples) noexcept
 
 void AutoGain::applyMovingGlides (float* left, float* right, int numSamples, bool separate) noexcept
 {
+    heldTotals.known = false;
     const auto settings = glideSettings();
     const auto values = lanesAt (state, offsetof (AutoGainState, gainL));
     const auto targets = lanesAt (state, offsetof (AutoGainState, targetL));

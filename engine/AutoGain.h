@@ -125,6 +125,14 @@ private:
     float makeUpTarget = 1.0f;
     float makeUpCurveAtFullScaleDb = 0.0f; // the curve's value, uncapped, which the compensation reads
 
+    // The totals of settled glides: known until the glides or the settings move
+    struct HeldTotals
+    {
+        float left = 1.0f, right = 1.0f;
+        bool separate = false;
+        bool known = false;
+    } heldTotals;
+
     // Block settings for process
     bool on = false;
     bool perChannel = false;
