@@ -172,17 +172,17 @@ void CompressorEngine::snapToParameters (Feed feed) noexcept
     parameters.forget(); // the next block takes every value in afresh
 }
 
-RawParameterValues CompressorEngine::applyParameterIntake() noexcept
+ParameterMoves CompressorEngine::applyParameterIntake() noexcept
 {
     colourOn = v3Enabled;
-    const auto intake = parameters.take();
+    const auto moves = parameters.take();
+    const auto& raw = parameters.values();
 
-    intake.moves.forEachRow ([this, &intake] (std::size_t row) { intakeTable[row].feed (*this, intake.values, Feed {}); });
+    moves.forEachRow ([this, &raw] (std::size_t row) { intakeTable[row].feed (*this, raw, Feed {}); });
 
     // A tone move waits for the banks' crossfade: asked every block, not only when one moved.
-    const auto& raw = intake.values;
     toneBanks.check ({ raw.tiltDb, raw.clarityDb, raw.depthDb });
-    return raw;
+    return moves;
 }
 
 void CompressorEngine::takeAutomaticRelease (bool on, Feed feed) noexcept

@@ -181,10 +181,10 @@ private:
 
     void processInternalBlock (float* left, float* right, int numSamples) noexcept;
     void processInChunks (float* left, float* right, int numSamples) noexcept;
-    void applyAutoGain (float* left, float* right, int numSamples, const kiro::engine::RawParameterValues& raw,
-                        const BlockPlan& plan, const BlockStatistics& statistics) noexcept;
+    void applyAutoGain (float* left, float* right, int numSamples, const BlockPlan& plan,
+                        const BlockStatistics& statistics) noexcept;
     void copyDryInput (float* left, float* right, int numSamples) noexcept;
-    kiro::engine::RawParameterValues applyParameterIntake() noexcept;
+    kiro::engine::ParameterMoves applyParameterIntake() noexcept;
     void snapToParameters (Feed feed) noexcept;
     void takeAutomaticRelease (bool on, Feed feed) noexcept;
     void takeLimiterMode (int mode, Feed feed) noexcept;

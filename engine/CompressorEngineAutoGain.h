@@ -3,11 +3,11 @@
 #include "engine/CompressorEngine.h"
 #include "parameters/ToggleValue.h"
 
-inline void CompressorEngine::applyAutoGain (float* left, float* right, int numSamples,
-                                                   const kiro::engine::RawParameterValues& raw, const BlockPlan& plan,
-                                                   const BlockStatistics& statistics) noexcept
+inline void CompressorEngine::applyAutoGain (float* left, float* right, int numSamples, const BlockPlan& plan,
+                                             const BlockStatistics& statistics) noexcept
 {
     using kiro::engine::AutoGain;
+    const auto& raw = parameters.values();
 
     // Read with the auto-gain off too: the fingerprint is weighed either way,
     // so that switching on sees what moved meanwhile.

@@ -100,7 +100,7 @@ forcedinline void CompressorEngine::processInternalBlock (float* left, float* ri
 {
     nonFiniteProbe = 0.0f;
     copyDryInput (left, right, numSamples);
-    const auto raw = applyParameterIntake();
+    applyParameterIntake();
     const auto plan = planBlock (numSamples, right != nullptr);
 
     // An inactive detail stage sits at its reset values; once there, it stays
@@ -115,7 +115,7 @@ forcedinline void CompressorEngine::processInternalBlock (float* left, float* ri
 
     const auto statistics = runCompressorLoop (left, right, numSamples, plan);
 
-    applyAutoGain (left, right, numSamples, raw, plan, statistics);
+    applyAutoGain (left, right, numSamples, plan, statistics);
     autoGain.endBlock (numSamples);
 
     const auto peaks = runOutputLoop (left, right, numSamples);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace kiro::engine
 {
@@ -47,13 +48,6 @@ private:
 };
 
 static_assert (numEngineParameters <= 32, "a move bit per parameter");
-
-/** A block's raw values and which of them moved since the block before. */
-struct ParameterIntake
-{
-    RawParameterValues values;
-    ParameterMoves moves;
-};
 
 /** Whether an intake table (rows with an `id` and a `field`) names every
     parameter once and fills every field once. */
@@ -105,43 +99,41 @@ public:
     /** The values now: lock-free relaxed loads. */
     RawParameterValues read() const noexcept
     {
-        float values[numEngineParameters];
-
-        for (std::size_t slot = 0; slot < numEngineParameters; ++slot)
-            values[slot] = sources[slot]->load (std::memory_order_relaxed);
-
-        return fromSlots (values);
+        float now[numEngineParameters];
+        load (now, std::make_index_sequence<numEngineParameters> {});
+        RawParameterValues values;
+        std::memcpy (&values, now, sizeof (values));
+        return values;
     }
 
-    /** The values now and which rows moved since the last take: every one
-        after forget(). Bits, not values: a NaN that stays has not moved. */
-    ParameterIntake take() noexcept
+    /** Which rows moved since the last take (every one after forget()); the
+        values taken are values(). Bits, not values: a NaN that stays has not
+        moved. */
+    ParameterMoves take() noexcept
     {
-        std::uint32_t now[numEngineParameters];
-
-        for (std::size_t slot = 0; slot < numEngineParameters; ++slot)
-        {
-            const auto value = sources[slot]->load (std::memory_order_relaxed);
-            std::memcpy (&now[slot], &value, sizeof (value));
-        }
-
-        ParameterIntake intake { fromSlots (now), ParameterMoves { remembered ? 0 : allRows } };
+        float now[numEngineParameters];
+        load (now, std::make_index_sequence<numEngineParameters> {});
 
         // Mostly nothing moved: one comparison of the whole set says so.
-        if (remembered && std::memcmp (now, last, sizeof (now)) != 0)
+        if (remembered && std::memcmp (now, &taken, sizeof (now)) == 0)
+            return ParameterMoves { 0 };
+
+        std::uint32_t movedRows = 0;
+        const auto* before = reinterpret_cast<const unsigned char*> (&taken);
+
+        for (std::size_t slot = 0; slot < numEngineParameters; ++slot)
         {
-            std::uint32_t movedRows = 0;
-
-            for (std::size_t slot = 0; slot < numEngineParameters; ++slot)
-                movedRows |= (now[slot] != last[slot] ? 1u : 0u) << rowOfSlot[slot];
-
-            intake.moves = ParameterMoves { movedRows };
+            const auto moved = ! remembered || std::memcmp (&now[slot], before + slot * sizeof (float), sizeof (float)) != 0;
+            movedRows |= (moved ? 1u : 0u) << rowOfSlot[slot];
         }
 
-        std::memcpy (last, now, sizeof (last));
+        std::memcpy (&taken, now, sizeof (taken));
         remembered = true;
-        return intake;
+        return ParameterMoves { movedRows };
     }
+
+    /** The values of the last take. */
+    const RawParameterValues& values() const noexcept { return taken; }
 
     void forget() noexcept { remembered = false; }
 
@@ -153,21 +145,17 @@ private:
         return (std::size_t) offset / sizeof (float);
     }
 
-    template <typename Slot>
-    static RawParameterValues fromSlots (const Slot (&slots)[numEngineParameters]) noexcept
+    template <std::size_t... slot>
+    void load (float (&values)[numEngineParameters], std::index_sequence<slot...>) const noexcept
     {
-        static_assert (sizeof (slots) == sizeof (RawParameterValues));
-        RawParameterValues values;
-        std::memcpy (&values, slots, sizeof (values));
-        return values;
+        static_assert (sizeof (values) == sizeof (RawParameterValues));
+        ((values[slot] = sources[slot]->load (std::memory_order_relaxed)), ...);
     }
-
-    static constexpr std::uint32_t allRows = (1u << numEngineParameters) - 1;
 
     std::array<std::atomic<float>, numEngineParameters> standIns;
     std::array<const std::atomic<float>*, numEngineParameters> sources {};
     std::array<std::uint32_t, numEngineParameters> rowOfSlot {};
-    std::uint32_t last[numEngineParameters] {};
+    RawParameterValues taken {};
     bool remembered = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EngineParameters)

@@ -56,7 +56,7 @@ TEST (EngineParameters, TakeTellsWhichRowsMovedSinceTheLastTake)
     const auto movedRows = [&parameters]
     {
         std::vector<std::size_t> rows;
-        parameters.take().moves.forEachRow ([&rows] (std::size_t row) { rows.push_back (row); });
+        parameters.take().forEachRow ([&rows] (std::size_t row) { rows.push_back (row); });
         return rows;
     };
 
