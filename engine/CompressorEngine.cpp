@@ -243,9 +243,24 @@ void CompressorEngine::updateBlockRates (int numSamples) noexcept
         detailStage.updateReleaseCoefficient (releaseMs.target());
 }
 
-CompressorEngine::BlockPlan CompressorEngine::planBlock (int numSamples, bool stereo) noexcept
+const CompressorEngine::BlockPlan& CompressorEngine::planBlock (int numSamples, bool stereo, ParameterMoves moves) noexcept
 {
-    BlockPlan plan;
+    // A plan made while no setting ramped holds until a parameter or the drift moves.
+    auto& plan = blockPlan;
+
+    if (moves.any() || ! plan.holdsStill || stereo != plan.stereo || ! (drift.thresholdOffsetDb == plan.driftOffsetDb))
+        replan (numSamples, stereo);
+
+    // The automatic release's detectors move on every block, with the programme.
+    if (autoReleaseOn)
+        envelopeStage.automaticRelease().updateDetectors (activeType, channelLinking (stereo, ! dualMonoSwitch.isDualMono()));
+
+    return plan;
+}
+
+void CompressorEngine::replan (int numSamples, bool stereo) noexcept
+{
+    auto& plan = blockPlan;
     plan.stereo = stereo;
     plan.type = activeType;
     plan.scales = activeScales;
@@ -263,9 +278,6 @@ CompressorEngine::BlockPlan CompressorEngine::planBlock (int numSamples, bool st
 
     // Rates and coefficients, from the values the block starts with.
     updateBlockRates (numSamples);
-
-    if (autoReleaseOn)
-        envelopeStage.automaticRelease().updateDetectors (activeType, channelLinking (stereo, ! dualMonoSwitch.isDualMono()));
 
     plan.attackPerSample = autoReleaseOn || peakBlend.isRamping();
     plan.attackCoefficient = attackCache.get (attackTimeMs (activeType, peakBlend.current()),
@@ -304,7 +316,12 @@ CompressorEngine::BlockPlan CompressorEngine::planBlock (int numSamples, bool st
             thresholdsDb[n] = thresholdsDb[n] + driftOffsetDb + typeOffsetDb;
     }
 
-    return plan;
+    // The rates above glide over blocks; the release time itself ramps in the envelope stage.
+    plan.driftOffsetDb = driftOffsetDb;
+    plan.holdsStill = plan.peakBlend.ramp == nullptr && ! plan.driveOrTransformerRamping && plan.inputGain.ramp == nullptr
+                   && plan.sidechainHpfOn.ramp == nullptr && plan.hardBlend.ramp == nullptr && plan.detail.ramp == nullptr
+                   && plan.thresholdDb.ramp == nullptr && ! sidechainHpfHz.isRamping() && ! releaseMs.isRamping()
+                   && detector.timesSettledAt (releaseMs.target(), releaseMs.current());
 }
 
 //==============================================================================

@@ -170,6 +170,11 @@ private:
         kiro::engine::BlockRamp thresholdDb; // effective: the parameter, the drift's offset and the type's
         kiro::engine::BlockRamp hardBlend;
         kiro::engine::BlockRamp detail;
+
+        // Whether a block in which nothing moved may keep the plan: made
+        // while no setting ramped, with this drift.
+        bool holdsStill = false;
+        float driftOffsetDb = 0.0f;
     };
 
     /** A change of linking inside a block: its sample, or -1. */
@@ -189,7 +194,8 @@ private:
     void takeAutomaticRelease (bool on, Feed feed) noexcept;
     void takeLimiterMode (int mode, Feed feed) noexcept;
     void takeType (int type, Feed feed) noexcept;
-    BlockPlan planBlock (int numSamples, bool stereo) noexcept;
+    const BlockPlan& planBlock (int numSamples, bool stereo, kiro::engine::ParameterMoves moves) noexcept;
+    void replan (int numSamples, bool stereo) noexcept;
     void updateBlockRates (int numSamples) noexcept;
     BlockStatistics runCompressorLoop (float* left, float* right, int numSamples, const BlockPlan& values) noexcept;
     void runInputStages (float* left, float* right, int numSamples, const BlockPlan& values) noexcept;
@@ -208,6 +214,7 @@ private:
     void recoverFromNonFiniteState (float* left, float* right, int numSamples) noexcept;
 
     kiro::engine::EngineParameters parameters;
+    BlockPlan blockPlan;
 
     kiro::engine::ConversionCache attackCache;
     kiro::engine::ConversionCache sampleAttackCache; // while the attack is computed per sample

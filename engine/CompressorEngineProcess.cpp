@@ -100,8 +100,7 @@ forcedinline void CompressorEngine::processInternalBlock (float* left, float* ri
 {
     nonFiniteProbe = 0.0f;
     copyDryInput (left, right, numSamples);
-    applyParameterIntake();
-    const auto plan = planBlock (numSamples, right != nullptr);
+    const auto& plan = planBlock (numSamples, right != nullptr, applyParameterIntake());
 
     // An inactive detail stage sits at its reset values; once there, it stays
     // there until it runs again (a linking switch carries them over unchanged).

@@ -35,6 +35,13 @@ public:
             glideRmsTime (sampleRate, releaseMs);
     }
 
+    /** Whether both glides stand still for these release times, so that the
+        two updates above would change nothing. */
+    bool timesSettledAt (float releaseTargetMs, float releaseMs) const noexcept
+    {
+        return releaseTargetMs == followerSettledAt && releaseMs == rmsSettledAt;
+    }
+
     /** The RMS value of the last sample, for the crest factor. */
     float getRms (int channel) const noexcept { return std::sqrt (channel == 0 ? rmsSecond.left() : rmsSecond.right()); }
 
