@@ -219,7 +219,8 @@ void AutoGain::updateBlock (bool autoGainOn, const BlockValues& values) noexcept
     // The targets and the fast mode follow from the settings and the switch
     // alone, but for the compensation of a boosted input, which reads the
     // block's reductions.
-    if (settingsKnown && autoGainOn == on && values.perChannel == perChannel && haveSameBits (values.settings, lastSettings))
+    if (settingsKnown && autoGainOn == on && values.perChannel == perChannel
+        && (values.settingsHeld || haveSameBits (values.settings, lastSettings)))
     {
         if (autoGainOn && values.settings.inputGainDb > 0.0f)
             updateCompensationTargets (values);

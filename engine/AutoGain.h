@@ -49,6 +49,7 @@ public:
         float reductionSumDbMax = 0.0f; // of the per-sample larger reduction
         int numSamples = 1;
         bool perChannel = false; // stereo with dual mono active
+        bool settingsHeld = false; // the settings of the block before
     };
 
     void prepare (double newSampleRate, bool autoGainOn) noexcept;

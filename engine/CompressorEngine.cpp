@@ -247,9 +247,12 @@ const CompressorEngine::BlockPlan& CompressorEngine::planBlock (int numSamples, 
 {
     // A plan made while no setting ramped holds until a parameter or the drift moves.
     auto& plan = blockPlan;
+    const auto kept = ! moves.any() && plan.holdsStill && stereo == plan.stereo && drift.thresholdOffsetDb == plan.driftOffsetDb;
 
-    if (moves.any() || ! plan.holdsStill || stereo != plan.stereo || ! (drift.thresholdOffsetDb == plan.driftOffsetDb))
+    if (! kept)
         replan (numSamples, stereo);
+
+    plan.kept = kept;
 
     // The automatic release's detectors move on every block, with the programme.
     if (autoReleaseOn)

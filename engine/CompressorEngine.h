@@ -175,6 +175,7 @@ private:
         // while no setting ramped, with this drift.
         bool holdsStill = false;
         float driftOffsetDb = 0.0f;
+        bool kept = false; // from the block before
     };
 
     /** A change of linking inside a block: its sample, or -1. */
@@ -259,6 +260,7 @@ private:
     kiro::engine::SafetyLimiter limiter;
     int activeLimiterMode = 1;
     kiro::engine::AutoGain autoGain;
+    kiro::engine::AutoGain::BlockValues autoGainValues;
     kiro::engine::AutoGainDebugValues autoGainDebug;
     kiro::engine::DualMonoSwitch dualMonoSwitch;
 
