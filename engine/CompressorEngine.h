@@ -129,15 +129,6 @@ private:
         float reductionSumR = 0.0f;
         float reductionSumMax = 0.0f;
 
-        void add (float reductionDbL, float reductionDbR) noexcept
-        {
-            minGainReductionDbL = std::min (minGainReductionDbL, reductionDbL);
-            minGainReductionDbR = std::min (minGainReductionDbR, reductionDbR);
-            reductionSumL += std::max (-reductionDbL, 0.0f);
-            reductionSumR += std::max (-reductionDbR, 0.0f);
-            reductionSumMax += std::max (std::max (-reductionDbL, -reductionDbR), 0.0f);
-        }
-
         /** From the gain computer's totals; the right ones carry the sum of the larger reductions. */
         static BlockStatistics of (const kiro::engine::ReductionTotals& left, const kiro::engine::ReductionTotals& right) noexcept
         {

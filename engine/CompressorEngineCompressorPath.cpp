@@ -130,13 +130,11 @@ inline CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* 
     if (plan.detailActive)
         runDetailStage (plan, numSamples, linkingSwitch, separateRight);
 
-    const auto* detailValuesDbL = plan.detailActive ? scratch[BlockScratch::detailValueDbL] : nullptr;
-    const auto* detailValuesDbR = plan.detailActive ? scratch[BlockScratch::detailValueDbR] : nullptr;
-    GainStage::process (left, numSamples, scratch[BlockScratch::gainL], detailValuesDbL, detailStage.getGain (0), drift.outputDrift);
-
-    if (stereo)
-        GainStage::process (right, numSamples, scratch[separateRight ? BlockScratch::gainR : BlockScratch::gainL], detailValuesDbR,
-                            detailStage.getGain (1), drift.outputDrift);
+    const auto detailValuesDb = [this, &plan] (BlockScratch::Lane lane) { return plan.detailActive ? scratch[lane] : nullptr; };
+    GainStage::process ({ left, scratch[BlockScratch::gainL], detailValuesDb (BlockScratch::detailValueDbL), detailStage.getGain (0) },
+                        { stereo ? right : nullptr, scratch[separateRight ? BlockScratch::gainR : BlockScratch::gainL],
+                          detailValuesDb (BlockScratch::detailValueDbR), detailStage.getGain (1) },
+                        numSamples, drift.outputDrift);
 
     // A switch of linking restarts the automatic release's statistics there.
     const auto switchesInBlock = linkingSwitch.sample >= 0 && linkingSwitch.sample < numSamples;

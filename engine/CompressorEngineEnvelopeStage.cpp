@@ -15,26 +15,26 @@ using namespace kiro::engine;
 CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float* left, const float* right, int numSamples,
                                                                    const BlockPlan& values) noexcept
 {
-    const auto stereo = values.stereo;
-    const EnvelopeSettings::Block settings { values.thresholdDb, values.peakBlend, drift.releaseDrift, releaseSmoothing,
-                                             values.attackCoefficient, values.attackPerSample, values.type, sampleRate };
-    auto* envelopesL = scratch[BlockScratch::envelopeL];
-    auto* envelopesR = scratch[BlockScratch::envelopeR];
     // The feedback type's side-chain hears the gain of the envelopes before each sample.
     auto feedbackLevelDb = values.sidechainBeforeEnvelope ? Stereo::all (0.0f) : gainComputerLevelDbOnChain (envelopeStage.current());
 
-    const auto run = [&] (int begin, int end)
+    const auto run = [this, left, right, &values, &feedbackLevelDb] (int begin, int end)
     {
-        const auto linking = channelLinking (stereo, ! dualMonoSwitch.isDualMono());
+        const auto linking = channelLinking (values.stereo, ! dualMonoSwitch.isDualMono());
 
-        runVectorised ([&]
+        runVectorised ([this, left, right, &values, &feedbackLevelDb, begin, end, linking]
         {
-            EnvelopeSettings envelopeSettings (settings, releaseMs, smoothedReleaseMs, sampleAttackCache);
+            const auto stereo = values.stereo;
+            auto* envelopesL = scratch[BlockScratch::envelopeL];
+            auto* envelopesR = scratch[BlockScratch::envelopeR];
+            EnvelopeSettings settings ({ values.thresholdDb, values.peakBlend, drift.releaseDrift, releaseSmoothing,
+                                         values.attackCoefficient, values.attackPerSample, values.type, sampleRate },
+                                       releaseMs, smoothedReleaseMs, sampleAttackCache);
 
             if (values.sidechainBeforeEnvelope)
             {
                 KeptSidechain kept (scratch, stereo);
-                envelopeStage.process (kept, envelopeSettings, linking, values.automaticRelease, envelopesL, envelopesR, begin, end);
+                envelopeStage.process (kept, settings, linking, values.automaticRelease, envelopesL, envelopesR, begin, end);
             }
             else
             {
@@ -43,11 +43,11 @@ CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float*
                                               Stereo::of (drift.sidechainDriftL, drift.sidechainDriftR), values.followFast,
                                               values.type },
                                             feedbackLevelDb, scratch);
-                envelopeStage.process (feedback, envelopeSettings, linking, values.automaticRelease, envelopesL, envelopesR, begin, end);
+                envelopeStage.process (feedback, settings, linking, values.automaticRelease, envelopesL, envelopesR, begin, end);
                 feedbackLevelDb = feedback.finish();
             }
 
-            envelopeSettings.finish();
+            settings.finish();
         });
     };
 
@@ -62,7 +62,7 @@ CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float*
 
     run (0, switchSample);
     const LinkingSwitch linkingSwitch { switchSample, dualMonoSwitch.getPendingTarget() };
-    envelopeStage.switchLinking (linkingSwitch.toDualMono, stereo);
+    envelopeStage.switchLinking (linkingSwitch.toDualMono, values.stereo);
     dualMonoSwitch.commit();
     run (switchSample, numSamples);
     return linkingSwitch;

@@ -113,8 +113,6 @@ public:
     void process (Source& source, Settings& settings, ChannelLinking linking, bool automaticRelease,
                   float* __restrict envelopesL, float* __restrict envelopesR, int begin, int end) noexcept
     {
-        auto state = envelopes;
-
         const auto run = [&] (auto&& release, bool attackFromSettings)
         {
             for (int n = begin; n < end; ++n)
@@ -126,8 +124,8 @@ public:
                 in.detector = source.at (n, in.thresholdDb, peakBlend, releaseMs);
                 in.attackCoefficient = attackFromSettings ? settings.attackCoefficient (peakBlend) : 0.0f;
 
-                release (state, in);
-                auto& envelope = state.envelope;
+                release (envelopes, in);
+                auto& envelope = envelopes.envelope;
                 envelope[0] = std::max (envelope[0], envelopeFloor);
                 envelope[1] = std::max (envelope[1], envelopeFloor);
                 const auto both = Stereo::of (envelope[0], envelope[1]);
@@ -145,12 +143,8 @@ public:
         }
         else
         {
-            auto manual = manualRelease;
-            run ([&manual, linking] (EnvelopeState& s, const Input& in) { manual.process (s, in, linking); }, true);
-            manualRelease = manual;
+            run ([this, linking] (EnvelopeState& s, const Input& in) { manualRelease.process (s, in, linking); }, true);
         }
-
-        envelopes = state;
     }
 
     /** One sample on its own. */

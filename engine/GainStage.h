@@ -13,45 +13,73 @@ namespace kiro::engine
     runs on its own, four samples at a time. */
 struct GainStage
 {
-    /** One channel in place. The detail gains are detailGainFromDb of the
-        detail values while detail is active (detailValuesDb not null), else
-        the detail stage's settled gain. */
-    static void process (float* samples, int numSamples, const float* gains, const float* detailValuesDb,
-                         float settledDetailGain, float outputDrift) noexcept
+    /** A channel's samples (in place) and gains. The detail gains are
+        detailGainFromDb of the detail values while detail is active
+        (detailValuesDb not null), else the detail stage's settled gain. */
+    struct Channel
     {
-        runVectorised<WideRounding::asBaseline> ([=]
+        float* samples;
+        const float* gains;
+        const float* detailValuesDb;
+        float settledDetailGain;
+    };
+
+    /** Both channels of a block in one loop; a mono block's right samples are null. */
+    static void process (const Channel& left, const Channel& right, int numSamples, float outputDrift) noexcept
+    {
+        runVectorised<WideRounding::asBaseline> ([&]
         {
-            run (samples, numSamples, gains, detailValuesDb, settledDetailGain, outputDrift);
+            if (right.samples != nullptr)
+                run<true> (left, right, numSamples, outputDrift);
+            else
+                run<false> (left, left, numSamples, outputDrift);
         });
     }
 
 private:
-    static void run (float* samples, int numSamples, const float* gains, const float* detailValuesDb, float settledDetailGain,
-                     float outputDrift) noexcept
+    template <bool stereo>
+    static void run (Channel left, Channel right, int numSamples, float outputDrift) noexcept
     {
         auto n = 0;
 
         for (; n + 4 <= numSamples; n += 4)
         {
-            const auto detailGain = detailGainAt<FloatLanes> (detailValuesDb, settledDetailGain, n);
-            (FloatLanes::load (samples + n) * FloatLanes::load (gains + n) * detailGain * outputDrift).store (samples + n);
+            apply<FloatLanes> (left, n, outputDrift);
+            if constexpr (stereo)
+                apply<FloatLanes> (right, n, outputDrift);
         }
 
         for (; n < numSamples; ++n)
-            samples[n] = samples[n] * gains[n] * detailGainAt<float> (detailValuesDb, settledDetailGain, n) * outputDrift;
+        {
+            apply<float> (left, n, outputDrift);
+            if constexpr (stereo)
+                apply<float> (right, n, outputDrift);
+        }
+    }
+
+    /** One sample (float) or four (FloatLanes) from n on. */
+    template <typename Sample>
+    static void apply (const Channel& channel, int n, float outputDrift) noexcept
+    {
+        if constexpr (std::is_same_v<Sample, float>)
+            channel.samples[n] = channel.samples[n] * channel.gains[n] * detailGainAt<float> (channel, n) * outputDrift;
+        else
+            (FloatLanes::load (channel.samples + n) * FloatLanes::load (channel.gains + n) * detailGainAt<FloatLanes> (channel, n)
+             * outputDrift)
+                .store (channel.samples + n);
     }
 
     /** One sample's detail gain (float) or four (FloatLanes) from n on. */
     template <typename Sample>
-    static Sample detailGainAt (const float* detailValuesDb, float settledDetailGain, int n) noexcept
+    static Sample detailGainAt (const Channel& channel, int n) noexcept
     {
-        if (detailValuesDb == nullptr)
-            return broadcast<Sample> (settledDetailGain);
+        if (channel.detailValuesDb == nullptr)
+            return broadcast<Sample> (channel.settledDetailGain);
 
         if constexpr (std::is_same_v<Sample, float>)
-            return detailGainFromDb (detailValuesDb[n]);
+            return detailGainFromDb (channel.detailValuesDb[n]);
         else
-            return detailGainFromDb (FloatLanes::load (detailValuesDb + n));
+            return detailGainFromDb (FloatLanes::load (channel.detailValuesDb + n));
     }
 };
 } // namespace kiro::engine

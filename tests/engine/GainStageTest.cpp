@@ -139,7 +139,7 @@ TEST (GainStage, EachSampleTakesItsGainDetailGainAndTheOutputDrift)
             for (int n = 0; n < samples; ++n)
                 channel[n] = 0.1f * (float) (n + 1);
 
-            GainStage::process (channel, count, gains, detailActive ? detailDb : nullptr, 1.5f, drift);
+            GainStage::process ({ channel, gains, detailActive ? detailDb : nullptr, 1.5f }, {}, count, drift);
 
             for (int n = 0; n < samples; ++n)
             {
