@@ -288,6 +288,20 @@ inline FloatLanes selectEqual (FloatLanes a, FloatLanes b, FloatLanes ifEqual, F
     return FloatLanes::select (FloatLanes::equal (a, b), ifEqual, otherwise);
 }
 
+/** A memoryless function of four lanes over samples [begin, end) in place:
+    four samples at a time, then one lane each of the rest. */
+template <typename Function>
+inline void mapInFours (float* samples, int begin, int end, const Function& function) noexcept
+{
+    auto n = begin;
+
+    for (; n + 4 <= end; n += 4)
+        function (FloatLanes::load (samples + n)).store (samples + n);
+
+    for (; n < end; ++n)
+        samples[n] = function (FloatLanes::all (samples[n])).left();
+}
+
 /** fastExp of every lane: the same steps per lane. */
 forcedinline FloatLanes fastExp (FloatLanes x) noexcept
 {

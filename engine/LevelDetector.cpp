@@ -15,8 +15,6 @@ namespace
         return (float) std::exp (-1.0 / (seconds * sampleRate));
     }
 
-    // Cached on the time, so a time that stops moving costs neither a
-    // division nor an exp per block.
     float coefficientFor (double sampleRate, float timeMs) noexcept
     {
         return std::exp ((float) (-1000.0 / ((double) timeMs * sampleRate)));
@@ -38,8 +36,6 @@ void LevelDetector::prepare (double sampleRate) noexcept
     coefficients.peakCoefficient = Stereo::all (peakCoefficient);
     coefficients.peakInputShare = Stereo::all (1.0f - peakCoefficient);
 
-    followerCache.invalidate();
-    rmsCache.invalidate();
     followerSettledAt = rmsSettledAt = notSettled;
 }
 
@@ -55,7 +51,7 @@ void LevelDetector::glideFollowerTime (double sampleRate, float releaseTargetMs)
     const auto previousMs = followerTimeMs;
     followerTimeMs = onePole (followerTimeMs, target, followerTimeSmoothing);
     coefficients.followerCoefficient
-        = Stereo::all (followerCache.get (followerTimeMs, [sampleRate] (float ms) { return coefficientFor (sampleRate, ms); }));
+        = Stereo::all (coefficientFor (sampleRate, followerTimeMs));
     followerSettledAt = followerTimeMs == previousMs ? releaseTargetMs : notSettled;
 }
 
@@ -64,7 +60,7 @@ void LevelDetector::glideRmsTime (double sampleRate, float releaseMs) noexcept
     const auto target = std::clamp (0.12f * releaseMs, 3.0f, 24.0f);
     const auto previousMs = rmsTimeMs;
     rmsTimeMs = onePole (rmsTimeMs, target, rmsTimeSmoothing);
-    setRmsCoefficient (rmsCache.get (rmsTimeMs, [sampleRate] (float ms) { return coefficientFor (sampleRate, ms); }));
+    setRmsCoefficient (coefficientFor (sampleRate, rmsTimeMs));
     rmsSettledAt = rmsTimeMs == previousMs ? releaseMs : notSettled;
 }
 

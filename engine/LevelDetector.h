@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/BlockRamp.h"
-#include "engine/ConversionCache.h"
 #include "engine/FloatLanes.h"
 
 #include <cmath>
@@ -163,8 +162,6 @@ private:
 
     Stereo peak = Stereo::all (0.0f);
 
-    ConversionCache followerCache;
-    ConversionCache rmsCache;
     Coefficients coefficients {}; // both RMS stages use the same time
 };
 } // namespace kiro::engine

@@ -51,12 +51,6 @@ private:
     Sample square = broadcast<Sample> (squareCoefficient);
 };
 
-template <typename Sample>
-inline Sample transformerPreStage (Sample v, Sample drift, float driveAmount, float blend) noexcept
-{
-    return TransformerPreCurve<Sample> (drift, driveAmount, blend).process (v);
-}
-
 /** The transformer's pre-stage ahead of the drive, on the audio path. It
     has no memory, so each channel runs on its own, four samples at a time. */
 struct TransformerPreStage
@@ -73,24 +67,16 @@ struct TransformerPreStage
                 runVectorised<WideRounding::asBaseline> ([=]
                 {
                     const auto blend = blendScale * transformer;
-                    processChannel (left, begin, end, TransformerPreCurve<FloatLanes> (FloatLanes::all (driftL), drive, blend));
+                    const TransformerPreCurve<FloatLanes> curveL (FloatLanes::all (driftL), drive, blend);
+                    mapInFours (left, begin, end, [curveL] (FloatLanes v) { return curveL.process (v); });
+
                     if (right != nullptr)
-                        processChannel (right, begin, end, TransformerPreCurve<FloatLanes> (FloatLanes::all (driftR), drive, blend));
+                    {
+                        const TransformerPreCurve<FloatLanes> curveR (FloatLanes::all (driftR), drive, blend);
+                        mapInFours (right, begin, end, [curveR] (FloatLanes v) { return curveR.process (v); });
+                    }
                 });
         }, amount, driveAmount);
-    }
-
-private:
-    /** The curve's lanes take four samples at a time, and one lane each of the rest. */
-    static void processChannel (float* samples, int begin, int end, const TransformerPreCurve<FloatLanes>& curve) noexcept
-    {
-        auto n = begin;
-
-        for (; n + 4 <= end; n += 4)
-            curve.process (FloatLanes::load (samples + n)).store (samples + n);
-
-        for (; n < end; ++n)
-            samples[n] = curve.process (FloatLanes::all (samples[n])).left();
     }
 };
 } // namespace kiro::engine

@@ -43,9 +43,10 @@ public:
             if (transformer > amountActivityFloor)
                 runVectorised<WideRounding::asBaseline> ([=, values = valuesFor (drive, transformer, depthScale)]
                 {
-                    processChannel (left, begin, end, transformer, values);
+                    const auto stage = [transformer, values] (FloatLanes v) { return postStage (v, transformer, values); };
+                    mapInFours (left, begin, end, stage);
                     if (right != nullptr)
-                        processChannel (right, begin, end, transformer, values);
+                        mapInFours (right, begin, end, stage);
                 });
         }, amount, driveAmount);
     }
@@ -71,17 +72,6 @@ public:
     }
 
 private:
-    static void processChannel (float* samples, int begin, int end, float amount, TransformerValues values) noexcept
-    {
-        auto n = begin;
-
-        for (; n + 4 <= end; n += 4)
-            postStage (FloatLanes::load (samples + n), amount, values).store (samples + n);
-
-        for (; n < end; ++n)
-            samples[n] = postStage (samples[n], amount, values);
-    }
-
     ConversionCache depthCache;
     ConversionCache amountCache;
 };

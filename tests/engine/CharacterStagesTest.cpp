@@ -173,17 +173,19 @@ TEST (TransformerStage, StagesAreOffsetFreeAndThePreStageNeverGrowsItsInput)
 
     for (const auto drive : { 0.0f, 1.0f })
     {
-        EXPECT_NEAR (transformerPreStage (0.0f, 1.0f, drive, 1.0f), 0.0f, 1.0e-9f);
+        const TransformerPreCurve<float> curve (1.0f, drive, 1.0f);
+        EXPECT_NEAR (curve.process (0.0f), 0.0f, 1.0e-9f);
 
         for (const auto v : { -8.0f, -1.0f, -0.3f, 0.01f, 0.5f, 1.0f, 4.0f })
         {
             SCOPED_TRACE (testing::Message() << "drive " << drive << ", v " << v);
-            EXPECT_LE (std::abs (transformerPreStage (v, 1.0f, drive, 1.0f)), std::abs (v) + 1.0e-6f);
+            EXPECT_LE (std::abs (curve.process (v)), std::abs (v) + 1.0e-6f);
         }
     }
 
     // The bias makes the curve slightly asymmetric: even harmonics.
-    EXPECT_NE (transformerPreStage (0.5f, 1.0f, 0.0f, 1.0f), -transformerPreStage (-0.5f, 1.0f, 0.0f, 1.0f));
+    const TransformerPreCurve<float> curve (1.0f, 0.0f, 1.0f);
+    EXPECT_NE (curve.process (0.5f), -curve.process (-0.5f));
 }
 
 TEST (AudioPathFilter, FlatTypesPassEverySampleUnchangedAndTheOthersLiftTheirBand)
