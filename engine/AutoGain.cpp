@@ -37,8 +37,6 @@ namespace
             return value;
         }
 
-        bool arrived() const noexcept { return FloatLanes::allOf (FloatLanes::equal (value, target)); }
-
         float lane (int index) const noexcept
         {
             float lanes[4];
@@ -74,18 +72,13 @@ namespace
         return FloatLanes::joinLowHalves (FloatLanes::all (gain), FloatLanes::all (compensation));
     }
 
-    template <typename Sample>
-    Sample compensationGain (Sample compensationDb) noexcept
-    {
-        return fastExp (clampOf (compensationDb, broadcast<Sample> (-18.0f), broadcast<Sample> (18.0f)) * nepersPerDecibel);
-    }
-
     /** The total gain of one sample (float) or four (FloatLanes) from the
-        make-up's glide value and the compensation as a gain. */
+        make-up's glide value and the compensation in dB. */
     template <typename Sample>
-    Sample totalGain (Sample gain, Sample compensation, const AutoGain::GlideSettings& settings) noexcept
+    Sample totalGain (Sample gain, Sample compensationDb, const AutoGain::GlideSettings& settings) noexcept
     {
         const auto all = [] (float x) { return broadcast<Sample> (x); };
+        const auto compensation = fastExp (clampOf (compensationDb, all (-18.0f), all (18.0f)) * nepersPerDecibel);
 
         auto makeUp = clampOf (gain, all (settings.lowestGain), all (settings.highestGain));
         if (settings.on)
@@ -96,98 +89,59 @@ namespace
 
     void multiplyFour (float* samples, FloatLanes gains) noexcept { (FloatLanes::load (samples) * gains).store (samples); }
 
-    /** The total of a glide that has arrived. */
-    float heldTotal (float gain, float compensationDb, const AutoGain::GlideSettings& settings) noexcept
+    /** A block times a gain per channel (`right` null for mono). */
+    void multiplyByGains (float* left, float* right, int numSamples, float totalL, float totalR) noexcept
     {
-        return totalGain (gain, compensationGain (compensationDb), settings);
+        auto n = 0;
+
+        for (; n + 4 <= numSamples; n += 4)
+        {
+            multiplyFour (left + n, FloatLanes::all (totalL));
+            if (right != nullptr)
+                multiplyFour (right + n, FloatLanes::all (totalR));
+        }
+
+        for (; n < numSamples; ++n)
+        {
+            left[n] *= totalL;
+            if (right != nullptr)
+                right[n] *= totalR;
+        }
     }
 
-    /** The glides applied to a block: four samples at a time while they move
-        (the four steps' lanes turned into four samples of each glide), one
-        at a time for the last few, and held totals once all have arrived.
-        The compensations take their exp only where they move. */
-    class GlidePass
+    /** The glides over a block: four samples at a time (the four steps'
+        lanes turned into four samples of each glide), one at a time for the
+        last few. */
+    void glideOver (Glides& glides, const AutoGain::GlideSettings& settings, bool separate, float* left, float* right,
+                    int numSamples) noexcept
     {
-    public:
-        /** compensationsArrived: both compensation lanes at their targets. */
-        GlidePass (Glides& blockGlides, const AutoGain::GlideSettings& blockSettings, bool perChannel,
-                   bool compensationsArrived) noexcept
-            : glides (blockGlides), settings (blockSettings), separate (perChannel), compensationsHeld (compensationsArrived)
+        auto moving = glides;
+        auto n = 0;
+
+        for (; n + 4 <= numSamples; n += 4)
         {
-            if (compensationsHeld)
-            {
-                heldCompensationL = compensationGain (glides.lane (compensationDbL));
-                heldCompensationR = compensationGain (glides.lane (compensationDbR));
-            }
+            auto gainsL = moving.step(), gainsR = moving.step(), compensationsL = moving.step(), compensationsR = moving.step();
+            FloatLanes::transpose (gainsL, gainsR, compensationsL, compensationsR);
+
+            const auto totalsL = totalGain (gainsL, compensationsL, settings);
+            multiplyFour (left + n, totalsL);
+
+            if (right != nullptr)
+                multiplyFour (right + n, separate ? totalGain (gainsR, compensationsR, settings) : totalsL);
         }
 
-        /** Up to where the glides arrived (or the block's end). */
-        int applyWhileMoving (float* left, float* right, int numSamples) noexcept
+        for (; n < numSamples; ++n)
         {
-            auto moving = glides;
-            const auto blockSettings = settings;
-            auto n = 0;
-
-            for (; n + 4 <= numSamples && ! moving.arrived(); n += 4)
-            {
-                auto gainsL = moving.step(), gainsR = moving.step(), compensationsL = moving.step(), compensationsR = moving.step();
-                FloatLanes::transpose (gainsL, gainsR, compensationsL, compensationsR);
-
-                const auto totalsL = totalGain (gainsL, compensations (compensationsL, heldCompensationL), blockSettings);
-                multiplyFour (left + n, totalsL);
-
-                if (right != nullptr)
-                    multiplyFour (right + n, separate ? totalGain (gainsR, compensations (compensationsR, heldCompensationR), blockSettings)
-                                                      : totalsL);
-            }
-
-            for (; n < numSamples && ! moving.arrived(); ++n)
-            {
-                moving.step();
-                applyToSample (moving, blockSettings, left, right, n);
-            }
-
-            glides = moving;
-            return n;
-        }
-
-        void applyHeld (float* left, float* right, int begin, int numSamples) noexcept
-        {
-            if (begin >= numSamples)
-                return;
-
-            const auto totalL = heldTotal (glides.lane (gainL), glides.lane (compensationDbL), settings);
-            const auto totalR = separate ? heldTotal (glides.lane (gainR), glides.lane (compensationDbR), settings) : totalL;
-            multiplyByGains (left, right, begin, numSamples, totalL, totalR);
-        }
-
-    private:
-        FloatLanes compensations (FloatLanes decibels, float held) const noexcept
-        {
-            return compensationsHeld ? FloatLanes::all (held) : compensationGain (decibels);
-        }
-
-        void applyToSample (const Glides& moving, const AutoGain::GlideSettings& blockSettings, float* left, float* right,
-                            int n) const noexcept
-        {
-            const auto total = [&] (int gainLane, int compensationLane)
-            {
-                return totalGain (moving.lane (gainLane), compensationGain (moving.lane (compensationLane)), blockSettings);
-            };
-
-            const auto totalL = total (gainL, compensationDbL);
+            moving.step();
+            const auto totalL = totalGain (moving.lane (gainL), moving.lane (compensationDbL), settings);
             left[n] *= totalL;
 
             if (right != nullptr)
-                right[n] *= separate ? total (gainR, compensationDbR) : totalL;
+                right[n] *= separate ? totalGain (moving.lane (gainR), moving.lane (compensationDbR), settings) : totalL;
         }
 
-        Glides& glides;
-        const AutoGain::GlideSettings& settings;
-        bool separate;
-        bool compensationsHeld;
-        float heldCompensationL = 1.0f, heldCompensationR = 1.0f;
-    };
+        glides = moving;
+    }
 } // namespace
 
 void AutoGain::prepare (double newSampleRate, bool autoGainOn) noexcept
@@ -294,12 +248,6 @@ AutoGain::GlideSettings AutoGain::glideSettings() const noexcept
 
 void AutoGain::applyGlides (float* left, float* right, int numSamples) noexcept
 {
-    // The wide form rounds as the baseline does: the glides' values are the same either way.
-    runVectorised<WideRounding::asBaseline> ([this, left, right, numSamples] { glideBlock (left, right, numSamples); });
-}
-
-void AutoGain::glideBlock (float* left, float* right, int numSamples) noexcept
-{
     const auto separate = perChannel && right != nullptr;
 
     // Settled glides multiply by their totals, worked out again only once
@@ -310,13 +258,13 @@ void AutoGain::glideBlock (float* left, float* right, int numSamples) noexcept
         if (! heldTotals.known || heldTotals.separate != separate)
         {
             const auto settings = glideSettings();
-            heldTotals.left = heldTotal (state.gainL, state.compensationDbL, settings);
-            heldTotals.right = separate ? heldTotal (state.gainR, state.compensationDbR, settings) : heldTotals.left;
+            heldTotals.left = totalGain (state.gainL, state.compensationDbL, settings);
+            heldTotals.right = separate ? totalGain (state.gainR, state.compensationDbR, settings) : heldTotals.left;
             heldTotals.separate = separate;
             heldTotals.known = true;
         }
 
-        multiplyByGains (left, right, 0, numSamples, heldTotals.left, heldTotals.right);
+        multiplyByGains (left, right, numSamples, heldTotals.left, heldTotals.right);
 
         if (! separate)
         {
@@ -327,7 +275,8 @@ void AutoGain::glideBlock (float* left, float* right, int numSamples) noexcept
         return;
     }
 
-    applyMovingGlides (left, right, numSamples, separate);
+    // The wide form rounds as the baseline does: the glides' values are the same either way.
+    runVectorised<WideRounding::asBaseline> ([=] { applyMovingGlides (left, right, numSamples, separate); });
 }
 
 void AutoGain::applyMovingGlides (float* left, float* right, int numSamples, bool separate) noexcept
@@ -346,10 +295,7 @@ void AutoGain::applyMovingGlides (float* left, float* right, int numSamples, boo
     glides.coefficient = selectGreater (glides.value, glides.target, lanesOf (settings.fall, settings.compensationFall),
                                         lanesOf (settings.rise, settings.compensationRise));
 
-    const auto compensationsArrived = FloatLanes::allOf (FloatLanes::equal (glides.value.highHalf(), glides.target.highHalf()));
-    GlidePass pass { glides, settings, separate, compensationsArrived };
-    const auto moved = pass.applyWhileMoving (left, right, numSamples);
-    pass.applyHeld (left, right, moved, numSamples);
+    glideOver (glides, settings, separate, left, right, numSamples);
 
     // Linked, the right lanes glided as the left ones did.
     storeLanesAt (state, offsetof (AutoGainState, gainL), glides.value);

@@ -11,27 +11,6 @@
 
 namespace kiro::engine
 {
-/** Samples [begin, end) times a gain per channel (`right` null for mono),
-    four at a time while they last. */
-inline void multiplyByGains (float* left, float* right, int begin, int end, float gainL, float gainR) noexcept
-{
-    auto n = begin;
-
-    for (; n + 4 <= end; n += 4)
-    {
-        (FloatLanes::load (left + n) * FloatLanes::all (gainL)).store (left + n);
-        if (right != nullptr)
-            (FloatLanes::load (right + n) * FloatLanes::all (gainR)).store (right + n);
-    }
-
-    for (; n < end; ++n)
-    {
-        left[n] *= gainL;
-        if (right != nullptr)
-            right[n] *= gainR;
-    }
-}
-
 /** Make-up gain that follows the threshold and the character settings, and
     compensation of the input gain so that turning it changes the loudness
     little. Targets are set once per block from the block's statistics; the
@@ -106,7 +85,6 @@ private:
 
     GlideSettings glideSettings() const noexcept;
     void applyGlides (float* left, float* right, int numSamples) noexcept;
-    void glideBlock (float* left, float* right, int numSamples) noexcept;
     void applyMovingGlides (float* left, float* right, int numSamples, bool separate) noexcept;
     void updateMakeUp (const AutoGainSettings& settings) noexcept;
     void updateCompensationTargets (const BlockValues& values) noexcept;
