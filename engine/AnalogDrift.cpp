@@ -25,7 +25,7 @@ AnalogDrift::AnalogDrift()
     updateGlides();
 }
 
-void AnalogDrift::Modulator::advance (std::uint64_t& seed, float glide) noexcept
+void AnalogDrift::Modulator::advance (std::uint64_t& generator, float glide) noexcept
 {
     if (holdBlocks > 0)
     {
@@ -33,10 +33,10 @@ void AnalogDrift::Modulator::advance (std::uint64_t& seed, float glide) noexcept
     }
     else
     {
-        seed = nextSeed (seed);
-        target = 1.0f + depth * (2.0f * floatOf (seed) - 1.0f);
-        seed = nextSeed (seed);
-        holdBlocks = belowThreeOf (seed);
+        generator = nextSeed (generator);
+        target = 1.0f + depth * (2.0f * floatOf (generator) - 1.0f);
+        generator = nextSeed (generator);
+        holdBlocks = belowThreeOf (generator);
     }
 
     value = value + (1.0f - glide) * (target - value);

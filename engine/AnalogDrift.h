@@ -21,10 +21,10 @@ public:
         float depth = 0.0003f;  // +/- range of new targets around 1
         int holdBlocks = 0;     // blocks until the next target
 
-        /** One block: maybe a new target (drawn from the generator's seed),
+        /** One block: maybe a new target (drawn from the generator's state),
             then a glide toward it by the block's coefficient,
             then the value held within 1 +/- 5 depth. */
-        void advance (std::uint64_t& seed, float glide) noexcept;
+        void advance (std::uint64_t& generator, float glide) noexcept;
     };
 
     AnalogDrift();

@@ -14,30 +14,28 @@ void DriveStage::prepare (double sampleRate) noexcept
 
 void DriveStage::process (float* left, float* right, int numSamples, const BlockRamp& amount, const DriveSettings& settings) noexcept
 {
-    forEachRun (numSamples, [&] (int begin, int end, float drive)
-    {
-        if (drive > amountActivityFloor)
-            process (left, right, begin, end, valuesFor (drive, settings));
-    }, amount);
-}
-
-void DriveStage::process (float* left, float* right, int begin, int end, const DriveValues& values) noexcept
-{
     const auto stereo = right != nullptr;
 
-    // Mono: the right lane is written first, so that the left one stays.
-    runVectorised<WideRounding::asBaseline> ([this, l = left, r = stereo ? right : left, begin, end, stereo, values]
+    forEachRun (numSamples, [&] (int begin, int end, float drive)
     {
-        Pass pass (*this, values);
+        if (! (drive > amountActivityFloor))
+            return;
 
-        for (int n = begin; n < end; ++n)
+        // Mono: the right lane is written first, so that the left one stays.
+        runVectorised<WideRounding::asBaseline> ([this, l = left, r = stereo ? right : left, begin, end, stereo,
+                                                  values = valuesFor (drive, settings)]
         {
-            const auto out = pass.process (Stereo::of (l[n], r[n]));
-            r[n] = out.right();
-            l[n] = out.left();
-        }
+            Pass pass (*this, values);
 
-        pass.finish (stereo);
-    });
+            for (int n = begin; n < end; ++n)
+            {
+                const auto out = pass.process (Stereo::of (l[n], r[n]));
+                r[n] = out.right();
+                l[n] = out.left();
+            }
+
+            pass.finish (stereo);
+        });
+    }, amount);
 }
 } // namespace kiro::engine

@@ -106,9 +106,6 @@ public:
     };
 
 private:
-    /** Samples [begin, end) at one drive amount's values. */
-    void process (float* left, float* right, int begin, int end, const DriveValues& values) noexcept;
-
     StereoBiquad lift; // both channels' 60 Hz lift
     ConversionCache makeUpCache;
 };
