@@ -11,25 +11,6 @@ using namespace kiro::engine;
 // the feedback one, the side-chain and detectors), the envelopes, the gain
 // computer, the detail stage and the gain, then the stages after the gain.
 
-namespace
-{
-/** Whether the two envelopes differ anywhere in the block. */
-bool envelopesDiffer (const float* envelopesL, const float* envelopesR, int numSamples) noexcept
-{
-    const auto quads = numSamples & ~3;
-
-    for (int n = 0; n < quads; n += 4)
-        if (! FloatLanes::allOf (FloatLanes::equal (FloatLanes::load (envelopesL + n), FloatLanes::load (envelopesR + n))))
-            return true;
-
-    for (int n = quads; n < numSamples; ++n)
-        if (envelopesR[n] != envelopesL[n])
-            return true;
-
-    return false;
-}
-} // namespace
-
 inline void CompressorEngine::runPostStages (float* left, float* right, int numSamples, const BlockPlan& plan) noexcept
 {
     transformerStage.process (left, right, numSamples, plan.transformerAmount, plan.driveAmount, plan.scales->transformerDepth);
@@ -105,10 +86,11 @@ inline CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* 
     const auto* envelopesL = scratch[BlockScratch::envelopeL];
     const auto* envelopesR = scratch[BlockScratch::envelopeR];
 
-    // The right channel's gains only where the envelopes differ somewhere;
-    // the feedback type's envelope pass had the levels.
+    // The right channel's gains only where the envelopes can differ: linked
+    // and mono runs give both channels one envelope. The feedback type's
+    // envelope pass had the levels.
     const auto levelsKnown = ! plan.sidechainBeforeEnvelope;
-    const auto separateRight = stereo && envelopesDiffer (envelopesL, envelopesR, numSamples);
+    const auto separateRight = stereo && (dualMonoSwitch.isDualMono() || linkingSwitch.sample >= 0);
     const BlockGainComputer computer { plan.thresholdDb, plan.hardBlend, plan.type };
     const auto totalsL = computer.process (envelopesL, levelsKnown ? scratch[BlockScratch::levelDbL] : nullptr,
                                            scratch[BlockScratch::gainL], scratch[BlockScratch::changeDbL], numSamples);

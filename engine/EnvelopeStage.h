@@ -188,7 +188,6 @@ public:
 
     /** The automatic release's detectors and programme statistics. */
     AutoRelease& automaticRelease() noexcept { return autoRelease; }
-    const EnvelopeState& getState() const noexcept { return envelopes; }
 
 private:
     EnvelopeState envelopes;

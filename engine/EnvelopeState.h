@@ -14,8 +14,6 @@ struct EnvelopeState
     float linkedEnvelope = 0.0f; // the automatic release's linked envelope
     ReleaseStages stages[2];
 
-    void reset() noexcept { *this = EnvelopeState {}; }
-
     bool isFinite() const noexcept
     {
         return std::isfinite (envelope[0]) && std::isfinite (envelope[1]) && std::isfinite (linkedEnvelope);

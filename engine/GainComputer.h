@@ -65,9 +65,7 @@ forcedinline KneeLanes kneeLanes (FloatLanes thresholdDb, FloatLanes hardBlend) 
 }
 
 /** Gain change in dB (<= 0) for a detector level in dB: knee, the -48 dB cap
-    and the easing of deep reductions by up to 15 %. With mayBeSoft false the
-    knee must be hard in every lane: the rounding is left out. */
-template <bool mayBeSoft = true>
+    and the easing of deep reductions by up to 15 %. */
 forcedinline FloatLanes gainChangeDb (FloatLanes levelDb, const KneeLanes& knee, int type) noexcept
 {
     using Lanes = FloatLanes;
@@ -75,17 +73,10 @@ forcedinline FloatLanes gainChangeDb (FloatLanes levelDb, const KneeLanes& knee,
     const auto over = levelDb - knee.thresholdDb;
     const auto ratio = compressionRatio (type, over);
     const auto below = Lanes::lessOrEqual (over, knee.belowLimit);
-    // The slope 1/ratio - 1 times the overshoot, or inside a soft knee its
-    // rounded form, which is ready while the ratio's division runs.
-    auto shaped = over;
-
-    if constexpr (mayBeSoft)
-    {
-        const auto inKnee = over + knee.halfKnee;
-        const auto soft = Lanes::both (knee.softKnee, Lanes::lessThan (over, knee.halfKnee));
-        shaped = Lanes::select (soft, inKnee * inKnee * knee.inverseTwiceKnee, over);
-    }
-
+    // The slope 1/ratio - 1 times the overshoot, or inside a soft knee its rounded form.
+    const auto inKnee = over + knee.halfKnee;
+    const auto soft = Lanes::both (knee.softKnee, Lanes::lessThan (over, knee.halfKnee));
+    const auto shaped = Lanes::select (soft, inKnee * inKnee * knee.inverseTwiceKnee, over);
     auto change = shaped / ratio - shaped;
 
     change = Lanes::max (Lanes::all (-48.0f), change);
