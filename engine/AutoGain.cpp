@@ -220,8 +220,7 @@ void AutoGain::updateBlock (bool autoGainOn, const BlockValues& values) noexcept
 
 void AutoGain::updateMakeUp (const AutoGainSettings& settings) noexcept
 {
-    const auto character = characterOf (settings);
-    makeUpCurveAtFullScaleDb = makeUpCurveDb (0.0f, character.thresholdDb, characterFactor (character));
+    makeUpCurveAtFullScaleDb = makeUpCurveDb (0.0f, settings.thresholdDb, characterFactor (settings));
     makeUpTarget = std::clamp (decibelsToGain (makeUpOfCurveDb (makeUpCurveAtFullScaleDb)), lowestGain, highestGain);
 }
 

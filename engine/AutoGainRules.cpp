@@ -15,7 +15,7 @@ namespace
     double onDecibelGrid (float x) noexcept { return 0.1 * nearestInt ((double) x * 10.0); }
 } // namespace
 
-float characterFactor (const CharacterSettings& settings) noexcept
+float characterFactor (const AutoGainSettings& settings) noexcept
 {
     constexpr float typeWeights[] { 0.95f, 0.9f, 0.93f, 0.88f };
     const auto& s = settings.shape;

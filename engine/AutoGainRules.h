@@ -18,18 +18,6 @@ struct CharacterShape
     int compressorType = 0;
 };
 
-/** The settings that shape how much make-up the auto-gain gives. */
-struct CharacterSettings
-{
-    CharacterShape shape;
-    float thresholdDb = -18.0f; // effective: drift offset and type 1's -2 dB included
-    bool automaticRelease = false;
-};
-
-/** A factor of 0.7..1.25 on the make-up: harder, peak-detected, slower and
-    more coloured settings squash more, so they get more back. */
-float characterFactor (const CharacterSettings& settings) noexcept;
-
 /** x held to 0..1. */
 inline float clampToUnit (float x) noexcept { return std::clamp (x, 0.0f, 1.0f); }
 
@@ -92,10 +80,9 @@ struct AutoGainSettings
 static_assert (sizeof (AutoGainSettings) == sizeof (CharacterShape) + 3 * sizeof (float) + 4 * sizeof (bool),
                "no padding between the settings, which are compared bit for bit");
 
-inline CharacterSettings characterOf (const AutoGainSettings& settings) noexcept
-{
-    return { settings.shape, settings.thresholdDb, settings.automaticRelease };
-}
+/** A factor of 0.7..1.25 on the make-up: harder, peak-detected, slower and
+    more coloured settings squash more, so they get more back. */
+float characterFactor (const AutoGainSettings& settings) noexcept;
 
 /** A weighted sum of the settings whose change makes the auto-gain glide fast
     for a moment (all but the knee and detector blends), each on a coarse

@@ -31,11 +31,6 @@ namespace
 
         return extremes;
     }
-
-    float perSampleCoefficient (double sampleRate, double seconds) noexcept
-    {
-        return (float) std::exp (-1.0 / (seconds * sampleRate));
-    }
 } // namespace
 
 void AutoRelease::prepare (double newSampleRate) noexcept
@@ -139,5 +134,4 @@ FloatLanes AutoRelease::deepestChangesOf (const float* changesDbL, const float* 
     return extremesOf (changesDbL, changesDbR, begin, end, std::numeric_limits<float>::infinity(),
                        [] (FloatLanes a, FloatLanes b) { return FloatLanes::min (a, b); });
 }
-
 } // namespace kiro::engine

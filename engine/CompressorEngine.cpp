@@ -138,7 +138,7 @@ void CompressorEngine::prepare (double newSampleRate, int samplesPerBlock)
     driveStage.prepare (fs);
     detailStage.prepare (fs, releaseMs.current());
     smoothedReleaseMs = releaseMs.current();
-    releaseSmoothing = (float) std::exp (-1.0 / (releaseTimeSmoothingSeconds * fs));
+    releaseSmoothing = perSampleCoefficient (fs, releaseTimeSmoothingSeconds);
 
     internalBlockSize = juce::jlimit (8192, 16384, samplesPerBlock);
     dryBuffer.setSize (2, internalBlockSize, false, true, false);

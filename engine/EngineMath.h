@@ -35,6 +35,12 @@ inline float expCoefficient (double sampleRate, double timeMs) noexcept
     return (float) ((even - odd) / (even + odd));
 }
 
+/** One-pole coefficient exp(-1 / (seconds x fs)), in double precision. */
+inline float perSampleCoefficient (double sampleRate, double seconds) noexcept
+{
+    return (float) std::exp (-1.0 / (seconds * sampleRate));
+}
+
 /** One-pole coefficient that falls by 60 dB over timeMs (at least one sample). */
 inline float exp60Coefficient (double sampleRate, double timeMs) noexcept
 {

@@ -32,14 +32,13 @@ public:
     explicit ParameterMoves (std::uint32_t rowBits) noexcept : bits (rowBits) {}
 
     bool any() const noexcept { return bits != 0; }
-    bool ofRow (std::size_t row) const noexcept { return ((bits >> row) & 1u) != 0; }
 
     /** Calls rowMoved (row) for each row that moved, in the table's order. */
     template <typename Function>
     void forEachRow (Function&& rowMoved) const
     {
         for (std::size_t row = 0; (bits >> row) != 0; ++row)
-            if (ofRow (row))
+            if (((bits >> row) & 1u) != 0)
                 rowMoved (row);
     }
 

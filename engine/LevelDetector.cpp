@@ -10,11 +10,6 @@ namespace kiro::engine
 {
 namespace
 {
-    float perSampleCoefficient (double sampleRate, double seconds) noexcept
-    {
-        return (float) std::exp (-1.0 / (seconds * sampleRate));
-    }
-
     float coefficientFor (double sampleRate, float timeMs) noexcept
     {
         return std::exp ((float) (-1000.0 / ((double) timeMs * sampleRate)));

@@ -50,11 +50,11 @@ TEST (AutoGainRules, TheToeScalesValuesBelowThreeQuartersOfADecibel)
 
 TEST (AutoGainRules, CharacterFactorStaysWithinItsRange)
 {
-    CharacterSettings neutral; // type 0, hard, peak, 100 ms, -18 dB, manual
+    AutoGainSettings neutral; // type 0, hard, peak, 100 ms, -18 dB, manual
     const auto expected = 1.02f * 0.95f * 1.03f * (0.94f + 0.14f * 90.0f / 1490.0f) * (1.02f - 0.04f * 22.0f / 40.0f);
     EXPECT_NEAR (characterFactor (neutral), expected, 1.0e-5);
 
-    CharacterSettings soft = neutral;
+    AutoGainSettings soft = neutral;
     soft.shape.hardBlend = 0.0f;
     soft.shape.peakBlend = 0.0f;
     soft.shape.compressorType = 3;
@@ -62,7 +62,7 @@ TEST (AutoGainRules, CharacterFactorStaysWithinItsRange)
     soft.thresholdDb = 0.0f;
     EXPECT_NEAR (characterFactor (soft), 0.92f * 0.88f * 0.95f * 0.94f * 0.98f, 1.0e-6); // the lowest it gets
 
-    CharacterSettings loaded = neutral;
+    AutoGainSettings loaded = neutral;
     loaded.automaticRelease = true;
     loaded.shape.releaseMs = 5000.0f;
     loaded.thresholdDb = -60.0f;
@@ -183,7 +183,7 @@ TEST (AutoGain, GlidesToTheMakeUpAndBackAndThenLeavesTheSignalAlone)
     const auto values = blockValues (-18.0f, 3.0f); // no +0.5 dB lift away from 0 dB input gain
 
     // Make-up of -18 dB with the neutral factor; input gain +3 dB is taken back in full.
-    const auto factor = characterFactor (characterOf (values.settings));
+    const auto factor = characterFactor (values.settings);
     const auto makeUpGain = std::pow (10.0f, makeUpDb (-18.0f, factor) / 20.0f);
     const auto expected = 0.1f * makeUpGain * std::pow (10.0f, -3.0f / 20.0f);
 
