@@ -232,17 +232,6 @@ void CompressorEngine::designPerTypeFilters (int type) noexcept
     activeScales = &characterScales (type);
 }
 
-void CompressorEngine::updateBlockRates (int numSamples) noexcept
-{
-    sidechainHpfHz.skip (numSamples);
-    detector.updateFollowerTime (sampleRate, releaseMs.target());
-    sidechainFilters.updateHighPass (sampleRate, sidechainHpfHz.current());
-    detector.updateRmsTime (sampleRate, releaseMs.current());
-
-    if (detail.isActiveAbove (detailActivityFloor))
-        detailStage.updateReleaseCoefficient (releaseMs.target());
-}
-
 const CompressorEngine::BlockPlan& CompressorEngine::planBlock (int numSamples, bool stereo, ParameterMoves moves) noexcept
 {
     // A plan made while no setting ramped holds until a parameter or the drift moves.
@@ -280,7 +269,13 @@ void CompressorEngine::replan (int numSamples, bool stereo) noexcept
     plan.driveOrTransformerRamping = plan.driveRampedAtStart || transformerAmount.isRamping();
 
     // Rates and coefficients, from the values the block starts with.
-    updateBlockRates (numSamples);
+    sidechainHpfHz.skip (numSamples);
+    detector.updateFollowerTime (sampleRate, releaseMs.target());
+    sidechainFilters.updateHighPass (sampleRate, sidechainHpfHz.current());
+    detector.updateRmsTime (sampleRate, releaseMs.current());
+
+    if (plan.detailActive)
+        detailStage.updateReleaseCoefficient (releaseMs.target());
 
     plan.attackPerSample = autoReleaseOn || peakBlend.isRamping();
     plan.attackCoefficient = attackCache.get (attackTimeMs (activeType, peakBlend.current()),

@@ -188,7 +188,6 @@ private:
     void takeType (int type, Feed feed) noexcept;
     const BlockPlan& planBlock (int numSamples, bool stereo, kiro::engine::ParameterMoves moves) noexcept;
     void replan (int numSamples, bool stereo) noexcept;
-    void updateBlockRates (int numSamples) noexcept;
     BlockStatistics runCompressorLoop (float* left, float* right, int numSamples, const BlockPlan& values) noexcept;
     void runInputStages (float* left, float* right, int numSamples, const BlockPlan& values) noexcept;
     LinkingSwitch runEnvelopeStage (const float* left, const float* right, int numSamples,
