@@ -75,14 +75,7 @@ namespace
         {
             Stereo rms;
             const auto level = pass.process (Stereo::of (lanes.sidechainL[n], lanes.sidechainR[n]), peakBlend, followFast, rms);
-            lanes.levelsR[n] = level.right();
-            lanes.levelsL[n] = level.left();
-
-            if (keepRms)
-            {
-                lanes.rmsR[n] = rms.right();
-                lanes.rmsL[n] = rms.left();
-            }
+            lanes.putLevels (n, level, rms, keepRms);
         }
     }
 } // namespace

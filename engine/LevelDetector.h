@@ -62,6 +62,20 @@ public:
         float* rmsL;
         float* rmsR;
 
+        /** Frame n's levels and, where kept, RMS values: the right lanes
+            first, so that a mono block's left ones stay. */
+        void putLevels (int n, Stereo level, Stereo rms, bool keepRms) const noexcept
+        {
+            levelsR[n] = level.right();
+            levelsL[n] = level.left();
+
+            if (keepRms)
+            {
+                rmsR[n] = rms.right();
+                rmsL[n] = rms.left();
+            }
+        }
+
         /** A mono block's right lanes are its left ones: a pass then writes
             the right lane first, so that the left one stays. */
         BlockLanes withMonoInBoth() const noexcept

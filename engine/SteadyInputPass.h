@@ -104,14 +104,7 @@ inline void SteadyInputPass::run (Passes& passes, float* left, float* right, Lan
         const auto level = passes.detector.process (d, peakBlend, followFast, rms);
         lanes.sidechainR[n] = d.right();
         lanes.sidechainL[n] = d.left();
-        lanes.levelsR[n] = level.right();
-        lanes.levelsL[n] = level.left();
-
-        if (keepRms)
-        {
-            lanes.rmsR[n] = rms.right();
-            lanes.rmsL[n] = rms.left();
-        }
+        lanes.putLevels (n, level, rms, keepRms);
     };
 
     // The side-chain runs a sample behind the audio path.
