@@ -163,6 +163,7 @@ void AutoGain::reset (bool autoGainOn) noexcept
 {
     state.reset();
     heldTotals.known = false;
+    stateMoved = true;
     fingerprint = std::numeric_limits<double>::quiet_NaN();
     settingsKnown = false;
     rememberedSwitch = autoGainOn;
@@ -185,6 +186,7 @@ void AutoGain::updateBlock (bool autoGainOn, const BlockValues& values) noexcept
     on = autoGainOn;
     perChannel = values.perChannel;
     heldTotals.known = false;
+    stateMoved = true;
     const auto g = values.settings.inputGainDb;
     lift = autoGainOn && std::abs (g) < 0.01f ? halfDecibelLift : 1.0f;
 
@@ -234,6 +236,7 @@ void AutoGain::updateCompensationTargets (const BlockValues& values) noexcept
         return std::clamp (inputCompensationDb (reductionSumDb / length, g, curveAtFullScale), -18.0f, 18.0f);
     };
 
+    stateMoved = true;
     state.compensationTargetDbL = compensationFor (perChannel ? values.reductionSumDbL : values.reductionSumDbMax);
     state.compensationTargetDbR = perChannel ? compensationFor (values.reductionSumDbR) : state.compensationTargetDbL;
 }
@@ -281,6 +284,7 @@ void AutoGain::applyGlides (float* left, float* right, int numSamples) noexcept
 void AutoGain::applyMovingGlides (float* left, float* right, int numSamples, bool separate) noexcept
 {
     heldTotals.known = false;
+    stateMoved = true;
     const auto settings = glideSettings();
     const auto values = lanesAt (state, offsetof (AutoGainState, gainL));
     const auto targets = lanesAt (state, offsetof (AutoGainState, targetL));

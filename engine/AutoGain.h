@@ -54,10 +54,14 @@ public:
             applyGlides (left, right, numSamples);
     }
 
-    /** The fast-mode countdown falls by the block length. */
-    void endBlock (int numSamples) noexcept
+    /** The fast-mode countdown falls by the block length. Returns whether
+        the block moved the state: its glides, targets or countdown. */
+    bool endBlock (int numSamples) noexcept
     {
+        const auto moved = stateMoved || state.fastCountdownSamples > 0;
         state.fastCountdownSamples = std::max (state.fastCountdownSamples - numSamples, 0);
+        stateMoved = false;
+        return moved;
     }
 
     const AutoGainState& getState() const noexcept { return state; }
@@ -99,6 +103,7 @@ private:
     double fingerprint = std::numeric_limits<double>::quiet_NaN();
     AutoGainSettings lastSettings; // what the targets and the fingerprint were made from
     bool settingsKnown = false;
+    bool stateMoved = true; // in this block, besides the countdown
     bool rememberedSwitch = false;
 
     float makeUpTarget = 1.0f;

@@ -115,7 +115,10 @@ forcedinline void CompressorEngine::processInternalBlock (float* left, float* ri
     const auto statistics = runCompressorLoop (left, right, numSamples, plan);
 
     applyAutoGain (left, right, numSamples, plan, statistics);
-    autoGain.endBlock (numSamples);
+
+    // The debug panel's copy changes only with the auto-gain's state.
+    if (autoGain.endBlock (numSamples))
+        autoGainDebug.publish (autoGain.getState());
 
     const auto peaks = runOutputLoop (left, right, numSamples);
 
@@ -127,8 +130,6 @@ forcedinline void CompressorEngine::processInternalBlock (float* left, float* ri
         meters.publish (peaks.left(), peaks.right(), statistics.minGainReductionDbL, statistics.minGainReductionDbR);
     else
         meters.publish (peaks.left(), peaks.left(), statistics.minGainReductionDbL, statistics.minGainReductionDbL);
-
-    autoGainDebug.publish (autoGain.getState());
 }
 
 forcedinline void CompressorEngine::copyDryInput (float* left, float* right, int numSamples) noexcept
