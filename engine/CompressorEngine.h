@@ -197,7 +197,6 @@ private:
     void runDetailStage (const BlockPlan& plan, int numSamples, const LinkingSwitch& linkingSwitch, bool separateRight) noexcept;
     void accumulateProgramme (int numSamples, bool stereo, int programmeStart, bool separateRight,
                               const BlockStatistics& statistics) noexcept;
-    void runPostStages (float* left, float* right, int numSamples, const BlockPlan& values) noexcept;
     /** The output stage in place; returns the block's output peaks (lanes 0-1). */
     kiro::engine::Stereo runOutputLoop (float* left, float* right, int numSamples) noexcept;
     void designPerTypeFilters (int type) noexcept;

@@ -11,12 +11,6 @@ using namespace kiro::engine;
 // the feedback one, the side-chain and detectors), the envelopes, the gain
 // computer, the detail stage and the gain, then the stages after the gain.
 
-inline void CompressorEngine::runPostStages (float* left, float* right, int numSamples, const BlockPlan& plan) noexcept
-{
-    transformerStage.process (left, right, numSamples, plan.transformerAmount, plan.driveAmount, plan.scales->transformerDepth);
-    toneBanks.process (left, right, numSamples);
-}
-
 // What the automatic release takes from the block, from the sample on at
 // which a switch of linking restarted its statistics.
 inline void CompressorEngine::accumulateProgramme (int numSamples, bool stereo, int programmeStart, bool separateRight,
@@ -131,6 +125,7 @@ CompressorEngine::BlockStatistics CompressorEngine::runCompressorLoop (float* le
     runInputStages (left, right, numSamples, plan);
     const auto linkingSwitch = runEnvelopeStage (left, right, numSamples, plan);
     const auto statistics = runGainStage (left, right, numSamples, plan, linkingSwitch);
-    runPostStages (left, right, numSamples, plan);
+    transformerStage.process (left, right, numSamples, plan.transformerAmount, plan.driveAmount, plan.scales->transformerDepth);
+    toneBanks.process (left, right, numSamples);
     return statistics;
 }

@@ -45,12 +45,12 @@ void DetailStage::levelsOf (const float* envelopes, float* levelsDb, int numSamp
         auto n = 0;
 
         for (; n + 4 <= numSamples; n += 4)
-            detailLevelDb (FloatLanes::load (envelopes + n)).store (levelsDb + n);
+            envelopeLevelDb (FloatLanes::load (envelopes + n)).store (levelsDb + n);
 
         if (n < numSamples)
         {
             float last[4];
-            detailLevelDb (FloatLanes::loadFirst (envelopes + n, numSamples - n)).store (last);
+            envelopeLevelDb (FloatLanes::loadFirst (envelopes + n, numSamples - n)).store (last);
             std::copy (last, last + numSamples - n, levelsDb + n);
         }
     });
@@ -99,7 +99,7 @@ void DetailStage::stepValues (float detailValue, const Run& run, int begin, int 
     {
         for (int ch = 0; ch < 2; ++ch)
             for (int n = begin; n < end; ++n)
-                run.valuesDb[ch][n] = valueDb[ch] = slew (ch, 0.0f, true);
+                run.valuesDb[ch][n] = valueDb[ch] = slewed (valueDb[ch], 0.0f, true);
 
         return;
     }
@@ -140,7 +140,7 @@ void DetailStage::stepValues (float detailValue, const Run& run, int begin, int 
         const auto reductionL = detailReductionDb (run.reductionsDb[0][n]);
         const auto levelDb = linked ? std::max (run.levelsDb[0][n], run.levelsDb[1][n]) : run.levelsDb[0][n];
         const auto reductionDb = linked ? std::max (reductionL, detailReductionDb (run.reductionsDb[1][n])) : reductionL;
-        stepChannel (0, levelDb, reductionDb, run.thresholdsDb[n], amountDb, widthDb);
+        valueDb[0] = stepped (valueDb[0], flag[0], levelDb, reductionDb, run.thresholdsDb[n], amountDb, widthDb);
         run.valuesDb[0][n] = run.valuesDb[1][n] = valueDb[1] = valueDb[0];
     }
 

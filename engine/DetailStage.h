@@ -44,17 +44,11 @@ inline bool detailHysteresis (bool flag, float levelDb, float thresholdDb) noexc
     return flag;
 }
 
-/** The detail conversions, for one value (float) or four (FloatLanes). */
+/** The detail gain of a value in dB, for one value (float) or four (FloatLanes). */
 template <typename Sample>
 inline Sample detailGainFromDb (Sample decibels) noexcept
 {
     return fastExp (decibels * nepersPerDecibel);
-}
-
-template <typename Sample>
-inline Sample detailLevelDb (Sample envelope) noexcept
-{
-    return envelopeLevelDb (envelope);
 }
 
 inline float detailReductionDb (float gainChangeDb) noexcept { return std::clamp (-gainChangeDb, 0.0f, 24.0f); }
@@ -118,13 +112,10 @@ private:
     /** The gains of the current values (the left one for both when mono). */
     void updateGains (ChannelLinking linking) noexcept;
 
-    void stepChannel (int channel, float levelDb, float reductionDb, float thresholdDb, float amountDb, float widthDb) noexcept;
-
     /** One channel's step from its previous value and flag (updated); returns the new value. */
     float stepped (float previousDb, bool& channelFlag, float levelDb, float reductionDb, float thresholdDb, float amountDb,
                    float widthDb) const noexcept;
 
-    float slew (int channel, float target, bool released) const noexcept { return slewed (valueDb[channel], target, released); }
     float slewed (float previous, float target, bool released) const noexcept;
 
     double sampleRate = 44100.0;
@@ -141,12 +132,6 @@ private:
 };
 
 // Inline: they run per sample and channel while detail is on.
-inline void DetailStage::stepChannel (int channel, float levelDb, float reductionDb, float thresholdDb, float amountDb,
-                                      float widthDb) noexcept
-{
-    valueDb[channel] = stepped (valueDb[channel], flag[channel], levelDb, reductionDb, thresholdDb, amountDb, widthDb);
-}
-
 inline float DetailStage::stepped (float previousDb, bool& channelFlag, float levelDb, float reductionDb, float thresholdDb,
                                    float amountDb, float widthDb) const noexcept
 {

@@ -112,11 +112,6 @@ forcedinline GainComputerLanes gainComputerResult (FloatLanes change) noexcept
     return { FloatLanes::select (none, FloatLanes::all (1.0f), fastExp (nepersPerDecibel * change)), FloatLanes::select (none, zero, change) };
 }
 
-forcedinline GainComputerLanes gainComputerResult (FloatLanes levelDb, FloatLanes thresholdDb, FloatLanes hardBlend, int type) noexcept
-{
-    return gainComputerResult (gainChangeDb (levelDb, thresholdDb, hardBlend, type));
-}
-
 //==============================================================================
 // The feedback type's side-chain hears the input through the gain of the
 // previous sample, so ln, the curve and exp lie on one serial chain per
@@ -208,6 +203,7 @@ inline float gainChangeDb (float levelDb, float thresholdDb, int type, float har
 inline float gainFor (float envelope, float thresholdDb, int type, float hardBlend) noexcept
 {
     const auto levelDb = gainComputerLevelDb (FloatLanes::all (envelope));
-    return gainComputerResult (levelDb, FloatLanes::all (thresholdDb), FloatLanes::all (hardBlend), type).gain.left();
+    const auto changeDb = gainChangeDb (levelDb, FloatLanes::all (thresholdDb), FloatLanes::all (hardBlend), type);
+    return gainComputerResult (changeDb).gain.left();
 }
 } // namespace kiro::engine

@@ -24,7 +24,7 @@ struct DetailRun
               float reductionDbL = 0.0f, float reductionDbR = 0.0f)
     {
         const float envelopes[2] { envelopeAt (levelDbL), envelopeAt (levelDbR) };
-        std::vector<float> levelsL (samples, detailLevelDb (envelopes[0])), levelsR (samples, detailLevelDb (envelopes[1]));
+        std::vector<float> levelsL (samples, envelopeLevelDb (envelopes[0])), levelsR (samples, envelopeLevelDb (envelopes[1]));
         std::vector<float> reductionsL (samples, reductionDbL), reductionsR (samples, reductionDbR), valuesL (samples), valuesR (samples);
         const DetailStage::Run block { BlockRamp::steady (thresholdDb), { levelsL.data(), levelsR.data() },
                                        { reductionsL.data(), reductionsR.data() }, { valuesL.data(), valuesR.data() } };
