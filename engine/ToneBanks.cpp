@@ -86,10 +86,10 @@ void ToneBanks::check (const ToneSettings& settings) noexcept
     }
 }
 
-void ToneBanks::process (float* left, float* right, int numSamples) noexcept
+void ToneBanks::filterBlock (float* left, float* right, int numSamples) noexcept
 {
     const auto done = crossfade.isRamping() ? crossfadeBanks (left, right, numSamples) : 0;
-    processBank (crossfade.current() < 0.5f ? 0 : 1, left + done, right != nullptr ? right + done : nullptr, numSamples - done);
+    processBank (runningBank(), left + done, right != nullptr ? right + done : nullptr, numSamples - done);
 }
 
 int ToneBanks::crossfadeBanks (float* left, float* right, int numSamples) noexcept

@@ -54,7 +54,12 @@ public:
         left states move). Each sample steps the crossfade; outside one only
         the running bank's non-flat bands run, and the idle bank's states
         stay frozen. */
-    void process (float* left, float* right, int numSamples) noexcept;
+    void process (float* left, float* right, int numSamples) noexcept
+    {
+        // Flat tone controls leave a bank with no band to run.
+        if (crossfade.isRamping() || numRunningBands[runningBank()] > 0)
+            filterBlock (left, right, numSamples);
+    }
 
     /** All filter states cleared; designs and switching carry on. */
     void reset() noexcept;
@@ -65,6 +70,11 @@ public:
     const ToneSettings& getLastDesigned() const noexcept { return lastDesigned; }
 
 private:
+    /** Outside a crossfade, the bank its value selects: A below 0.5. */
+    int runningBank() const noexcept { return crossfade.current() < 0.5f ? 0 : 1; }
+
+    void filterBlock (float* left, float* right, int numSamples) noexcept;
+
     /** The block's samples while the crossfade runs; returns how many. */
     int crossfadeBanks (float* left, float* right, int numSamples) noexcept;
 
