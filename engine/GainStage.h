@@ -9,8 +9,8 @@
 namespace kiro::engine
 {
 /** The gain stage: each sample of a channel times its gain computer gain,
-    its detail gain and the output drift. It has no memory, so each channel
-    runs on its own, four samples at a time. */
+    its detail gain and the output drift. It has no memory: both channels in
+    one loop, four samples at a time. */
 struct GainStage
 {
     /** A channel's samples (in place) and gains. The detail gains are
@@ -24,35 +24,29 @@ struct GainStage
         float settledDetailGain;
     };
 
-    /** Both channels of a block in one loop; a mono block's right samples are null. */
+    /** Both channels of a block; a mono block's right samples are null. */
     static void process (const Channel& left, const Channel& right, int numSamples, float outputDrift) noexcept
     {
-        runVectorised<WideRounding::asBaseline> ([&]
-        {
-            if (right.samples != nullptr)
-                run<true> (left, right, numSamples, outputDrift);
-            else
-                run<false> (left, left, numSamples, outputDrift);
-        });
+        runVectorised<WideRounding::asBaseline> ([&] { run (left, right, numSamples, outputDrift); });
     }
 
 private:
-    template <bool stereo>
     static void run (Channel left, Channel right, int numSamples, float outputDrift) noexcept
     {
+        const auto stereo = right.samples != nullptr;
         auto n = 0;
 
         for (; n + 4 <= numSamples; n += 4)
         {
             apply<FloatLanes> (left, n, outputDrift);
-            if constexpr (stereo)
+            if (stereo)
                 apply<FloatLanes> (right, n, outputDrift);
         }
 
         for (; n < numSamples; ++n)
         {
             apply<float> (left, n, outputDrift);
-            if constexpr (stereo)
+            if (stereo)
                 apply<float> (right, n, outputDrift);
         }
     }
