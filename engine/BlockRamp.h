@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 namespace kiro::engine
 {
 /** A smoothed setting over one block: one value per sample while it ramps,
@@ -39,9 +41,7 @@ struct BlockRamp
         if (ramp != nullptr)
             return *this;
 
-        for (int n = 0; n < numSamples; ++n)
-            storage[n] = value;
-
+        std::fill (storage, storage + numSamples, value);
         return { storage, 0.0f };
     }
 };

@@ -19,7 +19,7 @@ public:
         changeDbL, changeDbR,   // and changes in dB
         detailLevelDbL, detailLevelDbR, detailValueDbL, detailValueDbR, // the detail stage's levels and values
         inputGain, driveAmount, transformerAmount, peakBlend, sidechainHpfOn, thresholdDb, hardBlend, detail,
-        mix, processGain, highPassOn, lowPassOn, limiterOn, limiterCoefficient,
+        mix, outputGain, processGain, highPassOn, lowPassOn, limiterOn, limiterCoefficient,
         numLanes
     };
 

@@ -143,7 +143,6 @@ void CompressorEngine::prepare (double newSampleRate, int samplesPerBlock)
     internalBlockSize = juce::jlimit (8192, 16384, samplesPerBlock);
     dryBuffer.setSize (2, internalBlockSize, false, true, false);
     dryBuffer.clear();
-    outputGainRamp.assign ((size_t) internalBlockSize, 1.0f);
     scratch.prepare (internalBlockSize);
 
     autoGainDebug.publish (autoGain.getState());

@@ -22,6 +22,7 @@
 #include "engine/LevelDetector.h"
 #include "engine/ModeCrossfade.h"
 #include "engine/OutputFilters.h"
+#include "engine/OutputMix.h"
 #include "engine/SafetyLimiter.h"
 #include "engine/SidechainFilters.h"
 #include "engine/ToneBanks.h"
@@ -43,7 +44,7 @@
     compressor path (runCompressorLoop: input
     stages, side-chain and detectors; envelopes; gain computer, detail and
     gain; transformer post-stage and tone), the auto-gain, and the output
-    stage (runOutputLoop: colour, output filters, mix, output gain, limiter,
+    stage (runOutputStage: colour, output filters, mix, output gain, limiter,
     bypass), then the meters. Host blocks longer than the internal block size
     are processed in chunks that each count as a full internal block. */
 class CompressorEngine
@@ -177,7 +178,6 @@ private:
     };
 
     void processInternalBlock (float* left, float* right, int numSamples) noexcept;
-    void processInChunks (float* left, float* right, int numSamples) noexcept;
     void applyAutoGain (float* left, float* right, int numSamples, const BlockPlan& plan,
                         const BlockStatistics& statistics) noexcept;
     void copyDryInput (float* left, float* right, int numSamples) noexcept;
@@ -197,10 +197,10 @@ private:
     void runDetailStage (const BlockPlan& plan, int numSamples, const LinkingSwitch& linkingSwitch, bool separateRight) noexcept;
     void accumulateProgramme (int numSamples, bool stereo, int programmeStart, bool separateRight,
                               const BlockStatistics& statistics) noexcept;
-    /** The output stage in place; returns the block's output peaks (lanes 0-1). */
-    kiro::engine::Stereo runOutputLoop (float* left, float* right, int numSamples) noexcept;
+    /** The output stage in place, with what it measured of the block. */
+    kiro::engine::OutputMeasures runOutputStage (float* left, float* right, int numSamples) noexcept;
     void designPerTypeFilters (int type) noexcept;
-    bool statesAreFinite (bool detailActive) const noexcept;
+    bool statesAreFinite (const kiro::engine::OutputMeasures& output, bool detailActive) const noexcept;
     void recoverFromNonFiniteState (float* left, float* right, int numSamples) noexcept;
 
     kiro::engine::EngineParameters parameters;
@@ -267,11 +267,9 @@ private:
     bool colourOn = false;
 
     // The block in progress
-    float nonFiniteProbe = 0.0f; // NaN once anything non-finite passed a state
     bool detailStageAtRest = false; // reset since the detail stage last ran
 
     kiro::engine::BlockScratch scratch;
-    std::vector<float> outputGainRamp;
     juce::AudioBuffer<float> dryBuffer;
     int internalBlockSize = 0;
 

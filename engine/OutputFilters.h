@@ -3,6 +3,7 @@
 #include "engine/BlockRamp.h"
 #include "engine/EngineSmoother.h"
 #include "engine/FloatLanes.h"
+#include "engine/VectorPath.h"
 
 #include <algorithm>
 #include <limits>
@@ -54,66 +55,62 @@ public:
         0.05 Hz or less are ignored. */
     void updateCutoffs (float highPassHz, float lowPassHz, bool forced) noexcept;
 
-    /** Before a block that does not sweep: one unforced update. */
-    void beginSteadyBlock (float highPassHz, float lowPassHz) noexcept
+    /** Filters a block: both channels, or the left alone when right is null
+        (its states alone then move). Each filter is faded in and out by its
+        on values. The pass makes its frame sink with makeSink, hands it
+        every filtered frame in order as sink (n, frame), a step after it was
+        read (it may write the frame back in place), and returns what
+        sink.finish() returns after the last one. While a cutoff sweeps, its
+        smoother advances one step per sample and the cutoffs follow it on
+        every 32nd sample and on the last one; else the cutoffs take the
+        smoothers' values once. */
+    template <typename MakeSink>
+    auto process (const float* left, const float* right, int numSamples, const BlockRamp& highPassOns,
+                  const BlockRamp& lowPassOns, LinearSmoother& highPassHz, LinearSmoother& lowPassHz, const MakeSink& makeSink) noexcept
     {
-        // Checked here too, so that a steady block makes no call.
-        if (highPassHz != requestedHighPassHz || lowPassHz != requestedLowPassHz)
-            updateCutoffs (highPassHz, lowPassHz, false);
-
-        sweepCounter = 0;
-    }
-
-    /** Filters a block at the current cutoffs: both channels, or the left
-        alone when right is null (its states alone then move). Each filter is
-        faded in and out by its on values. Every filtered frame goes to
-        sink (n, frame) in order, and may be written back in place there. */
-    template <typename FrameSink>
-    void process (const float* left, const float* right, int numSamples, BlockRamp highPassOns, BlockRamp lowPassOns,
-                  FrameSink& sink) noexcept
-    {
-        SeriesPass pass (*this, left, right, highPassOns, lowPassOns);
-        pass.run (0, numSamples, sink);
-        pass.finish (numSamples, sink);
-    }
-
-    /** The same while a cutoff sweeps: the smoothers advance one step per
-        sample, and the cutoffs follow them on every 32nd sample and on the
-        last one. */
-    template <typename FrameSink>
-    void processSweeping (const float* left, const float* right, int numSamples, BlockRamp highPassOns, BlockRamp lowPassOns,
-                          LinearSmoother& highPassHz, LinearSmoother& lowPassHz, FrameSink& sink) noexcept
-    {
-        SeriesPass pass (*this, left, right, highPassOns, lowPassOns);
-        auto segmentStart = 0;
-
-        for (int n = 0; n < numSamples;)
+        return runVectorised ([&]
         {
-            const auto update = std::min (n + (32 - sweepCounter) % 32, numSamples - 1);
-            sweepCounter = (sweepCounter + update + 1 - n) % 32;
+            auto sink = makeSink();
+            SeriesPass pass (*this, left, right, highPassOns, lowPassOns);
 
-            for (; n < update; ++n)
+            if (! (highPassHz.isRamping() || lowPassHz.isRamping()))
             {
-                highPassHz.nextIfRamping();
-                lowPassHz.nextIfRamping();
+                updateCutoffs (highPassHz.current(), lowPassHz.current(), false);
+                sweepCounter = 0;
+                pass.run (0, numSamples, sink);
+            }
+            else
+            {
+                auto segmentStart = 0;
+
+                for (int n = 0; n < numSamples;)
+                {
+                    const auto update = std::min (n + (32 - sweepCounter) % 32, numSamples - 1);
+                    sweepCounter = (sweepCounter + update + 1 - n) % 32;
+
+                    for (; n < update; ++n)
+                    {
+                        highPassHz.nextIfRamping();
+                        lowPassHz.nextIfRamping();
+                    }
+
+                    const auto highPassNowHz = highPassHz.nextIfRamping();
+                    const auto lowPassNowHz = lowPassHz.nextIfRamping();
+                    ++n;
+
+                    pass.run (segmentStart, update, sink);
+                    updateCutoffs (highPassNowHz, lowPassNowHz, false);
+                    pass.takeCoefficients();
+                    segmentStart = update;
+                }
+
+                pass.run (segmentStart, numSamples, sink);
             }
 
-            const auto highPassNowHz = highPassHz.nextIfRamping();
-            const auto lowPassNowHz = lowPassHz.nextIfRamping();
-            ++n;
-
-            pass.run (segmentStart, update, sink);
-            updateCutoffs (highPassNowHz, lowPassNowHz, false);
-            pass.takeCoefficients();
-            segmentStart = update;
-        }
-
-        pass.run (segmentStart, numSamples, sink);
-        pass.finish (numSamples, sink);
+            pass.finish (numSamples, sink);
+            return sink.finish();
+        });
     }
-
-    float getHighPassCutoffHz() const noexcept { return highPass.cutoffHz; }
-    float getLowPassCutoffHz() const noexcept { return lowPass.cutoffHz; }
 
 private:
     /** Coefficients per lane; g + r2 is taken once instead of on every sample. */
@@ -128,7 +125,7 @@ private:
     };
 
     /** The framework's TPT step, with the same arithmetic in the same order. */
-    static forcedinline FilterOutputs processSample (const CoefficientLanes& c, Stereo& s1, Stereo& s2, Stereo input) noexcept
+    static FilterOutputs processSample (const CoefficientLanes& c, Stereo& s1, Stereo& s2, Stereo input) noexcept
     {
         const auto yHP = c.h * (input - s1 * c.gPlusR2 - s2);
         const auto yHPg = yHP * c.g;
@@ -138,12 +135,6 @@ private:
         const auto yLP = yBPg + s2;
         s2 = yBPg + yLP;
         return { yHP, yLP };
-    }
-
-    /** Lanes 0-1 from the high-pass pair, 2-3 from the low-pass pair. */
-    static Stereo lanesOf (float highPassLeft, float highPassRight, float lowPassLeft, float lowPassRight) noexcept
-    {
-        return Stereo::joinLowHalves (Stereo::of (highPassLeft, highPassRight), Stereo::of (lowPassLeft, lowPassRight));
     }
 
     /** Both filters of both channels in one vector: lanes 0-1 high-pass frame
@@ -158,7 +149,7 @@ private:
                     BlockRamp lowPassOnValues) noexcept
             : filters (&owner),
               left (leftChannel),
-              rightInput (rightChannel != nullptr ? rightChannel : leftChannel),
+              right (rightChannel != nullptr ? rightChannel : leftChannel),
               stereo (rightChannel != nullptr),
               highPassOns (highPassOnValues),
               lowPassOns (lowPassOnValues),
@@ -186,11 +177,19 @@ private:
             if (start >= end)
                 return;
 
-            // Local copies stay in registers: the sink's stores to the
-            // channels cannot touch them.
             auto pass = *this;
             auto frames = sink;
-            pass.runFrames (start, end, frames);
+
+            if (start == 0)
+                pass.enterFirstFrame();
+            else
+                pass.step (start, pass.entering, frames);
+
+            pass.entering = pass.steady;
+
+            for (int n = start + 1; n < end; ++n)
+                pass.step (n, pass.steady, frames);
+
             *this = pass;
             sink = frames;
         }
@@ -220,36 +219,13 @@ private:
         }
 
     private:
-        template <typename FrameSink>
-        forcedinline void runFrames (int start, int end, FrameSink& sink) noexcept
-        {
-            if (start == 0)
-                enterFirstFrame();
-            else
-                step (start, entering, onValuesAt (start), sink);
-
-            entering = steady;
-
-            if (highPassOns.ramp == nullptr && lowPassOns.ramp == nullptr)
-            {
-                const auto onValues = onValuesAt (1);
-                for (int n = start + 1; n < end; ++n)
-                    step (n, steady, onValues, sink);
-            }
-            else
-            {
-                for (int n = start + 1; n < end; ++n)
-                    step (n, steady, onValuesAt (n), sink);
-            }
-        }
-
         /** The high-pass on value of frame n and the low-pass one of frame n - 1. */
         Stereo onValuesAt (int n) const noexcept
         {
             return Stereo::joinLowHalves (Stereo::all (highPassOns[n]), Stereo::all (lowPassOns[std::max (n - 1, 0)]));
         }
 
-        forcedinline void advance (Stereo frame, const CoefficientLanes& c, Stereo onValues) noexcept
+        void advance (Stereo frame, const CoefficientLanes& c, Stereo onValues) noexcept
         {
             // Each filter's fade on its own: the next frame's low-pass input
             // then waits on the high-pass alone, not on the low-pass too.
@@ -260,9 +236,9 @@ private:
         }
 
         template <typename FrameSink>
-        forcedinline void step (int n, const CoefficientLanes& c, Stereo onValues, FrameSink& sink) noexcept
+        void step (int n, const CoefficientLanes& c, FrameSink& sink) noexcept
         {
-            advance (Stereo::of (left[n], rightInput[n]), c, onValues);
+            advance (Stereo::of (left[n], right[n]), c, onValuesAt (n));
             sink (n - 1, lowPassed.highHalf());
         }
 
@@ -270,14 +246,14 @@ private:
         void enterFirstFrame() noexcept
         {
             const auto lowPassS1 = s1, lowPassS2 = s2;
-            advance (Stereo::of (left[0], rightInput[0]), entering, onValuesAt (0));
+            advance (Stereo::of (left[0], right[0]), entering, onValuesAt (0));
             s1 = Stereo::joinHalves (s1, lowPassS1);
             s2 = Stereo::joinHalves (s2, lowPassS2);
         }
 
         OutputFilters* filters;
         const float* left;
-        const float* rightInput;
+        const float* right;
         bool stereo;
         BlockRamp highPassOns, lowPassOns;
         Stereo s1, s2;
@@ -292,7 +268,7 @@ private:
     {
         const auto lanes = [this] (float StateVariableCoefficients::*member)
         {
-            return lanesOf (highPass.*member, highPass.*member, lowPass.*member, lowPass.*member);
+            return Stereo::joinLowHalves (Stereo::all (highPass.*member), Stereo::all (lowPass.*member));
         };
 
         const auto g = lanes (&StateVariableCoefficients::g);

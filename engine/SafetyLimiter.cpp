@@ -32,11 +32,10 @@ void SafetyLimiter::setMode (int mode) noexcept
     releaseCoefficient.setTarget (coefficientFor (mode));
 }
 
-bool SafetyLimiter::fillRampingSteps (float* onStorage, float* coefficientStorage, int numSamples) noexcept
+void SafetyLimiter::fillRampingSteps (float* onStorage, float* coefficientStorage, int numSamples) noexcept
 {
     const auto coefficientRamps = releaseCoefficient.isRamping();
     const auto coefficientAtStart = releaseCoefficient.current();
-    auto limiting = false;
 
     for (int n = 0; n < numSamples; ++n)
     {
@@ -45,11 +44,8 @@ bool SafetyLimiter::fillRampingSteps (float* onStorage, float* coefficientStorag
         const auto on = onValue.next();
         onStorage[n] = active ? on : 0.0f;
         coefficientStorage[n] = coefficientRamps ? releaseCoefficient.next() : coefficientAtStart;
-        limiting = limiting || active;
         endsFadedOut = ! active;
     }
-
-    return limiting;
 }
 
 float SafetyLimiter::coefficientFor (int mode) const noexcept

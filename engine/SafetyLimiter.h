@@ -35,33 +35,31 @@ public:
     {
         BlockRamp on;
         BlockRamp releaseCoefficient;
-        bool limiting; // on any sample
     };
 
     /** Advances the smoothers over a block; ramps go to the storage. */
     BlockSteps takeSteps (float* onStorage, float* coefficientStorage, int numSamples) noexcept
     {
-        // Built here, not returned from a call, so that the caller can keep
-        // the steps in registers.
         if (onValue.isRamping() || releaseCoefficient.isRamping())
         {
-            const auto limiting = fillRampingSteps (onStorage, coefficientStorage, numSamples);
-            return { BlockRamp { onStorage, 0.0f }, BlockRamp { coefficientStorage, 0.0f }, limiting };
+            fillRampingSteps (onStorage, coefficientStorage, numSamples);
+            return { BlockRamp { onStorage, 0.0f }, BlockRamp { coefficientStorage, 0.0f } };
         }
 
         // Settled, a smoother's current value is its target.
         const auto active = onValue.current() > amountActivityFloor;
         endsFadedOut = ! active;
-        return { BlockRamp::steady (active ? onValue.current() : 0.0f), BlockRamp::steady (releaseCoefficient.current()), active };
+        return { BlockRamp::steady (active ? onValue.current() : 0.0f), BlockRamp::steady (releaseCoefficient.current()) };
     }
 
-    /** Both channels, with their gains in registers for one pass over a block. */
+    /** Both channels frame by frame over a block, the gains carried from
+        frame to frame. */
     class StereoPass
     {
     public:
         explicit StereoPass (SafetyLimiter& owner) noexcept : limiter (&owner), gains (Stereo::of (owner.gain[0], owner.gain[1])) {}
 
-        forcedinline Stereo process (Stereo input, float on, float coefficient) noexcept
+        Stereo process (Stereo input, float on, float coefficient) noexcept
         {
             const auto magnitude = Stereo::abs (input);
             const auto ceilingValue = Stereo::all (ceiling);
@@ -99,8 +97,8 @@ public:
     bool isFinite() const noexcept { return std::isfinite (gain[0]) && std::isfinite (gain[1]); }
 
 private:
-    /** Fills the storage while a smoother ramps; true when it limits on any sample. */
-    bool fillRampingSteps (float* onStorage, float* coefficientStorage, int numSamples) noexcept;
+    /** Fills the storage while a smoother ramps. */
+    void fillRampingSteps (float* onStorage, float* coefficientStorage, int numSamples) noexcept;
     float coefficientFor (int mode) const noexcept;
     bool isActive() const noexcept { return onValue.current() > amountActivityFloor || onValue.target() > amountActivityFloor; }
 
