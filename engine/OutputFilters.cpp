@@ -64,19 +64,10 @@ void OutputFilters::updateCutoffs (float highPassHz, float lowPassHz, bool force
     if (! (sampleRate > 0.0))
         return;
 
-    // The same request again changes nothing: the last one either moved the
-    // cutoffs to it or was found close enough to them.
-    if (! forced && highPassHz == requestedHighPassHz && lowPassHz == requestedLowPassHz)
-        return;
-
-    requestedHighPassHz = highPassHz;
-    requestedLowPassHz = lowPassHz;
-
     const auto newHighPassHz = outputHighPassUpdateHz (highPassHz, sampleRate);
     const auto newLowPassHz = outputLowPassUpdateHz (lowPassHz, sampleRate);
 
-    // Before the first update the last cutoffs are NaN, whose distances compare as moved.
-    if (! forced && std::abs (newHighPassHz - lastHighPassHz) <= 0.05f && std::abs (newLowPassHz - lastLowPassHz) <= 0.05f)
+    if (! forced && std::abs (newHighPassHz - highPass.cutoffHz) <= 0.05f && std::abs (newLowPassHz - lowPass.cutoffHz) <= 0.05f)
         return;
 
     if (forced || highPass.cutoffHz != newHighPassHz)
@@ -85,8 +76,6 @@ void OutputFilters::updateCutoffs (float highPassHz, float lowPassHz, bool force
     if (forced || lowPass.cutoffHz != newLowPassHz)
         lowPass.set (newLowPassHz, sampleRate, resonance);
 
-    lastHighPassHz = newHighPassHz;
-    lastLowPassHz = newLowPassHz;
     coefficientLanes = gatherCoefficientLanes();
 }
 } // namespace kiro::engine

@@ -6,7 +6,6 @@
 #include "engine/VectorPath.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace kiro::engine
 {
@@ -50,10 +49,6 @@ public:
 
     /** Clears the states and forces both cutoffs. */
     void snapTo (float highPassHz, float lowPassHz) noexcept;
-
-    /** Sets the cutoffs that differ (all when forced); unforced changes of
-        0.05 Hz or less are ignored. */
-    void updateCutoffs (float highPassHz, float lowPassHz, bool forced) noexcept;
 
     /** Filters a block: both channels, or the left alone when right is null
         (its states alone then move). Each filter is faded in and out by its
@@ -113,6 +108,10 @@ public:
     }
 
 private:
+    /** Sets the cutoffs that differ (all when forced); unforced changes of
+        0.05 Hz or less are ignored. */
+    void updateCutoffs (float highPassHz, float lowPassHz, bool forced) noexcept;
+
     /** Coefficients per lane; g + r2 is taken once instead of on every sample. */
     struct CoefficientLanes
     {
@@ -177,21 +176,15 @@ private:
             if (start >= end)
                 return;
 
-            auto pass = *this;
-            auto frames = sink;
-
             if (start == 0)
-                pass.enterFirstFrame();
+                enterFirstFrame();
             else
-                pass.step (start, pass.entering, frames);
+                step (start, entering, sink);
 
-            pass.entering = pass.steady;
+            entering = steady;
 
             for (int n = start + 1; n < end; ++n)
-                pass.step (n, pass.steady, frames);
-
-            *this = pass;
-            sink = frames;
+                step (n, steady, sink);
         }
 
         /** Low-passes the last frame, then writes the states back; a mono pass
@@ -284,10 +277,6 @@ private:
     Stereo s1Lanes = Stereo::all (0.0f); // high-pass left, right, then low-pass left, right
     Stereo s2Lanes = Stereo::all (0.0f);
     CoefficientLanes coefficientLanes { Stereo::all (0.0f), Stereo::all (0.0f), Stereo::all (0.0f) };
-    float lastHighPassHz = std::numeric_limits<float>::quiet_NaN();
-    float lastLowPassHz = std::numeric_limits<float>::quiet_NaN();
-    float requestedHighPassHz = std::numeric_limits<float>::quiet_NaN();
-    float requestedLowPassHz = std::numeric_limits<float>::quiet_NaN();
     int sweepCounter = 0;
     double sampleRate = 0.0;
 };
