@@ -171,11 +171,11 @@ void AutoGain::reset (bool autoGainOn) noexcept
 
 void AutoGain::updateBlock (bool autoGainOn, const BlockValues& values) noexcept
 {
-    // The targets and the fast mode follow from the settings and the switch
-    // alone, but for the compensation of a boosted input, which reads the
-    // block's reductions.
+    // The targets and the fast mode follow from the settings (bit for bit:
+    // a NaN that stays has not moved) and the switch alone, but for the
+    // compensation of a boosted input, which reads the block's reductions.
     if (settingsKnown && autoGainOn == on && values.perChannel == perChannel
-        && (values.settingsHeld || haveSameBits (values.settings, lastSettings)))
+        && (values.settingsHeld || std::memcmp (&values.settings, &lastSettings, sizeof (lastSettings)) == 0))
     {
         if (autoGainOn && values.settings.inputGainDb > 0.0f)
             updateCompensationTargets (values);

@@ -3,7 +3,6 @@
 #include "engine/AutoGainRules.h"
 #include "engine/AutoGainState.h"
 #include "engine/FloatLanes.h"
-#include "engine/SameBits.h"
 
 #include <algorithm>
 #include <cmath>
