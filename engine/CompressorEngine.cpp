@@ -282,9 +282,14 @@ void CompressorEngine::replan (int numSamples, bool stereo) noexcept
 
     // Each smoother's values over the block; a stage that takes no part
     // reads 0. Once a ramp ends inside the block, the rest of the block has
-    // the value it reached.
-    const auto take = [this, numSamples] (auto& smoother, BlockScratch::Lane lane)
-    { return BlockRamp::take (smoother, scratch[lane], numSamples); };
+    // the value it reached. A plan with a ramp holds for this block only.
+    auto ramps = false;
+    const auto take = [this, numSamples, &ramps] (auto& smoother, BlockScratch::Lane lane)
+    {
+        const auto values = BlockRamp::take (smoother, scratch[lane], numSamples);
+        ramps = ramps || values.ramp != nullptr;
+        return values;
+    };
     const auto takeIf = [&take] (bool active, auto& smoother, BlockScratch::Lane lane)
     { return active ? take (smoother, lane) : BlockRamp::steady (0.0f); };
 
@@ -315,9 +320,7 @@ void CompressorEngine::replan (int numSamples, bool stereo) noexcept
 
     // The rates above glide over blocks; the release time itself ramps in the envelope stage.
     plan.driftOffsetDb = driftOffsetDb;
-    plan.holdsStill = plan.peakBlend.ramp == nullptr && ! plan.driveOrTransformerRamping && plan.inputGain.ramp == nullptr
-                   && plan.sidechainHpfOn.ramp == nullptr && plan.hardBlend.ramp == nullptr && plan.detail.ramp == nullptr
-                   && plan.thresholdDb.ramp == nullptr && ! sidechainHpfHz.isRamping() && ! releaseMs.isRamping()
+    plan.holdsStill = ! ramps && ! sidechainHpfHz.isRamping() && ! releaseMs.isRamping()
                    && detector.timesSettledAt (releaseMs.target(), releaseMs.current());
 }
 
