@@ -5,27 +5,18 @@
 #include <atomic>
 #include <cstdint>
 
-namespace kiro::engine
-{
-/** 20 log10 of peaks for the meters, each lane floored at -100 dB. Silence,
-    -100 dB there, is taken at 1e-30, which floors to -100 dB as well. */
-inline Stereo peaksToMeterDb (Stereo peaks) noexcept
-{
-    const auto decibels = decibelsPerNeper * fastLn (Stereo::max (peaks, Stereo::all (1.0e-30f)));
-    return Stereo::max (decibels, Stereo::all (-100.0f));
-}
-} // namespace kiro::engine
-
 /** An output peak: the audio thread leaves it linear and every read gives
     it in dB. The logarithm runs per read of the meters, not per block. */
 class MeterPeakDb
 {
 public:
-    /** The peak in dB, floored at -100. */
+    /** The peak in dB, floored at -100. Silence, -100 dB there, is taken at
+        1e-30, which floors to -100 dB as well. */
     float load (std::memory_order order = std::memory_order_seq_cst) const noexcept
     {
         using namespace kiro::engine;
-        return peaksToMeterDb (Stereo::all (linearPeak.load (order))).left();
+        const auto peak = Stereo::max (Stereo::all (linearPeak.load (order)), Stereo::all (1.0e-30f));
+        return Stereo::max (decibelsPerNeper * fastLn (peak), Stereo::all (-100.0f)).left();
     }
 
     void storeLinear (float peak, std::memory_order order) noexcept { linearPeak.store (peak, order); }
