@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kiro::engine
 {
@@ -263,24 +264,27 @@ forcedinline float AutoRelease::Pass::step (DetectorLanes& detector, ReleaseStag
 
     // The transient shares leave the attack's lane alone, and only a long
     // hold's second hold reads the ratio: an attack needs no division here.
-    if (level > envelope)
-        return automaticAttackStep (level, envelope, stages, smoothed.left(), detector.holdSamples, shortestSecondHoldCap,
-                                    sampleRate, [slow, rise] { return transientRatio (slow, rise); });
-
-    if (automaticHoldStep (stages))
-        return envelope;
-
-    if (stages.stage == 0)
+    struct Programme
     {
-        // Spiky material lengthens the first release stage and, more, the second.
-        setFractionsOf (stages, spikinessOf (crest));
-        startReleaseStages (stages, sampleRate, releaseMs);
-    }
+        Stereo smoothed;
+        float crest, slow, rise;
+        SetFractions& setFractionsOf;
 
-    // A fresh rise releases stage 1 fast; steady material releases late stages slowly.
-    const auto ratio = transientRatio (slow, rise);
-    const auto released = smoothed + transientShares (ratio) * (lanesOf (0.0f, 0.001f, 1.0f, 0.0f) - smoothed);
-    return automaticReleaseStageStep (level, envelope, stages, released.right(), released.highHalf().left(), floor, ratio);
+        float transientRatio() const noexcept { return AutoRelease::transientRatio (slow, rise); }
+
+        // Spiky material lengthens the first release stage and, more, the second.
+        void startRelease (ReleaseStages& stages) const noexcept { setFractionsOf (stages, spikinessOf (crest)); }
+
+        // A fresh rise releases stage 1 fast; steady material releases late stages slowly.
+        std::pair<float, float> releaseCoefficients (float ratio) const noexcept
+        {
+            const auto released = smoothed + transientShares (ratio) * (lanesOf (0.0f, 0.001f, 1.0f, 0.0f) - smoothed);
+            return { released.right(), released.highHalf().left() };
+        }
+    };
+
+    return automaticReleaseStep (level, envelope, stages, { smoothed.left(), floor, detector.holdSamples, shortestSecondHoldCap },
+                                 Programme { smoothed, crest, slow, rise, setFractionsOf }, sampleRate, releaseMs);
 }
 
 forcedinline void AutoRelease::Pass::runChannel (EnvelopeState& envelopes, int channel, float level, float crest, float floor,

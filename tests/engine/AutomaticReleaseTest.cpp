@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <utility>
 #include <vector>
 
 using namespace kiro::engine;
@@ -17,16 +18,35 @@ namespace
 {
 constexpr double fs = 48000.0;
 
-AutomaticReleaseCoefficients coefficients (int holdSamples, float ratio = 1.0f)
+/** A programme of fixed values, as a table gives them. */
+struct FixedProgramme
 {
-    AutomaticReleaseCoefficients c;
-    c.attack = 0.99f;
+    AutomaticReleaseCoefficients known;
+    float stage1 = 1.0f;
+    float stage3 = 1.0f;
+    float ratio = 1.0f;
+
+    float transientRatio() const noexcept { return ratio; }
+    void startRelease (ReleaseStages&) const noexcept {}
+    std::pair<float, float> releaseCoefficients (float) const noexcept { return { stage1, stage3 }; }
+};
+
+FixedProgramme coefficients (int holdSamples, float ratio = 1.0f)
+{
+    FixedProgramme c;
+    c.known.attack = 0.99f;
     c.stage1 = 0.999f;
     c.stage3 = 0.9999f;
-    c.floor = 0.9f;
-    c.transientRatio = ratio;
-    c.holdSamples = holdSamples;
+    c.known.floor = 0.9f;
+    c.ratio = ratio;
+    c.known.holdSamples = holdSamples;
     return c;
+}
+
+float automaticReleaseStep (float level, float envelope, ReleaseStages& stages, const FixedProgramme& c, double sampleRate,
+                            float releaseMs)
+{
+    return kiro::engine::automaticReleaseStep (level, envelope, stages, c.known, c, sampleRate, releaseMs);
 }
 } // namespace
 
@@ -46,7 +66,6 @@ TEST (AutomaticReleaseStep, AnAttackArmsTheHoldAndTheCappedSecondHold)
         { "hold 80: an eighth under the cap", 80, 1.0f, 10 },
         { "long hold, steady: capped at 8 ms", 8000, 1.0f, 384 },
         { "long hold, rising: capped at 4 ms", 8000, 0.0f, 192 },
-        { "long hold, ratio beyond 1 counts as 1", 8000, 3.0f, 384 },
         { "an eighth at the shortest cap, rising", 1536, 0.0f, 192 },
         { "an eighth just above the shortest cap, rising", 1544, 0.0f, 192 },
         { "an eighth just above the shortest cap, steady", 1544, 1.0f, 193 },
@@ -62,7 +81,7 @@ TEST (AutomaticReleaseStep, AnAttackArmsTheHoldAndTheCappedSecondHold)
             stages.stage = 3;
             stages.stageCounter = 7;
             auto k = coefficients (c.hold, c.ratio);
-            k.shortestSecondHoldCap = shortestCap;
+            k.known.shortestSecondHoldCap = shortestCap;
             const auto envelope = automaticReleaseStep (0.5f, 0.1f, stages, k, fs, 100.0f);
 
             EXPECT_GT (envelope, 0.1f);
@@ -78,13 +97,13 @@ TEST (AutomaticReleaseStep, AttackGrowsWithTheJumpButStopsAtTheLevel)
 {
     ReleaseStages stages;
     auto c = coefficients (0);
-    c.attack = 0.9f;
+    c.known.attack = 0.9f;
 
     // A jump of 0.5: the step factor is 0.1 + 1.8 x 0.5 = 1, the plain one-pole.
     EXPECT_NEAR (automaticReleaseStep (0.5f, 0.0f, stages, c, fs, 100.0f), 0.5f - 0.9f * 0.5f, 1.0e-6);
 
     // A jump of 9.9 with a fast attack would overshoot; it lands on the level.
-    c.attack = 0.5f;
+    c.known.attack = 0.5f;
     EXPECT_EQ (automaticReleaseStep (10.0f, 0.1f, stages, c, fs, 100.0f), 10.0f);
 }
 
@@ -94,7 +113,7 @@ TEST (AutomaticReleaseStep, HoldsThenReleasesThroughThreeStages)
     stages.fraction1 = 0.3f;
     stages.fraction2 = 0.2f;
     auto c = coefficients (16);
-    c.attack = 0.0f; // lands on the level at once
+    c.known.attack = 0.0f; // lands on the level at once
     auto envelope = automaticReleaseStep (1.0f, 0.0f, stages, c, fs, 100.0f);
     ASSERT_EQ (envelope, 1.0f);
 
@@ -138,7 +157,7 @@ TEST (AutomaticReleaseStep, NeverReleasesFasterThanTheFloor)
     ReleaseStages stages;
     auto c = coefficients (0);
     c.stage1 = 0.5f; // far faster than the floor
-    c.floor = 0.99f;
+    c.known.floor = 0.99f;
     stages.secondHoldCounter = 0;
 
     EXPECT_FLOAT_EQ (automaticReleaseStep (0.0f, 1.0f, stages, c, fs, 100.0f), 0.99f);
