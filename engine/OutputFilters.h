@@ -65,15 +65,19 @@ public:
     {
         return runVectorised ([&]
         {
-            auto sink = makeSink();
-            SeriesPass pass (*this, left, right, highPassOns, lowPassOns);
+            const auto sweeping = highPassHz.isRamping() || lowPassHz.isRamping();
 
-            if (! (highPassHz.isRamping() || lowPassHz.isRamping()))
+            if (! sweeping)
             {
                 updateCutoffs (highPassHz.current(), lowPassHz.current(), false);
                 sweepCounter = 0;
-                pass.run (0, numSamples, sink);
             }
+
+            auto sink = makeSink();
+            SeriesPass pass (*this, left, right, highPassOns, lowPassOns);
+
+            if (! sweeping)
+                pass.run (0, numSamples, sink);
             else
             {
                 auto segmentStart = 0;
