@@ -288,18 +288,30 @@ inline FloatLanes selectEqual (FloatLanes a, FloatLanes b, FloatLanes ifEqual, F
     return FloatLanes::select (FloatLanes::equal (a, b), ifEqual, otherwise);
 }
 
-/** A memoryless function of four lanes over samples [begin, end) in place:
-    four samples at a time, then one lane each of the rest. */
-template <typename Function>
-inline void mapInFours (float* samples, int begin, int end, const Function& function) noexcept
+/** Memoryless functions of four lanes over samples [begin, end) of a
+    block's channels in place, one function for each channel (right null:
+    left only): four samples at a time, then one lane each of the rest. */
+template <typename LeftFunction, typename RightFunction>
+inline void mapInFours (float* left, float* right, int begin, int end, const LeftFunction& leftFunction,
+                        const RightFunction& rightFunction) noexcept
 {
+    const auto four = [] (float* samples, int n, const auto& function) { function (FloatLanes::load (samples + n)).store (samples + n); };
+    const auto one = [] (float* samples, int n, const auto& function) { samples[n] = function (FloatLanes::all (samples[n])).left(); };
     auto n = begin;
 
     for (; n + 4 <= end; n += 4)
-        function (FloatLanes::load (samples + n)).store (samples + n);
+    {
+        four (left, n, leftFunction);
+        if (right != nullptr)
+            four (right, n, rightFunction);
+    }
 
     for (; n < end; ++n)
-        samples[n] = function (FloatLanes::all (samples[n])).left();
+    {
+        one (left, n, leftFunction);
+        if (right != nullptr)
+            one (right, n, rightFunction);
+    }
 }
 
 /** fastExp of every lane: the same steps per lane. */

@@ -52,7 +52,7 @@ private:
 };
 
 /** The transformer's pre-stage ahead of the drive, on the audio path. It
-    has no memory, so each channel runs on its own, four samples at a time. */
+    has no memory: both channels in one loop, four samples at a time. */
 struct TransformerPreStage
 {
     /** A block in place; right is null for a mono block. Samples whose
@@ -68,13 +68,9 @@ struct TransformerPreStage
                 {
                     const auto blend = blendScale * transformer;
                     const TransformerPreCurve<FloatLanes> curveL (FloatLanes::all (driftL), drive, blend);
-                    mapInFours (left, begin, end, [curveL] (FloatLanes v) { return curveL.process (v); });
-
-                    if (right != nullptr)
-                    {
-                        const TransformerPreCurve<FloatLanes> curveR (FloatLanes::all (driftR), drive, blend);
-                        mapInFours (right, begin, end, [curveR] (FloatLanes v) { return curveR.process (v); });
-                    }
+                    const TransformerPreCurve<FloatLanes> curveR (FloatLanes::all (driftR), drive, blend);
+                    mapInFours (left, right, begin, end, [curveL] (FloatLanes v) { return curveL.process (v); },
+                                [curveR] (FloatLanes v) { return curveR.process (v); });
                 });
         }, amount, driveAmount);
     }

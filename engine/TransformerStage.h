@@ -28,7 +28,7 @@ inline float transformerAmountMakeUpDb (float amount) noexcept { return 0.7f * a
 
 /** The transformer's post-stage, after the gain: a biased soft saturation,
     offset-free, blended in by amount x depth, then the make-up gains. It has
-    no memory, so each channel runs on its own, four samples at a time. */
+    no memory: both channels in one loop, four samples at a time. */
 class TransformerStage
 {
 public:
@@ -44,9 +44,7 @@ public:
                 runVectorised<WideRounding::asBaseline> ([=, values = valuesFor (drive, transformer, depthScale)]
                 {
                     const auto stage = [transformer, values] (FloatLanes v) { return postStage (v, transformer, values); };
-                    mapInFours (left, begin, end, stage);
-                    if (right != nullptr)
-                        mapInFours (right, begin, end, stage);
+                    mapInFours (left, right, begin, end, stage, stage);
                 });
         }, amount, driveAmount);
     }
