@@ -215,16 +215,6 @@ inline float intakeGainFromDb (float decibels) noexcept
     return gain > 1.0e-6f ? gain : 1.0e-6f;
 }
 
-/** 20 log10 of a peak for the meters: -100 for silence, floored at -100. */
-inline float peakToMeterDb (float peak) noexcept
-{
-    if (! (peak > 0.0f))
-        return -100.0f;
-
-    const auto decibels = decibelsPerNeper * fastLn (peak);
-    return decibels > -100.0f ? decibels : -100.0f;
-}
-
 /** Nearest integer with halves away from zero, as lround, but inline (x - trunc x
     is exact). For values within the range of int. */
 inline int nearestInt (double x) noexcept

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using kiro::test::EngineHarness;
@@ -18,6 +19,15 @@ constexpr double fs = 48000.0;
 void switchCharacterOff (EngineHarness& harness)
 {
     harness.set (ids::trafoOn, 0.0f);
+}
+
+/** The meters' dB of a peak, worked out one value at a time: -100 for silence, floored there. */
+float meterDbOf (float peak)
+{
+    if (! (peak > 0.0f))
+        return -100.0f;
+
+    return std::max (kiro::engine::decibelsPerNeper * kiro::engine::fastLn (peak), -100.0f);
 }
 
 juce::AudioBuffer<float> makeDc (int channels, int samples, float left, float right)
@@ -530,8 +540,8 @@ TEST (CompressorEngine, MetersOncePerInternalBlock)
     harness.engine.process (loud, midi);
     EXPECT_EQ (meters.updateCounter.load(), before + 3);
     EXPECT_GT (meters.outputPeakDbL.load(), -20.0f);
-    EXPECT_EQ (meters.outputPeakDbL.load(), kiro::engine::peakToMeterDb (loud.getMagnitude (0, 8192, 1808))) << "the last chunk's peak";
-    EXPECT_EQ (meters.outputPeakDbR.load(), kiro::engine::peakToMeterDb (loud.getMagnitude (1, 8192, 1808)));
+    EXPECT_EQ (meters.outputPeakDbL.load(), meterDbOf (loud.getMagnitude (0, 8192, 1808))) << "the last chunk's peak";
+    EXPECT_EQ (meters.outputPeakDbR.load(), meterDbOf (loud.getMagnitude (1, 8192, 1808)));
     EXPECT_LT (meters.minGainReductionDbL.load(), -3.0f);
 
     // Mono: the right meters repeat the left ones.

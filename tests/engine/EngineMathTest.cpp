@@ -1,6 +1,7 @@
 #include "engine/BiquadDesign.h"
 #include "engine/ConversionCache.h"
 #include "engine/EngineMath.h"
+#include "engine/EngineMeters.h"
 #include "engine/EngineSmoother.h"
 #include "engine/OutputFilters.h"
 
@@ -113,10 +114,16 @@ TEST (EngineMath, IntakeGainIsZeroAtMinus100DbButNeverBelowOneMillionth)
 
 TEST (EngineMath, MeterDbIsMinus100ForSilenceAndFlooredThere)
 {
-    EXPECT_EQ (peakToMeterDb (0.0f), -100.0f);
-    EXPECT_EQ (peakToMeterDb (1.0e-7f), -100.0f);
-    EXPECT_FLOAT_EQ (peakToMeterDb (1.0f), 0.0f);
-    EXPECT_NEAR (peakToMeterDb (0.5f), -6.0206, 1.0e-4);
+    const auto meterDb = [] (float peak)
+    {
+        MeterPeakDb meter;
+        meter.storeLinear (peak, std::memory_order_relaxed);
+        return meter.load();
+    };
+    EXPECT_EQ (meterDb (0.0f), -100.0f);
+    EXPECT_EQ (meterDb (1.0e-7f), -100.0f);
+    EXPECT_FLOAT_EQ (meterDb (1.0f), 0.0f);
+    EXPECT_NEAR (meterDb (0.5f), -6.0206, 1.0e-4);
 }
 
 TEST (EngineSmoother, AnApproximatelyEqualTargetStartsNoRamp)
