@@ -2,7 +2,6 @@
 
 #include "engine/DetailStage.h"
 #include "engine/FloatLanes.h"
-#include "engine/VectorPath.h"
 
 #include <type_traits>
 
@@ -27,12 +26,6 @@ struct GainStage
     /** Both channels of a block; a mono block's right samples are null. */
     static void process (const Channel& left, const Channel& right, int numSamples, float outputDrift) noexcept
     {
-        runVectorised<WideRounding::asBaseline> ([&] { run (left, right, numSamples, outputDrift); });
-    }
-
-private:
-    static void run (Channel left, Channel right, int numSamples, float outputDrift) noexcept
-    {
         const auto stereo = right.samples != nullptr;
         auto n = 0;
 
@@ -51,6 +44,7 @@ private:
         }
     }
 
+private:
     /** One sample (float) or four (FloatLanes) from n on. */
     template <typename Sample>
     static void apply (const Channel& channel, int n, float outputDrift) noexcept

@@ -4,7 +4,6 @@
 #include "engine/ControlRuns.h"
 #include "engine/EngineConstants.h"
 #include "engine/FloatLanes.h"
-#include "engine/VectorPath.h"
 
 namespace kiro::engine
 {
@@ -64,14 +63,13 @@ struct TransformerPreStage
         forEachRun (numSamples, [=] (int begin, int end, float transformer, float drive)
         {
             if (transformer > amountActivityFloor)
-                runVectorised<WideRounding::asBaseline> ([=]
-                {
-                    const auto blend = blendScale * transformer;
-                    const TransformerPreCurve<FloatLanes> curveL (FloatLanes::all (driftL), drive, blend);
-                    const TransformerPreCurve<FloatLanes> curveR (FloatLanes::all (driftR), drive, blend);
-                    mapInFours (left, right, begin, end, [curveL] (FloatLanes v) { return curveL.process (v); },
-                                [curveR] (FloatLanes v) { return curveR.process (v); });
-                });
+            {
+                const auto blend = blendScale * transformer;
+                const TransformerPreCurve<FloatLanes> curveL (FloatLanes::all (driftL), drive, blend);
+                const TransformerPreCurve<FloatLanes> curveR (FloatLanes::all (driftR), drive, blend);
+                mapInFours (left, right, begin, end, [curveL] (FloatLanes v) { return curveL.process (v); },
+                            [curveR] (FloatLanes v) { return curveR.process (v); });
+            }
         }, amount, driveAmount);
     }
 };

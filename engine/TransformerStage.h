@@ -6,7 +6,6 @@
 #include "engine/EngineConstants.h"
 #include "engine/EngineMath.h"
 #include "engine/FloatLanes.h"
-#include "engine/VectorPath.h"
 
 namespace kiro::engine
 {
@@ -41,11 +40,11 @@ public:
         forEachRun (numSamples, [&] (int begin, int end, float transformer, float drive)
         {
             if (transformer > amountActivityFloor)
-                runVectorised<WideRounding::asBaseline> ([=, values = valuesFor (drive, transformer, depthScale)]
-                {
-                    const auto stage = [transformer, values] (FloatLanes v) { return postStage (v, transformer, values); };
-                    mapInFours (left, right, begin, end, stage, stage);
-                });
+            {
+                const auto stage = [transformer, values = valuesFor (drive, transformer, depthScale)] (FloatLanes v)
+                { return postStage (v, transformer, values); };
+                mapInFours (left, right, begin, end, stage, stage);
+            }
         }, amount, driveAmount);
     }
 
