@@ -33,9 +33,8 @@ namespace
     }
 } // namespace
 
-void AutoRelease::prepare (double newSampleRate) noexcept
+void AutoRelease::prepare (double sampleRate) noexcept
 {
-    sampleRate = newSampleRate;
     samples.sampleRate = sampleRate;
     samples.floorCache.invalidate();
 

@@ -71,9 +71,6 @@ public:
     /** Keeps the block's statistics for the next update; 0 with the automatic release off. */
     void endBlock (bool automaticReleaseOn) noexcept { stored = automaticReleaseOn ? running : Statistics {}; }
 
-    /** One sample of the envelopes (a pass of its own). */
-    void process (EnvelopeState& envelopes, const Input& in, ChannelLinking linking) noexcept;
-
     /** Probes kept as the states move, so the check costs nothing per block. */
     bool isFinite() const noexcept { return detectorsProbe + samplesProbe == 0.0f; }
 
@@ -211,7 +208,6 @@ private:
 
     void probeDetectors() noexcept;
 
-    double sampleRate = 44100.0;
     ProgrammeDetectors detectors;
     int rule = 0;         // of the last update
     bool updated = false; // since the last restart or reset
@@ -339,12 +335,5 @@ forcedinline void AutoRelease::Pass::process (EnvelopeState& envelopes, const In
         runChannel (envelopes, right, in.levelR, crests.right(), floor, in.releaseMs);
     else
         envelopes.envelope[right] = envelopes.envelope[left];
-}
-
-inline void AutoRelease::process (EnvelopeState& envelopes, const Input& in, ChannelLinking linking) noexcept
-{
-    Pass pass (*this, linking);
-    pass.process (envelopes, in);
-    pass.finish();
 }
 } // namespace kiro::engine

@@ -166,6 +166,14 @@ TEST (AutomaticReleaseStep, NeverReleasesFasterThanTheFloor)
 
 namespace
 {
+/** One sample of the envelopes, a pass of its own. */
+void processSample (AutoRelease& release, EnvelopeState& envelopes, const AutoRelease::Input& in, ChannelLinking linking)
+{
+    AutoRelease::Pass pass (release, linking);
+    pass.process (envelopes, in);
+    pass.finish();
+}
+
 /** An automatic release whose detectors were updated once from silence (rule 1 at l = 0, g = 0:
     attack 10 ms, stage 1 65 ms, stage 3 520 ms, hold 3 ms), run with one linking. */
 struct PreparedAutoRelease
@@ -181,8 +189,8 @@ struct PreparedAutoRelease
         for (int n = 0; n < samples; ++n)
         {
             const auto right = levelR < 0.0f ? level : levelR;
-            release.process (envelopes, { level, right, sidechain, sidechain, std::abs (sidechain), std::abs (sidechain), 10.0f },
-                             linking);
+            processSample (release, envelopes,
+                           { level, right, sidechain, sidechain, std::abs (sidechain), std::abs (sidechain), 10.0f }, linking);
         }
     }
 
@@ -292,8 +300,8 @@ TEST (AutoRelease, ResultsFollowTheLastUpdateAlone)
             {
                 const auto level = n < 1000 ? 0.5f : 0.05f;
                 const AutoRelease::Input in { level, level, level, level, level, level, 50.0f };
-                kept.process (keptEnvelopes, in, linking);
-                fresh.process (freshEnvelopes, in, linking);
+                processSample (kept, keptEnvelopes, in, linking);
+                processSample (fresh, freshEnvelopes, in, linking);
                 ASSERT_EQ (keptEnvelopes.envelope[0], freshEnvelopes.envelope[0]) << "sample " << n;
             }
         }
