@@ -2,7 +2,6 @@
 
 #include "engine/ControlRuns.h"
 #include "engine/EngineMath.h"
-#include "engine/VectorPath.h"
 
 #include <algorithm>
 
@@ -40,20 +39,17 @@ void DetailStage::reset() noexcept
 
 void DetailStage::levelsOf (const float* envelopes, float* levelsDb, int numSamples) noexcept
 {
-    runVectorised<WideRounding::asBaseline> ([=]
+    auto n = 0;
+
+    for (; n + 4 <= numSamples; n += 4)
+        envelopeLevelDb (FloatLanes::load (envelopes + n)).store (levelsDb + n);
+
+    if (n < numSamples)
     {
-        auto n = 0;
-
-        for (; n + 4 <= numSamples; n += 4)
-            envelopeLevelDb (FloatLanes::load (envelopes + n)).store (levelsDb + n);
-
-        if (n < numSamples)
-        {
-            float last[4];
-            envelopeLevelDb (FloatLanes::loadFirst (envelopes + n, numSamples - n)).store (last);
-            std::copy (last, last + numSamples - n, levelsDb + n);
-        }
-    });
+        float last[4];
+        envelopeLevelDb (FloatLanes::loadFirst (envelopes + n, numSamples - n)).store (last);
+        std::copy (last, last + numSamples - n, levelsDb + n);
+    }
 }
 
 void DetailStage::process (const Run& run, int numSamples, const BlockRamp& detailValues, ChannelLinking linking,

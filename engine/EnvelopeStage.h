@@ -147,30 +147,6 @@ public:
         }
     }
 
-    /** One sample on its own. */
-    Stereo process (const Input& in, ChannelLinking linking, bool automaticRelease) noexcept
-    {
-        struct One
-        {
-            const Input& input;
-            AutoRelease::Input at (int, float, float, float) const noexcept { return input.detector; }
-            void followEnvelopes (int, Stereo) const noexcept {}
-        } one { in };
-
-        struct Settings
-        {
-            const Input& input;
-            float thresholdDb (int) const noexcept { return input.thresholdDb; }
-            float nextReleaseMs() const noexcept { return input.detector.releaseMs; }
-            float peakBlend (int) const noexcept { return 1.0f; }
-            float attackCoefficient (float) const noexcept { return input.attackCoefficient; }
-        } settings { in };
-
-        float left = 0.0f, right = 0.0f;
-        process (one, settings, linking, automaticRelease, &left, &right, 0, 1);
-        return Stereo::of (left, right);
-    }
-
     /** A change of linking at a sample boundary: hold counters capped at
         50 ms; to linked, both envelopes take the louder one; the automatic
         release's detectors restart from the envelopes. */

@@ -21,11 +21,35 @@ EnvelopeStage::Input manualInput (float levelL, float levelR)
     return in;
 }
 
+/** One manual-release sample through the stage's pass, with the input's own settings. */
+Stereo step (EnvelopeStage& stage, const EnvelopeStage::Input& in, ChannelLinking linking)
+{
+    struct One
+    {
+        const EnvelopeStage::Input& input;
+        AutoRelease::Input at (int, float, float, float) const noexcept { return input.detector; }
+        void followEnvelopes (int, Stereo) const noexcept {}
+    } one { in };
+
+    struct Settings
+    {
+        const EnvelopeStage::Input& input;
+        float thresholdDb (int) const noexcept { return input.thresholdDb; }
+        float nextReleaseMs() const noexcept { return input.detector.releaseMs; }
+        float peakBlend (int) const noexcept { return 1.0f; }
+        float attackCoefficient (float) const noexcept { return input.attackCoefficient; }
+    } settings { in };
+
+    float left = 0.0f, right = 0.0f;
+    stage.process (one, settings, linking, false, &left, &right, 0, 1);
+    return Stereo::of (left, right);
+}
+
 Stereo run (EnvelopeStage& stage, const EnvelopeStage::Input& in, ChannelLinking linking, int samples)
 {
     auto envelopes = stage.current();
     for (int n = 0; n < samples; ++n)
-        envelopes = stage.process (in, linking, false);
+        envelopes = step (stage, in, linking);
     return envelopes;
 }
 } // namespace
