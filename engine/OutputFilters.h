@@ -6,6 +6,7 @@
 #include "engine/VectorPath.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace kiro::engine
 {
@@ -69,7 +70,10 @@ public:
 
             if (! sweeping)
             {
-                updateCutoffs (highPassHz.current(), lowPassHz.current(), false);
+                // The same request as the last gives the same cutoffs again.
+                if (highPassHz.current() != requestedHighPassHz || lowPassHz.current() != requestedLowPassHz)
+                    updateCutoffs (highPassHz.current(), lowPassHz.current(), false);
+
                 sweepCounter = 0;
             }
 
@@ -154,6 +158,7 @@ private:
               left (leftChannel),
               right (rightChannel != nullptr ? rightChannel : leftChannel),
               stereo (rightChannel != nullptr),
+              onValuesRamp (highPassOnValues.ramp != nullptr || lowPassOnValues.ramp != nullptr),
               highPassOns (highPassOnValues),
               lowPassOns (lowPassOnValues),
               s1 (owner.s1Lanes),
@@ -180,15 +185,22 @@ private:
             if (start >= end)
                 return;
 
+            auto onValues = onValuesAt (start);
+
             if (start == 0)
-                enterFirstFrame();
+                enterFirstFrame (onValues);
             else
-                step (start, entering, sink);
+                step (start, entering, onValues, sink);
 
             entering = steady;
 
             for (int n = start + 1; n < end; ++n)
-                step (n, steady, sink);
+            {
+                if (onValuesRamp)
+                    onValues = onValuesAt (n);
+
+                step (n, steady, onValues, sink);
+            }
         }
 
         /** Low-passes the last frame, then writes the states back; a mono pass
@@ -233,17 +245,17 @@ private:
         }
 
         template <typename FrameSink>
-        void step (int n, const CoefficientLanes& c, FrameSink& sink) noexcept
+        void step (int n, const CoefficientLanes& c, Stereo onValues, FrameSink& sink) noexcept
         {
-            advance (Stereo::of (left[n], right[n]), c, onValuesAt (n));
+            advance (Stereo::of (left[n], right[n]), c, onValues);
             sink (n - 1, lowPassed.highHalf());
         }
 
         /** Nothing waits for the low-pass yet: its lanes keep their states. */
-        void enterFirstFrame() noexcept
+        void enterFirstFrame (Stereo onValues) noexcept
         {
             const auto lowPassS1 = s1, lowPassS2 = s2;
-            advance (Stereo::of (left[0], right[0]), entering, onValuesAt (0));
+            advance (Stereo::of (left[0], right[0]), entering, onValues);
             s1 = Stereo::joinHalves (s1, lowPassS1);
             s2 = Stereo::joinHalves (s2, lowPassS2);
         }
@@ -252,6 +264,7 @@ private:
         const float* left;
         const float* right;
         bool stereo;
+        bool onValuesRamp; // else every frame has the same on values
         BlockRamp highPassOns, lowPassOns;
         Stereo s1, s2;
         Stereo highPassed = Stereo::all (0.0f); // lanes 0-1: the last frame after the high-pass
@@ -281,6 +294,9 @@ private:
     Stereo s1Lanes = Stereo::all (0.0f); // high-pass left, right, then low-pass left, right
     Stereo s2Lanes = Stereo::all (0.0f);
     CoefficientLanes coefficientLanes { Stereo::all (0.0f), Stereo::all (0.0f), Stereo::all (0.0f) };
+    // The last request, whatever came of it: a block that asks again changes nothing.
+    float requestedHighPassHz = std::numeric_limits<float>::quiet_NaN();
+    float requestedLowPassHz = std::numeric_limits<float>::quiet_NaN();
     int sweepCounter = 0;
     double sampleRate = 0.0;
 };

@@ -38,7 +38,8 @@ public:
     OutputMix (float* leftChannel, float* rightChannel, const float* dryLeft, const float* dryRight, const OutputMixSettings<Setting>& blockSettings,
                SafetyLimiter& safetyLimiter) noexcept
         : left (leftChannel),
-          right (rightChannel),
+          right (rightChannel != nullptr ? rightChannel : leftChannel),
+          stereo (rightChannel != nullptr),
           dryL (dryLeft),
           dryR (rightChannel != nullptr ? dryRight : dryLeft),
           settings (blockSettings),
@@ -63,15 +64,15 @@ public:
                 out = dry;
 
         peak = Stereo::max (Stereo::abs (out), peak); // a NaN leaves the peak as it was
+
+        // Mono, both point to the one channel and the left lane is written last.
+        right[n] = out.right();
         left[n] = out.left();
-        if (right != nullptr)
-            right[n] = out.right();
     }
 
     /** After the block: the limiter's gains written back, and the measures. */
     OutputMeasures finish() noexcept
     {
-        const auto stereo = right != nullptr;
         limiter.finish (stereo);
         return { peak.left(), stereo ? peak.right() : peak.left(), probe.left() + (stereo ? probe.right() : 0.0f) };
     }
@@ -82,6 +83,7 @@ private:
 
     float* left;
     float* right;
+    bool stereo;
     const float* dryL;
     const float* dryR;
     OutputMixSettings<Setting> settings;
