@@ -22,9 +22,6 @@ inline float transformerDepth (float driveAmount, float depthScale) noexcept
     return (0.15f + 0.45f * driveAmount) * depthScale;
 }
 
-inline float transformerDepthMakeUpDb (float depth) noexcept { return -0.3f * depth; }
-inline float transformerAmountMakeUpDb (float amount) noexcept { return 0.7f * amount; }
-
 /** The transformer's post-stage, after the gain: a biased soft saturation,
     offset-free, blended in by amount x depth, then the make-up gains. It has
     no memory: both channels in one loop, four samples at a time. */
@@ -53,8 +50,8 @@ public:
     TransformerValues valuesFor (float driveAmount, float amount, float depthScale) noexcept
     {
         const auto depth = transformerDepth (driveAmount, depthScale);
-        const auto depthGain = depthCache.get (transformerDepthMakeUpDb (depth), decibelsToGain);
-        return { depth, 1.0f + amount * (depthGain - 1.0f), amountCache.get (transformerAmountMakeUpDb (amount), decibelsToGain) };
+        const auto depthGain = depthCache.get (-0.3f * depth, decibelsToGain);
+        return { depth, 1.0f + amount * (depthGain - 1.0f), amountCache.get (0.7f * amount, decibelsToGain) };
     }
 
     /** One sample (float) or four (FloatLanes). */
