@@ -3,8 +3,6 @@
 #include "engine/DetailStage.h"
 #include "engine/FloatLanes.h"
 
-#include <type_traits>
-
 namespace kiro::engine
 {
 /** The gain stage: each sample of a channel times its gain computer gain,
@@ -27,47 +25,37 @@ struct GainStage
     static void process (const Channel& left, const Channel& right, int numSamples, float outputDrift) noexcept
     {
         const auto stereo = right.samples != nullptr;
+        const auto drift = FloatLanes::all (outputDrift);
+        const auto settledL = FloatLanes::all (left.settledDetailGain), settledR = FloatLanes::all (right.settledDetailGain);
         auto n = 0;
 
         for (; n + 4 <= numSamples; n += 4)
         {
-            apply<FloatLanes> (left, n, outputDrift);
+            applyToFour (left, n, settledL, drift);
             if (stereo)
-                apply<FloatLanes> (right, n, outputDrift);
+                applyToFour (right, n, settledR, drift);
         }
 
         for (; n < numSamples; ++n)
         {
-            apply<float> (left, n, outputDrift);
+            applyToOne (left, n, outputDrift);
             if (stereo)
-                apply<float> (right, n, outputDrift);
+                applyToOne (right, n, outputDrift);
         }
     }
 
 private:
-    /** One sample (float) or four (FloatLanes) from n on. */
-    template <typename Sample>
-    static void apply (const Channel& channel, int n, float outputDrift) noexcept
+    static void applyToFour (const Channel& channel, int n, FloatLanes settledDetailGain, FloatLanes drift) noexcept
     {
-        if constexpr (std::is_same_v<Sample, float>)
-            channel.samples[n] = channel.samples[n] * channel.gains[n] * detailGainAt<float> (channel, n) * outputDrift;
-        else
-            (FloatLanes::load (channel.samples + n) * FloatLanes::load (channel.gains + n) * detailGainAt<FloatLanes> (channel, n)
-             * outputDrift)
-                .store (channel.samples + n);
+        const auto detailGain = channel.detailValuesDb != nullptr ? detailGainFromDb (FloatLanes::load (channel.detailValuesDb + n))
+                                                                  : settledDetailGain;
+        (FloatLanes::load (channel.samples + n) * FloatLanes::load (channel.gains + n) * detailGain * drift).store (channel.samples + n);
     }
 
-    /** One sample's detail gain (float) or four (FloatLanes) from n on. */
-    template <typename Sample>
-    static Sample detailGainAt (const Channel& channel, int n) noexcept
+    static void applyToOne (const Channel& channel, int n, float drift) noexcept
     {
-        if (channel.detailValuesDb == nullptr)
-            return broadcast<Sample> (channel.settledDetailGain);
-
-        if constexpr (std::is_same_v<Sample, float>)
-            return detailGainFromDb (channel.detailValuesDb[n]);
-        else
-            return detailGainFromDb (FloatLanes::load (channel.detailValuesDb + n));
+        const auto detailGain = channel.detailValuesDb != nullptr ? detailGainFromDb (channel.detailValuesDb[n]) : channel.settledDetailGain;
+        channel.samples[n] = channel.samples[n] * channel.gains[n] * detailGain * drift;
     }
 };
 } // namespace kiro::engine
