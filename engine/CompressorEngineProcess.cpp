@@ -102,7 +102,8 @@ OutputMeasures CompressorEngine::runOutputStage (float* left, float* right, int 
     const auto filterInto = [&] (auto mixSettings)
     {
         return outputFilters.process (left, right, numSamples, highPassOns, lowPassOns, outputHpfHz, outputLpfHz,
-                                      [&] { return OutputMix (left, right, dryL, dryR, mixSettings, limiter); });
+                                      [this, left, right, dryL, dryR, mixSettings]
+                                      { return OutputMix (left, right, dryL, dryR, mixSettings, limiter); });
     };
 
     const auto limiterSteps = limiter.takeSteps (scratch[BlockScratch::limiterOn], scratch[BlockScratch::limiterCoefficient], numSamples);

@@ -61,10 +61,11 @@ public:
         every 32nd sample and on the last one; else the cutoffs take the
         smoothers' values once. */
     template <typename MakeSink>
-    auto process (const float* left, const float* right, int numSamples, const BlockRamp& highPassOns,
-                  const BlockRamp& lowPassOns, LinearSmoother& highPassHz, LinearSmoother& lowPassHz, const MakeSink& makeSink) noexcept
+    auto process (const float* left, const float* right, int numSamples, BlockRamp highPassOns, BlockRamp lowPassOns,
+                  LinearSmoother& highPassHz, LinearSmoother& lowPassHz, const MakeSink& makeSink) noexcept
     {
-        return runVectorised ([&]
+        // The pass's own function takes the block's values, not references to them.
+        return runVectorised ([this, left, right, numSamples, highPassOns, lowPassOns, &highPassHz, &lowPassHz, &makeSink]
         {
             const auto sweeping = highPassHz.isRamping() || lowPassHz.isRamping();
 
