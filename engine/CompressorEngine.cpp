@@ -163,17 +163,17 @@ void CompressorEngine::reset() noexcept
 
 void CompressorEngine::snapToParameters (Feed feed) noexcept
 {
-    const auto raw = parameters.read();
+    parameters.forget();
+    parameters.take();
 
     for (const auto& row : intakeTable)
-        row.feed (*this, raw, feed);
+        row.feed (*this, parameters.values(), feed);
 
     parameters.forget(); // the next block takes every value in afresh
 }
 
 ParameterMoves CompressorEngine::applyParameterIntake() noexcept
 {
-    colourOn = v3Enabled;
     const auto moves = parameters.take();
     const auto& raw = parameters.values();
 

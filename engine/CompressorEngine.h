@@ -66,8 +66,6 @@ public:
     /** Message thread: the auto-gain values of the last block. */
     juce::String getAutoGainDebugText() const;
 
-    int getInternalBlockSize() const noexcept { return internalBlockSize; }
-
     /** How a row of the intake table hands its raw value on: as the new
         target of what it feeds while running, or snapped to at once on reset
         and on prepare, which also gives each smoother its ramp length. */
@@ -264,7 +262,6 @@ private:
     // The switches as the intake last set them
     bool autoReleaseOn = false;
     bool autoGainOn = false;
-    bool colourOn = false;
 
     // The block in progress
     bool detailStageAtRest = false; // reset since the detail stage last ran

@@ -88,7 +88,7 @@ void CompressorEngine::copyDryInput (float* left, float* right, int numSamples) 
 
 OutputMeasures CompressorEngine::runOutputStage (float* left, float* right, int numSamples) noexcept
 {
-    if (colourOn)
+    if (v3Enabled)
         colourStage.process (left, right, numSamples);
 
     const auto take = [this, numSamples] (auto& smoother, BlockScratch::Lane lane)

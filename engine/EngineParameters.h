@@ -95,19 +95,9 @@ public:
         }
     }
 
-    /** The values now: lock-free relaxed loads. */
-    RawParameterValues read() const noexcept
-    {
-        float now[numEngineParameters];
-        load (now, std::make_index_sequence<numEngineParameters> {});
-        RawParameterValues values;
-        std::memcpy (&values, now, sizeof (values));
-        return values;
-    }
-
     /** Which rows moved since the last take (every one after forget()); the
-        values taken are values(). Bits, not values: a NaN that stays has not
-        moved. */
+        values taken, by lock-free relaxed loads, are values(). Bits, not
+        values: a NaN that stays has not moved. */
     ParameterMoves take() noexcept
     {
         float now[numEngineParameters];

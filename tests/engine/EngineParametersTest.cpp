@@ -25,8 +25,8 @@ TEST (EngineParameters, EachRowReadsItsOwnParameterAndStandsInWithTheLayoutsDefa
 {
     kiro::test::ParameterHost host;
     kiro::test::ParameterHost empty { juce::AudioProcessorValueTreeState::ParameterLayout {} };
-    const EngineParameters parameters (host.parameters, table);
-    const EngineParameters standIns (empty.parameters, table);
+    EngineParameters parameters (host.parameters, table);
+    EngineParameters standIns (empty.parameters, table);
 
     // A legal value of its own for each parameter, away from its default.
     for (const auto& row : table)
@@ -36,8 +36,10 @@ TEST (EngineParameters, EachRowReadsItsOwnParameterAndStandsInWithTheLayoutsDefa
         p.setValueNotifyingHost (p.getDefaultValue() < 0.5f ? 0.9f : 0.1f);
     }
 
-    const auto read = parameters.read();
-    const auto defaults = standIns.read();
+    parameters.take();
+    standIns.take();
+    const auto& read = parameters.values();
+    const auto& defaults = standIns.values();
 
     for (const auto& row : table)
     {
