@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -36,32 +35,7 @@ namespace
             value = selectEqual (next, value, target, next);
             return value;
         }
-
-        float lane (int index) const noexcept
-        {
-            float lanes[4];
-            value.store (lanes);
-            return lanes[index];
-        }
     };
-
-    constexpr int gainL = 0, gainR = 1, compensationDbL = 2, compensationDbR = 3;
-
-    /** Four of the state's floats that lie side by side in lane order, from
-        the one at `offset`. */
-    FloatLanes lanesAt (const AutoGainState& state, std::size_t offset) noexcept
-    {
-        float lanes[4];
-        std::memcpy (lanes, reinterpret_cast<const unsigned char*> (&state) + offset, sizeof (lanes));
-        return FloatLanes::load (lanes);
-    }
-
-    void storeLanesAt (AutoGainState& state, std::size_t offset, FloatLanes values) noexcept
-    {
-        float lanes[4];
-        values.store (lanes);
-        std::memcpy (reinterpret_cast<unsigned char*> (&state) + offset, lanes, sizeof (lanes));
-    }
 
     /** Linked, the right lanes repeat the left ones. */
     FloatLanes leftLanesTwice (FloatLanes lanes) noexcept { return FloatLanes::joinChannels (lanes, lanes.swapNeighbours()); }
@@ -132,12 +106,13 @@ namespace
 
         for (; n < numSamples; ++n)
         {
-            moving.step();
-            const auto totalL = totalGain (moving.lane (gainL), moving.lane (compensationDbL), settings);
+            float lanes[4];
+            moving.step().store (lanes);
+            const auto totalL = totalGain (lanes[0], lanes[2], settings);
             left[n] *= totalL;
 
             if (right != nullptr)
-                right[n] *= separate ? totalGain (moving.lane (gainR), moving.lane (compensationDbR), settings) : totalL;
+                right[n] *= separate ? totalGain (lanes[1], lanes[3], settings) : totalL;
         }
 
         glides = moving;
@@ -153,9 +128,6 @@ void AutoGain::prepare (double newSampleRate, bool autoGainOn) noexcept
     fastGainRise = stepCoefficient (sampleRate, 0.035);
     compensationFall = stepCoefficient (sampleRate, 0.07);
     compensationRise = stepCoefficient (sampleRate, 0.18);
-    lowestGain = decibelsToGain (-3.0f);
-    highestGain = decibelsToGain (18.0f);
-    halfDecibelLift = decibelsToGain (0.5f);
     reset (autoGainOn);
 }
 
@@ -165,8 +137,7 @@ void AutoGain::reset (bool autoGainOn) noexcept
     heldTotals.known = false;
     stateMoved = true;
     fingerprint = std::numeric_limits<double>::quiet_NaN();
-    settingsKnown = false;
-    rememberedSwitch = autoGainOn;
+    on = autoGainOn;
 }
 
 void AutoGain::updateBlock (bool autoGainOn, const BlockValues& values) noexcept
@@ -174,7 +145,8 @@ void AutoGain::updateBlock (bool autoGainOn, const BlockValues& values) noexcept
     // The targets and the fast mode follow from the settings (bit for bit:
     // a NaN that stays has not moved) and the switch alone, but for the
     // compensation of a boosted input, which reads the block's reductions.
-    if (settingsKnown && autoGainOn == on && values.perChannel == perChannel
+    // Settings whose fingerprint is not finite are weighed again every block.
+    if (std::isfinite (fingerprint) && autoGainOn == on && values.perChannel == perChannel
         && (values.settingsHeld || std::memcmp (&values.settings, &lastSettings, sizeof (lastSettings)) == 0))
     {
         if (autoGainOn && values.settings.inputGainDb > 0.0f)
@@ -183,6 +155,7 @@ void AutoGain::updateBlock (bool autoGainOn, const BlockValues& values) noexcept
         return;
     }
 
+    const auto switched = autoGainOn != on;
     on = autoGainOn;
     perChannel = values.perChannel;
     heldTotals.known = false;
@@ -193,7 +166,6 @@ void AutoGain::updateBlock (bool autoGainOn, const BlockValues& values) noexcept
     if (autoGainOn)
     {
         updateMakeUp (values.settings);
-        state.targetL = state.targetR = makeUpTarget;
         updateCompensationTargets (values);
     }
     else
@@ -207,23 +179,20 @@ void AutoGain::updateBlock (bool autoGainOn, const BlockValues& values) noexcept
     fingerprint = newFingerprint;
 
     // Toggling and moving a setting glide fast for a moment (35 and 25 ms).
-    if (autoGainOn != rememberedSwitch)
-    {
+    if (switched)
         state.fastCountdownSamples = std::max (state.fastCountdownSamples, (int) (0.035 * sampleRate));
-        rememberedSwitch = autoGainOn;
-    }
 
     if (fingerprintChanged)
         state.fastCountdownSamples = std::max (state.fastCountdownSamples, (int) (0.025 * sampleRate));
 
     lastSettings = values.settings;
-    settingsKnown = std::isfinite (fingerprint); // one that is not is weighed again every block
 }
 
 void AutoGain::updateMakeUp (const AutoGainSettings& settings) noexcept
 {
     makeUpCurveAtFullScaleDb = makeUpCurveDb (0.0f, settings.thresholdDb, characterFactor (settings));
-    makeUpTarget = std::clamp (decibelsToGain (makeUpOfCurveDb (makeUpCurveAtFullScaleDb)), lowestGain, highestGain);
+    const auto makeUp = decibelsToGain (makeUpOfCurveDb (makeUpCurveAtFullScaleDb));
+    state.targetL = state.targetR = std::clamp (makeUp, lowestGain, highestGain);
 }
 
 void AutoGain::updateCompensationTargets (const BlockValues& values) noexcept
@@ -286,22 +255,28 @@ void AutoGain::applyMovingGlides (float* left, float* right, int numSamples, boo
     heldTotals.known = false;
     stateMoved = true;
     const auto settings = glideSettings();
-    const auto values = lanesAt (state, offsetof (AutoGainState, gainL));
-    const auto targets = lanesAt (state, offsetof (AutoGainState, targetL));
+
+    const float values[] { state.gainL, state.gainR, state.compensationDbL, state.compensationDbR };
+    const float targets[] { state.targetL, state.targetR, state.compensationTargetDbL, state.compensationTargetDbR };
 
     // A step lands between the value and its target (the coefficient is far
     // below 1/2), so a glide never passes its target, and the coefficient
     // chosen by the side it starts on holds for the block.
     Glides glides;
-    glides.value = separate ? values : leftLanesTwice (values);
-    glides.target = separate ? targets : leftLanesTwice (targets);
+    glides.value = separate ? FloatLanes::load (values) : leftLanesTwice (FloatLanes::load (values));
+    glides.target = separate ? FloatLanes::load (targets) : leftLanesTwice (FloatLanes::load (targets));
     glides.coefficient = selectGreater (glides.value, glides.target, lanesOf (settings.fall, settings.compensationFall),
                                         lanesOf (settings.rise, settings.compensationRise));
 
     glideOver (glides, settings, separate, left, right, numSamples);
 
     // Linked, the right lanes glided as the left ones did.
-    storeLanesAt (state, offsetof (AutoGainState, gainL), glides.value);
+    float lanes[4];
+    glides.value.store (lanes);
+    state.gainL = lanes[0];
+    state.gainR = lanes[1];
+    state.compensationDbL = lanes[2];
+    state.compensationDbR = lanes[3];
 }
 
 } // namespace kiro::engine

@@ -2,7 +2,7 @@
 
 #include "engine/AutoGainRules.h"
 #include "engine/AutoGainState.h"
-#include "engine/FloatLanes.h"
+#include "engine/EngineMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,13 +34,6 @@ public:
 
     /** Gains 1, compensations 0, no fast mode, fingerprint forgotten. */
     void reset (bool autoGainOn) noexcept;
-
-    /** updateBlock, then process. */
-    void processBlock (bool autoGainOn, const BlockValues& values, float* left, float* right, int numSamples) noexcept
-    {
-        updateBlock (autoGainOn, values);
-        process (left, right, numSamples);
-    }
 
     /** Targets, fingerprint and fast mode for the block. */
     void updateBlock (bool autoGainOn, const BlockValues& values) noexcept;
@@ -96,16 +89,13 @@ private:
     float gainFall = 0.0f, gainRise = 0.0f;
     float fastGainFall = 0.0f, fastGainRise = 0.0f;
     float compensationFall = 0.0f, compensationRise = 0.0f;
-    float lowestGain = 0.125f;
-    float highestGain = 8.0f;
+    const float lowestGain = decibelsToGain (-3.0f);
+    const float highestGain = decibelsToGain (18.0f);
     double sampleRate = 44100.0;
     double fingerprint = std::numeric_limits<double>::quiet_NaN();
     AutoGainSettings lastSettings; // what the targets and the fingerprint were made from
-    bool settingsKnown = false;
     bool stateMoved = true; // in this block, besides the countdown
-    bool rememberedSwitch = false;
 
-    float makeUpTarget = 1.0f;
     float makeUpCurveAtFullScaleDb = 0.0f; // the curve's value, uncapped, which the compensation reads
 
     // The totals of settled glides: known until the glides or the settings move
@@ -120,6 +110,6 @@ private:
     bool on = false;
     bool perChannel = false;
     float lift = 1.0f; // +0.5 dB while the input gain sits at 0 dB
-    float halfDecibelLift = 1.0f;
+    const float halfDecibelLift = decibelsToGain (0.5f);
 };
 } // namespace kiro::engine

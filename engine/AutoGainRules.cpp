@@ -33,11 +33,6 @@ float characterFactor (const AutoGainSettings& settings) noexcept
     return std::clamp (shape * threshold * automatic, 0.7f, 1.25f);
 }
 
-float makeUpDb (float thresholdDb, float factor) noexcept
-{
-    return makeUpOfCurveDb (makeUpCurveDb (0.0f, thresholdDb, factor));
-}
-
 double settingsFingerprint (const AutoGainSettings& s) noexcept
 {
     const auto& shape = s.shape;

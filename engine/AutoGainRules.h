@@ -41,9 +41,6 @@ inline float makeUpCurveDb (float levelDb, float thresholdDb, float factor) noex
 }
 
 /** The make-up the auto-gain aims for: the curve at full scale, at most 18 dB. */
-float makeUpDb (float thresholdDb, float factor) noexcept;
-
-/** The same from the curve at full scale, for a caller that needs the curve too. */
 inline float makeUpOfCurveDb (float curveAtFullScaleDb) noexcept { return std::min (curveAtFullScaleDb, 18.0f); }
 
 /** dB given back against the input gain. A cut is given back in full. A

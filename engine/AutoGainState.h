@@ -1,14 +1,11 @@
 #pragma once
 
 #include <atomic>
-#include <cstddef>
 #include <cstdint>
 
 namespace kiro::engine
 {
-/** The auto-gain's make-up gains (linear) and input compensations (dB).
-    The values and their targets each lie side by side in the glides' lane
-    order, so that the glides take each four as one set of lanes. */
+/** The auto-gain's make-up gains (linear) and input compensations (dB). */
 struct AutoGainState
 {
     float gainL = 1.0f;
@@ -23,10 +20,6 @@ struct AutoGainState
 
     void reset() noexcept { *this = AutoGainState {}; }
 };
-
-static_assert (offsetof (AutoGainState, compensationDbR) == offsetof (AutoGainState, gainL) + 3 * sizeof (float)
-                   && offsetof (AutoGainState, compensationTargetDbR) == offsetof (AutoGainState, targetL) + 3 * sizeof (float),
-               "values and targets in lane order");
 
 /** A copy of the auto-gain state that the message thread may read at any
     time for the debug panel; published once per internal block. */

@@ -32,5 +32,6 @@ inline void CompressorEngine::applyAutoGain (float* left, float* right, int numS
     values.numSamples = numSamples;
     values.perChannel = right != nullptr && dualMonoSwitch.isDualMono();
 
-    autoGain.processBlock (autoGainOn, values, left, right, numSamples);
+    autoGain.updateBlock (autoGainOn, values);
+    autoGain.process (left, right, numSamples);
 }

@@ -7,6 +7,12 @@
 
 using namespace kiro::engine;
 
+namespace
+{
+/** The make-up the auto-gain aims for at a threshold and a character factor. */
+float makeUpDb (float thresholdDb, float factor) { return makeUpOfCurveDb (makeUpCurveDb (0.0f, thresholdDb, factor)); }
+} // namespace
+
 TEST (AutoGainRules, MakeUpGrowsWithTheThresholdsDistanceBelowFullScale)
 {
     struct Case
