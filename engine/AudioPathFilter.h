@@ -15,13 +15,6 @@ public:
     /** The flat designs are skipped: their states stay clear. */
     bool isFlat() const noexcept { return flat; }
 
-    /** A block in place; right is null for a mono block. */
-    void process (float* left, float* right, int numSamples) noexcept
-    {
-        if (! flat)
-            filter.process (left, right, numSamples);
-    }
-
     void reset() noexcept { filter.clearStates(); }
 
     /** A run of frames on a copy of the states that finish() writes back. */

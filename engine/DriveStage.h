@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/BlockRamp.h"
+#include "engine/BiquadDesign.h"
 #include "engine/ConversionCache.h"
 #include "engine/EngineMath.h"
 #include "engine/StereoBiquad.h"
@@ -52,14 +52,9 @@ class DriveStage
 {
 public:
     /** Designs the 60 Hz filters for the sample rate; states cleared. */
-    void prepare (double sampleRate) noexcept;
+    void prepare (double sampleRate) noexcept { lift = StereoBiquad (makePeakBiquad (sampleRate, 60.0, 0.707, 3.0f)); }
 
     void reset() noexcept { lift.clearStates(); }
-
-    /** A block in place, after the transformer's pre-stage; right is null for
-        a mono block. Samples whose drive amount is at or below the activity
-        floor pass unchanged. */
-    void process (float* left, float* right, int numSamples, const BlockRamp& amount, const DriveSettings& settings) noexcept;
 
     /** The values of one drive amount; the make-up's conversion is kept
         while the amount holds. */

@@ -1,8 +1,6 @@
 #include "engine/LevelDetector.h"
 
-#include "engine/ControlRuns.h"
 #include "engine/EngineMath.h"
-#include "engine/VectorPath.h"
 
 #include <algorithm>
 
@@ -63,37 +61,5 @@ void LevelDetector::setRmsCoefficient (float coefficient) noexcept
 {
     coefficients.rmsCoefficient = Stereo::all (coefficient);
     coefficients.rmsInputShare = Stereo::all (1.0f - coefficient);
-}
-
-namespace
-{
-    /** Samples [begin, end) of a run at one peak blend. */
-    void detect (LevelDetector::Pass& pass, LevelDetector::BlockLanes lanes, int begin, int end, float peakBlend,
-                 bool followFast, bool keepRms) noexcept
-    {
-        for (int n = begin; n < end; ++n)
-        {
-            Stereo rms;
-            const auto level = pass.process (Stereo::of (lanes.sidechainL[n], lanes.sidechainR[n]), peakBlend, followFast, rms);
-            lanes.putLevels (n, level, rms, keepRms);
-        }
-    }
-} // namespace
-
-void LevelDetector::process (const BlockLanes& block, int numSamples, const BlockRamp& peakBlend, bool followFast) noexcept
-{
-    const auto stereo = block.sidechainR != nullptr;
-    const auto keepRms = block.rmsL != nullptr;
-    const auto io = block.withMonoInBoth();
-
-    forEachRun (numSamples, [&] (int begin, int end, float blend)
-    {
-        runVectorised<WideRounding::asBaseline> ([&]
-        {
-            Pass pass (*this);
-            detect (pass, io, begin, end, blend, followFast, keepRms);
-            pass.finish (stereo);
-        });
-    }, peakBlend);
 }
 } // namespace kiro::engine

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/BlockRamp.h"
 #include "engine/FloatLanes.h"
 
 #include <cmath>
@@ -85,12 +84,6 @@ public:
                      rmsL, stereo ? rmsR : rmsL };
         }
     };
-
-    /** A block of side-chain samples into levels (and RMS values). A mono
-        block runs its channel in both lanes and keeps only the left states.
-        With `followFast` (type 3 under the automatic release) the RMS share
-        follows the fast follower. */
-    void process (const BlockLanes& block, int numSamples, const BlockRamp& peakBlend, bool followFast) noexcept;
 
     /** The one-poles' coefficients, and the shares of their inputs. */
     struct Coefficients

@@ -2,8 +2,6 @@
 
 #include "engine/BiquadDesign.h"
 #include "engine/CompressorType.h"
-#include "engine/ControlRuns.h"
-#include "engine/VectorPath.h"
 
 namespace kiro::engine
 {
@@ -36,39 +34,5 @@ void SidechainFilters::reset() noexcept
 void SidechainFilters::designHighPass (double sampleRate, float frequencyHz) noexcept
 {
     highPass.setCoefficients (makeHighPassBiquad (sampleRate, (double) frequencyHz));
-}
-
-namespace
-{
-    /** Samples [begin, end) of a run at one high-pass blend. */
-    void filter (SidechainFilters::Pass& pass, const float* inL, const float* inR, float* outL, float* outR, int begin,
-                 int end, float highPassOn, Stereo drift) noexcept
-    {
-        for (int n = begin; n < end; ++n)
-        {
-            const auto d = pass.process (Stereo::of (inL[n], inR[n]), highPassOn) * drift;
-            outR[n] = d.right();
-            outL[n] = d.left();
-        }
-    }
-} // namespace
-
-void SidechainFilters::process (const float* inL, const float* inR, float* outL, float* outR, int numSamples,
-                                const BlockRamp& highPassOn, Stereo drift) noexcept
-{
-    // Mono: the right lane is written first, so that the left one stays.
-    const auto stereo = inR != nullptr;
-    const auto* const readR = stereo ? inR : inL;
-    auto* const writeR = stereo ? outR : outL;
-
-    forEachRun (numSamples, [&] (int begin, int end, float on)
-    {
-        runVectorised<WideRounding::asBaseline> ([&]
-        {
-            Pass pass (*this);
-            filter (pass, inL, readR, outL, writeR, begin, end, on, drift);
-            pass.finish (stereo);
-        });
-    }, highPassOn);
 }
 } // namespace kiro::engine

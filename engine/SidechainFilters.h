@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/BlockRamp.h"
 #include "engine/StereoBiquad.h"
 
 #include <algorithm>
@@ -38,12 +37,6 @@ public:
     }
 
     void reset() noexcept;
-
-    /** A block from the audio path into the side-chain's lanes, the drift
-        applied after the filters. A mono block (inR and outR null) runs its
-        channel in both lanes and keeps only the left states. */
-    void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples,
-                  const BlockRamp& highPassOn, Stereo drift) noexcept;
 
     /** Both channels over a run of samples, on a copy of the states that
         finish() writes back. */

@@ -2,7 +2,6 @@
 
 #include "engine/Biquad.h"
 #include "engine/FloatLanes.h"
-#include "engine/VectorPath.h"
 
 namespace kiro::engine
 {
@@ -21,28 +20,6 @@ public:
 
     /** One frame. */
     Stereo process (Stereo in) noexcept { return step (*this, v1v2, in); }
-
-    /** A block in place. A mono block (right null) runs its channel in both
-        lanes and keeps only the left state. */
-    void process (float* left, float* right, int numSamples) noexcept
-    {
-        const auto stereo = right != nullptr;
-
-        // Mono: the right lane is written first, so that the left one stays.
-        runVectorised<WideRounding::asBaseline> ([this, l = left, r = stereo ? right : left, numSamples, stereo]
-        {
-            Pass pass (*this);
-
-            for (int n = 0; n < numSamples; ++n)
-            {
-                const auto out = pass.process (Stereo::of (l[n], r[n]));
-                r[n] = out.right();
-                l[n] = out.left();
-            }
-
-            takeStates (pass, stereo);
-        });
-    }
 
     /** A run of frames on a copy of the states, with the filter's
         coefficients, which must stay as they are over the run; takeStates

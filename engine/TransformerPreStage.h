@@ -1,8 +1,5 @@
 #pragma once
 
-#include "engine/BlockRamp.h"
-#include "engine/ControlRuns.h"
-#include "engine/EngineConstants.h"
 #include "engine/FloatLanes.h"
 
 namespace kiro::engine
@@ -48,29 +45,5 @@ private:
     Sample drift, blend;
     Sample bias {}, cube {}, biasOffset {};
     Sample square = broadcast<Sample> (squareCoefficient);
-};
-
-/** The transformer's pre-stage ahead of the drive, on the audio path. It
-    has no memory: both channels in one loop, four samples at a time. */
-struct TransformerPreStage
-{
-    /** A block in place; right is null for a mono block. Samples whose
-        transformer amount is at or below the activity floor pass unchanged;
-        the curve follows the drive amount. blendScale is s0, the type's. */
-    static void process (float* left, float* right, int numSamples, const BlockRamp& amount, const BlockRamp& driveAmount,
-                         float driftL, float driftR, float blendScale) noexcept
-    {
-        forEachRun (numSamples, [=] (int begin, int end, float transformer, float drive)
-        {
-            if (transformer > amountActivityFloor)
-            {
-                const auto blend = blendScale * transformer;
-                const TransformerPreCurve<FloatLanes> curveL (FloatLanes::all (driftL), drive, blend);
-                const TransformerPreCurve<FloatLanes> curveR (FloatLanes::all (driftR), drive, blend);
-                mapInFours (left, right, begin, end, [curveL] (FloatLanes v) { return curveL.process (v); },
-                            [curveR] (FloatLanes v) { return curveR.process (v); });
-            }
-        }, amount, driveAmount);
-    }
 };
 } // namespace kiro::engine

@@ -67,10 +67,10 @@ TEST (DriveStage, CurvePassesSmallSignalsAndPressesPeaksTowardASixteenth)
     // than clipped.
     DriveStage stage;
     stage.prepare (48000.0);
-    float left = 1.0e-4f, right = 1.0f;
-    stage.process (&left, &right, 1, BlockRamp::steady (1.0f), { 1.0f, 1.0f, characterScales (0).driveBlend, 0.0f });
-    EXPECT_NEAR (left, 1.1885e-4f, 1.0e-7f);
-    EXPECT_NEAR (right, 1.1885f * 0.10802f, 1.0e-4f);
+    DriveStage::Pass pass (stage, stage.valuesFor (1.0f, { 1.0f, 1.0f, characterScales (0).driveBlend, 0.0f }));
+    const auto out = pass.process (Stereo::of (1.0e-4f, 1.0f));
+    EXPECT_NEAR (out.left(), 1.1885e-4f, 1.0e-7f);
+    EXPECT_NEAR (out.right(), 1.1885f * 0.10802f, 1.0e-4f);
 }
 
 TEST (DriveStage, SixtyHertzLiftIsThreeDecibelsAtFullBlend)
@@ -88,7 +88,9 @@ TEST (DriveStage, SixtyHertzLiftIsThreeDecibelsAtFullBlend)
         for (int n = 0; n < samples; ++n)
             input[(size_t) n] = output[(size_t) n] = (float) std::sin (juce::MathConstants<double>::twoPi * 60.0 * n / sampleRate);
 
-        stage.process (output.data(), nullptr, samples, BlockRamp::steady (1.0f), { 1.0f, 1.0f, 0.0f, 1.0f });
+        DriveStage::Pass pass (stage, stage.valuesFor (1.0f, { 1.0f, 1.0f, 0.0f, 1.0f }));
+        for (auto& x : output)
+            x = pass.process (Stereo::all (x)).left();
 
         double inputPower = 0.0, outputPower = 0.0;
 
@@ -99,41 +101,6 @@ TEST (DriveStage, SixtyHertzLiftIsThreeDecibelsAtFullBlend)
         }
 
         EXPECT_NEAR (10.0 * std::log10 (outputPower / inputPower), 1.5 + 3.0, 0.02);
-    }
-}
-
-TEST (DriveStage, ARampGivesEverySampleTheValuesOfItsOwnAmount)
-{
-    // Up from off and back down: the ramped block matches one-sample blocks
-    // at each amount, bit for bit, including the samples where it is off.
-    constexpr int samples = 64;
-    std::vector<float> amounts ((size_t) samples);
-    for (int n = 0; n < samples; ++n)
-        amounts[(size_t) n] = n < 8 || n >= 56 ? 0.0f : (n < 32 ? (float) (n - 8) / 24.0f : (float) (56 - n) / 24.0f);
-
-    const DriveSettings settings { 1.001f, 0.998f, 1.07f, 1.0f };
-    DriveStage ramped, stepped;
-    ramped.prepare (48000.0);
-    stepped.prepare (48000.0);
-
-    std::vector<float> left ((size_t) samples), right ((size_t) samples);
-    for (int n = 0; n < samples; ++n)
-    {
-        left[(size_t) n] = 0.8f * (float) std::sin (0.3 * n);
-        right[(size_t) n] = -0.5f * (float) std::cos (0.2 * n);
-    }
-
-    auto steppedL = left, steppedR = right;
-    ramped.process (left.data(), right.data(), samples, { amounts.data(), 0.0f }, settings);
-
-    for (int n = 0; n < samples; ++n)
-        stepped.process (&steppedL[(size_t) n], &steppedR[(size_t) n], 1, BlockRamp::steady (amounts[(size_t) n]), settings);
-
-    for (int n = 0; n < samples; ++n)
-    {
-        SCOPED_TRACE (n);
-        EXPECT_EQ (left[(size_t) n], steppedL[(size_t) n]);
-        EXPECT_EQ (right[(size_t) n], steppedR[(size_t) n]);
     }
 }
 
@@ -230,7 +197,9 @@ TEST (AudioPathFilter, FlatTypesPassEverySampleUnchangedAndTheOthersLiftTheirBan
             right[(size_t) n] = (float) std::sin (juce::MathConstants<double>::twoPi * c.hz * n / 48000.0);
 
         const auto input = right;
-        filter.process (left.data(), right.data(), 48000);
+        AudioPathFilter::Pass pass (filter);
+        for (size_t n = 0; n < right.size(); ++n)
+            right[n] = pass.process (Stereo::of (left[n], right[n])).right();
         double inputPower = 0.0, outputPower = 0.0;
 
         for (int n = 24000; n < 48000; ++n)

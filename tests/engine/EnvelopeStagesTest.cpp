@@ -157,7 +157,7 @@ TEST (LevelDetector, CoefficientsFollowEveryGlide)
     const auto peakCoefficient = perSample (0.002);
     constexpr float peakBlend = 0.3f;
 
-    std::vector<float> sidechain (32), levels (32), levelsR (32);
+    std::vector<float> sidechain (32), levels (32);
     int n = 0;
 
     for (const auto releaseMs : { 50.0f, 400.0f, 2.0f, 900.0f })
@@ -173,8 +173,13 @@ TEST (LevelDetector, CoefficientsFollowEveryGlide)
             for (auto& x : sidechain)
                 x = std::sin (0.01f * (float) n++);
 
-            detector.process ({ sidechain.data(), sidechain.data(), levels.data(), levelsR.data(), nullptr, nullptr }, 32,
-                              BlockRamp::steady (peakBlend), true);
+            LevelDetector::Pass pass (detector);
+            for (size_t i = 0; i < sidechain.size(); ++i)
+            {
+                Stereo rms;
+                levels[i] = pass.process (Stereo::all (sidechain[i]), peakBlend, true, rms).left();
+            }
+            pass.finish (true);
 
             for (size_t i = 0; i < sidechain.size(); ++i)
             {
