@@ -61,7 +61,7 @@ void AutoRelease::reset() noexcept
     samples.slowAndFast = Stereo::all (0.0f);
 
     clearStatistics();
-    probeDetectors();
+    detectorsProbe = detectors.probe();
     samplesProbe = samples.probe();
 }
 
@@ -75,7 +75,7 @@ void AutoRelease::updateDetectors (int compressorType, ChannelLinking linking) n
 {
     rule = programmeRuleForType (compressorType);
     detectors.advance (rule, stored.levels, stored.reductionsDb);
-    probeDetectors();
+    detectorsProbe = detectors.probe();
     updated = true;
 
     if (linking == ChannelLinking::linked)
@@ -112,14 +112,9 @@ float AutoRelease::restartDetectors (float envelopeL, float envelopeR, bool ster
 
     const auto linkedLevel = stereo ? std::max (envelopeL, envelopeR) : envelopeL;
     detectors.restartAt (envelopeL, envelopeR, linkedLevel);
-    probeDetectors();
+    detectorsProbe = detectors.probe();
     clearStatistics();
     return linkedLevel;
-}
-
-void AutoRelease::probeDetectors() noexcept
-{
-    detectorsProbe = detectors.probe();
 }
 
 FloatLanes AutoRelease::largestLevelsOf (const float* levelsL, const float* levelsR, int begin, int end) noexcept

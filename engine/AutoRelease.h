@@ -71,6 +71,14 @@ public:
     /** Keeps the block's statistics for the next update; 0 with the automatic release off. */
     void endBlock (bool automaticReleaseOn) noexcept { stored = automaticReleaseOn ? running : Statistics {}; }
 
+    /** One sample of the envelopes with a run's linking: linked reads the
+        linked detector's result, dual mono the left and right ones, mono the
+        left one. */
+    void process (EnvelopeState& envelopes, const Input& in, ChannelLinking linking) noexcept;
+
+    /** After a run of samples: the probe of the states they moved. */
+    void endRun() noexcept { samplesProbe = samples.probe(); }
+
     /** Probes kept as the states move, so the check costs nothing per block. */
     bool isFinite() const noexcept { return detectorsProbe + samplesProbe == 0.0f; }
 
@@ -125,43 +133,6 @@ private:
 
     static constexpr int left = 0, right = 1, linked = 2;
 
-public:
-    /** A run of samples with one linking: the per-sample states are copied
-        for the run and written back by finish(). Linked reads the linked
-        detector's result, dual mono the left and right ones, mono the left
-        one. */
-    class Pass
-    {
-    public:
-        Pass (AutoRelease& owner, ChannelLinking runLinking) noexcept;
-
-        void process (EnvelopeState& envelopes, const Input& in) noexcept;
-        void finish() noexcept;
-
-    private:
-        /** `slow` and `rise` give the transient ratio, worked out only where
-            the sample reads it; the stages take their fractions from the
-            crest factor when their release starts (setFractionsOf). */
-        template <typename SetFractions>
-        float step (DetectorLanes& detector, ReleaseStages& stages, float level, float envelope, float crest, float slow,
-                    float rise, float floor, float releaseMs, SetFractions&& setFractionsOf) noexcept;
-
-        /** One channel of the per-channel (dual mono or mono) envelopes. */
-        void runChannel (EnvelopeState& envelopes, int channel, float level, float crest, float floor, float releaseMs) noexcept;
-
-        AutoRelease* release;
-        ChannelLinking linking;
-        int first; // the linked detector, or the left one
-        DetectorLanes detectors[2]; // the first, then the right one
-        Stereo slowAndFast;
-        Stereo slowAndFastCoefficients;
-        ConversionCache floorCache;
-        float coefficientSmoothing;
-        int shortestSecondHoldCap;
-        double sampleRate;
-    };
-
-private:
     /** Both channels' crest factors: |d| / rms within 1..4, or 1 where the
         RMS value is at or below 1e-9. */
     static Stereo crestFactors (Stereo magnitudes, Stereo rms) noexcept
@@ -169,8 +140,6 @@ private:
         const auto crest = Stereo::clampOf (magnitudes / rms, Stereo::all (1.0f), Stereo::all (4.0f));
         return Stereo::select (Stereo::greaterThan (rms, Stereo::all (1.0e-9f)), crest, Stereo::all (1.0f));
     }
-
-    static float spikinessOf (float crest) noexcept { return (crest - 1.0f) * (1.0f / 3.0f); }
 
     /** Four lanes of constants (or of values set once per block). */
     static Stereo lanesOf (float a, float b, float c, float d) noexcept
@@ -190,12 +159,6 @@ private:
         return unit * lanesOf (0.0f, 0.2f, 0.35f * 0.88f, 0.0f);
     }
 
-    static void setFractions (ReleaseStages& stages, float spikiness) noexcept
-    {
-        stages.fraction1 = std::clamp (0.3f + (-0.05f + 0.10f * spikiness), 0.05f, 0.6f);
-        stages.fraction2 = std::clamp (0.2f + (-0.10f + 0.25f * spikiness), 0.05f, 0.5f);
-    }
-
     /** r within 0..1, or NaN when slow is not finite: slow is never below 0
         and the denominator never below it. */
     static float transientRatio (float slow, float rise) noexcept
@@ -203,10 +166,40 @@ private:
         return slow / (slow + std::max (rise, 1.0e-12f) + 1.0e-20f);
     }
 
+    /** What a sample's release step reads: the values known before it runs,
+        and the transient ratio and what follows from it, worked out only
+        where the step reads them. */
+    struct Programme
+    {
+        float attack, floor; // the smoothed attack coefficient, the slowest release allowed
+        int holdSamples, shortestSecondHoldCap;
+        Stereo smoothed;
+        float crest, slow, rise;
+
+        float transientRatio() const noexcept { return AutoRelease::transientRatio (slow, rise); }
+
+        // Spiky material lengthens the first release stage and, more, the second.
+        std::pair<float, float> releaseFractions() const noexcept
+        {
+            const auto spikiness = (crest - 1.0f) * (1.0f / 3.0f);
+            return { std::clamp (0.3f + (-0.05f + 0.10f * spikiness), 0.05f, 0.6f),
+                     std::clamp (0.2f + (-0.10f + 0.25f * spikiness), 0.05f, 0.5f) };
+        }
+
+        // A fresh rise releases stage 1 fast; steady material releases late stages slowly.
+        std::pair<float, float> releaseCoefficients (float ratio) const noexcept
+        {
+            const auto released = smoothed + transientShares (ratio) * (lanesOf (0.0f, 0.001f, 1.0f, 0.0f) - smoothed);
+            return { released.right(), released.highHalf().left() };
+        }
+    };
+
+    /** One envelope's sample: `slow` and `rise` give the transient ratio. */
+    float step (DetectorLanes& detector, ReleaseStages& stages, float level, float envelope, float crest, float slow,
+                float rise, float floor, float releaseMs) noexcept;
+
     /** A detector's result of the last update, as the samples take it. */
     void takeResult (int detector) noexcept;
-
-    void probeDetectors() noexcept;
 
     ProgrammeDetectors detectors;
     int rule = 0;         // of the last update
@@ -217,122 +210,50 @@ private:
     float samplesProbe = 0.0f;
 };
 
-inline AutoRelease::Pass::Pass (AutoRelease& owner, ChannelLinking runLinking) noexcept
-    : release (&owner), linking (runLinking), first (runLinking == ChannelLinking::linked ? linked : left),
-      slowAndFast (owner.samples.slowAndFast), slowAndFastCoefficients (owner.samples.slowAndFastCoefficients),
-      floorCache (owner.samples.floorCache), coefficientSmoothing (owner.samples.coefficientSmoothing),
-      shortestSecondHoldCap (owner.samples.shortestSecondHoldCap), sampleRate (owner.samples.sampleRate)
-{
-    detectors[0] = owner.samples.detectors[first];
-    detectors[1] = owner.samples.detectors[right];
-}
-
-inline void AutoRelease::Pass::finish() noexcept
-{
-    // Every state was finite when the pass began (the engine checks each
-    // block), so the probe of what moved is enough; it adds up, so that a
-    // second pass after a change of linking keeps the first one's.
-    auto& moved = release->samples;
-    auto lanesProbe = slowAndFast * Stereo::all (0.0f) + detectors[0].smoothed * Stereo::all (0.0f);
-    moved.detectors[first].smoothed = detectors[0].smoothed;
-
-    if (linking == ChannelLinking::dualMono)
-    {
-        moved.detectors[right].smoothed = detectors[1].smoothed;
-        lanesProbe = lanesProbe + detectors[1].smoothed * Stereo::all (0.0f);
-    }
-
-    moved.slowAndFast = slowAndFast;
-    moved.floorCache = floorCache;
-    const auto pairs = lanesProbe + lanesProbe.highHalf();
-    release->samplesProbe += pairs.left() + pairs.right();
-}
-
-template <typename SetFractions>
-forcedinline float AutoRelease::Pass::step (DetectorLanes& detector, ReleaseStages& stages, float level, float envelope,
-                                            float crest, float slow, float rise, float floor, float releaseMs,
-                                            SetFractions&& setFractionsOf) noexcept
+forcedinline float AutoRelease::step (DetectorLanes& detector, ReleaseStages& stages, float level, float envelope,
+                                      float crest, float slow, float rise, float floor, float releaseMs) noexcept
 {
     // onePole in every lane; each target is one multiply-add of the crest factor.
     const auto targets = Stereo::joinLowHalves (Stereo::all (crest), Stereo::all (0.0f)) * detector.slopes + detector.bases;
-    detector.smoothed = targets + (detector.smoothed - targets) * Stereo::all (coefficientSmoothing);
+    detector.smoothed = targets + (detector.smoothed - targets) * Stereo::all (samples.coefficientSmoothing);
     const auto smoothed = detector.smoothed;
 
     // The transient shares leave the attack's lane alone, and only a long
     // hold's second hold reads the ratio: an attack needs no division here.
-    struct Programme
-    {
-        Stereo smoothed;
-        float crest, slow, rise;
-        SetFractions& setFractionsOf;
-
-        float transientRatio() const noexcept { return AutoRelease::transientRatio (slow, rise); }
-
-        // Spiky material lengthens the first release stage and, more, the second.
-        void startRelease (ReleaseStages& stages) const noexcept { setFractionsOf (stages, spikinessOf (crest)); }
-
-        // A fresh rise releases stage 1 fast; steady material releases late stages slowly.
-        std::pair<float, float> releaseCoefficients (float ratio) const noexcept
-        {
-            const auto released = smoothed + transientShares (ratio) * (lanesOf (0.0f, 0.001f, 1.0f, 0.0f) - smoothed);
-            return { released.right(), released.highHalf().left() };
-        }
-    };
-
-    return automaticReleaseStep (level, envelope, stages, { smoothed.left(), floor, detector.holdSamples, shortestSecondHoldCap },
-                                 Programme { smoothed, crest, slow, rise, setFractionsOf }, sampleRate, releaseMs);
+    const Programme programme { smoothed.left(), floor, detector.holdSamples, samples.shortestSecondHoldCap, smoothed, crest, slow, rise };
+    return automaticReleaseStep (level, envelope, stages, programme, samples.sampleRate, releaseMs);
 }
 
-forcedinline void AutoRelease::Pass::runChannel (EnvelopeState& envelopes, int channel, float level, float crest, float floor,
-                                                 float releaseMs) noexcept
-{
-    const auto slow = channel == left ? slowAndFast.left() : slowAndFast.right();
-    const auto fast = channel == left ? slowAndFast.highHalf().left() : slowAndFast.highHalf().right();
-    envelopes.envelope[channel] = step (detectors[channel], envelopes.stages[channel], level, envelopes.envelope[channel],
-                                        crest, slow, fast - slow, floor, releaseMs,
-                                        [] (ReleaseStages& stages, float spikiness) { setFractions (stages, spikiness); });
-}
-
-forcedinline void AutoRelease::Pass::process (EnvelopeState& envelopes, const Input& in) noexcept
+forcedinline void AutoRelease::process (EnvelopeState& envelopes, const Input& in, ChannelLinking linking) noexcept
 {
     const auto magnitudes = Stereo::abs (Stereo::of (in.sidechainL, in.sidechainR));
-    slowAndFast = magnitudes + (slowAndFast - magnitudes) * slowAndFastCoefficients; // onePole in every lane
+    auto& slowAndFast = samples.slowAndFast;
+    slowAndFast = magnitudes + (slowAndFast - magnitudes) * samples.slowAndFastCoefficients; // onePole in every lane
+    const auto rises = slowAndFast.highHalf() - slowAndFast;
     const auto crests = crestFactors (magnitudes, Stereo::of (in.rmsL, in.rmsR));
 
     // Cached on the time before its clamp: a settled time costs one compare.
-    const auto floor = floorCache.get (in.releaseMs, [fs = sampleRate] (float ms)
-                                             { return exp60Coefficient (fs, (double) clampReleaseMs (ms)); });
+    const auto floor = samples.floorCache.get (in.releaseMs, [fs = samples.sampleRate] (float ms)
+                                               { return exp60Coefficient (fs, (double) clampReleaseMs (ms)); });
 
     if (linking == ChannelLinking::linked)
     {
-        const auto crest = std::max (crests.left(), crests.right());
-        const auto level = std::max (in.levelL, in.levelR);
-        auto& stagesL = envelopes.stages[left];
-        auto& stagesR = envelopes.stages[right];
-
-        const auto fast = slowAndFast.highHalf();
-        const auto rises = fast - slowAndFast;
-        const auto slow = std::max (slowAndFast.left(), slowAndFast.right());
-        const auto rise = std::max (rises.left(), rises.right());
-
-        const auto envelope = step (detectors[0], stagesL, level, envelopes.linkedEnvelope, crest, slow, rise, floor,
-                                    in.releaseMs,
-                                    [&stagesR] (ReleaseStages& stages, float spikiness)
-                                    {
-                                        // Linked, both channels keep the fractions.
-                                        setFractions (stages, spikiness);
-                                        stagesR.fraction1 = stages.fraction1;
-                                        stagesR.fraction2 = stages.fraction2;
-                                    });
+        // The left channel's stages count for both.
+        const auto envelope = step (samples.detectors[linked], envelopes.stages[left], std::max (in.levelL, in.levelR),
+                                    envelopes.linkedEnvelope, std::max (crests.left(), crests.right()),
+                                    std::max (slowAndFast.left(), slowAndFast.right()), std::max (rises.left(), rises.right()),
+                                    floor, in.releaseMs);
         envelopes.linkedEnvelope = envelope;
         envelopes.envelope[left] = envelopes.envelope[right] = envelope;
         return;
     }
 
-    runChannel (envelopes, left, in.levelL, crests.left(), floor, in.releaseMs);
+    envelopes.envelope[left] = step (samples.detectors[left], envelopes.stages[left], in.levelL, envelopes.envelope[left],
+                                     crests.left(), slowAndFast.left(), rises.left(), floor, in.releaseMs);
 
     if (linking == ChannelLinking::dualMono)
-        runChannel (envelopes, right, in.levelR, crests.right(), floor, in.releaseMs);
+        envelopes.envelope[right] = step (samples.detectors[right], envelopes.stages[right], in.levelR, envelopes.envelope[right],
+                                          crests.right(), slowAndFast.right(), rises.right(), floor, in.releaseMs);
     else
         envelopes.envelope[right] = envelopes.envelope[left];
 }

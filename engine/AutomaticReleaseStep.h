@@ -10,27 +10,21 @@
 
 namespace kiro::engine
 {
-/** The values of one sample of an automatic envelope that are known before it runs. */
-struct AutomaticReleaseCoefficients
-{
-    float attack = 1.0f; // smoothed attack coefficient
-    float floor = 0.0f;  // the slowest release allowed: 60 dB in the release time
-    int holdSamples = 0;
-    int shortestSecondHoldCap = 0; // the cap at r = 0, when known: no longer cap applies below it
-};
-
 /** One sample of the automatic envelope: attack, hold, second hold, then
     release through stages 1, 2 and 3. The stages share their bookkeeping with
     the manual release, so switching modes carries on from the current stage.
 
-    The programme gives what only some samples read: transientRatio(), r
-    within 0..1 (near 1 steady or falling, 0.5 or below on a rise; NaN carries
-    through as a clamp would leave it); startRelease (stages), which may set
-    the stages' fractions as a release begins; and releaseCoefficients (r),
-    the stage-1 and stage-3 coefficients (stage 2 derives from stage 3). */
+    The programme gives the sample's attack coefficient, its floor (the
+    slowest release allowed: 60 dB in the release time), holdSamples and
+    shortestSecondHoldCap (the cap at r = 0, when known: no longer cap applies
+    below it), and what only some samples read: transientRatio(), r within
+    0..1 (near 1 steady or falling, 0.5 or below on a rise; NaN carries
+    through as a clamp would leave it); releaseFractions(), the stages'
+    fractions as a release begins; and releaseCoefficients (r), the stage-1
+    and stage-3 coefficients (stage 2 derives from stage 3). */
 template <typename Programme>
-forcedinline float automaticReleaseStep (float level, float envelope, ReleaseStages& stages, const AutomaticReleaseCoefficients& c,
-                                         Programme&& programme, double sampleRate, float releaseMs) noexcept
+forcedinline float automaticReleaseStep (float level, float envelope, ReleaseStages& stages, const Programme& programme,
+                                         double sampleRate, float releaseMs) noexcept
 {
     if (level > envelope)
     {
@@ -38,18 +32,18 @@ forcedinline float automaticReleaseStep (float level, float envelope, ReleaseSta
         // eighth of the hold, at least 1, capped by 4 to 8 ms as r grows; the
         // cap grows with r, so it cannot bind while the hold is within the
         // smallest one, and r is asked for only when it can.
-        const auto eighth = c.holdSamples / 8;
+        const auto eighth = programme.holdSamples / 8;
         auto secondHold = eighth;
 
         if (eighth < 1)
             secondHold = 1;
-        else if (eighth > c.shortestSecondHoldCap)
+        else if (eighth > programme.shortestSecondHoldCap)
             secondHold = std::min (nearestInt ((4.0 + 4.0 * (double) programme.transientRatio()) * sampleRate / 1000.0), eighth);
 
-        stages.holdCounter = c.holdSamples;
+        stages.holdCounter = programme.holdSamples;
         stages.secondHoldCounter = secondHold;
         stages.setIdle();
-        return manualAttackStep (envelope, level, c.attack);
+        return manualAttackStep (envelope, level, programme.attack);
     }
 
     if (stages.holdCounter >= 1)
@@ -66,8 +60,8 @@ forcedinline float automaticReleaseStep (float level, float envelope, ReleaseSta
 
     if (stages.stage == 0)
     {
-        programme.startRelease (stages);
-        stages.start (sampleRate, releaseMs, stages.fraction1, stages.fraction2);
+        const auto [fraction1, fraction2] = programme.releaseFractions();
+        stages.start (sampleRate, releaseMs, fraction1, fraction2);
     }
 
     const auto ratio = programme.transientRatio();
@@ -82,7 +76,7 @@ forcedinline float automaticReleaseStep (float level, float envelope, ReleaseSta
         coefficient = stages.stage == 2 ? 1.0f - 0.25f * late : 1.0f - late;
     }
 
-    const auto next = level + (envelope - level) * std::max (c.floor, coefficient);
+    const auto next = level + (envelope - level) * std::max (programme.floor, coefficient);
     stages.advance();
     return next;
 }

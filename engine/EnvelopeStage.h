@@ -137,9 +137,8 @@ public:
 
         if (automaticRelease)
         {
-            AutoRelease::Pass pass (autoRelease, linking);
-            run ([&pass] (EnvelopeState& s, const Input& in) { pass.process (s, in.detector); }, false);
-            pass.finish();
+            run ([this, linking] (EnvelopeState& s, const Input& in) { autoRelease.process (s, in.detector, linking); }, false);
+            autoRelease.endRun();
         }
         else
         {

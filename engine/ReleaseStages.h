@@ -18,8 +18,6 @@ struct ReleaseStages
     int stageCounter = 0;
     int stage1Length = 0;
     int stage2Length = 0;
-    float fraction1 = 0.3f;
-    float fraction2 = 0.2f;
 
     void reset() noexcept { *this = ReleaseStages {}; }
 

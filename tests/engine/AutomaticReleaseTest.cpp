@@ -21,32 +21,29 @@ constexpr double fs = 48000.0;
 /** A programme of fixed values, as a table gives them. */
 struct FixedProgramme
 {
-    AutomaticReleaseCoefficients known;
+    float attack = 1.0f;
+    float floor = 0.0f;
+    int holdSamples = 0;
+    int shortestSecondHoldCap = 0;
     float stage1 = 1.0f;
     float stage3 = 1.0f;
     float ratio = 1.0f;
 
     float transientRatio() const noexcept { return ratio; }
-    void startRelease (ReleaseStages&) const noexcept {}
+    std::pair<float, float> releaseFractions() const noexcept { return { 0.3f, 0.2f }; }
     std::pair<float, float> releaseCoefficients (float) const noexcept { return { stage1, stage3 }; }
 };
 
 FixedProgramme coefficients (int holdSamples, float ratio = 1.0f)
 {
     FixedProgramme c;
-    c.known.attack = 0.99f;
+    c.attack = 0.99f;
     c.stage1 = 0.999f;
     c.stage3 = 0.9999f;
-    c.known.floor = 0.9f;
+    c.floor = 0.9f;
     c.ratio = ratio;
-    c.known.holdSamples = holdSamples;
+    c.holdSamples = holdSamples;
     return c;
-}
-
-float automaticReleaseStep (float level, float envelope, ReleaseStages& stages, const FixedProgramme& c, double sampleRate,
-                            float releaseMs)
-{
-    return kiro::engine::automaticReleaseStep (level, envelope, stages, c.known, c, sampleRate, releaseMs);
 }
 } // namespace
 
@@ -81,7 +78,7 @@ TEST (AutomaticReleaseStep, AnAttackArmsTheHoldAndTheCappedSecondHold)
             stages.stage = 3;
             stages.stageCounter = 7;
             auto k = coefficients (c.hold, c.ratio);
-            k.known.shortestSecondHoldCap = shortestCap;
+            k.shortestSecondHoldCap = shortestCap;
             const auto envelope = automaticReleaseStep (0.5f, 0.1f, stages, k, fs, 100.0f);
 
             EXPECT_GT (envelope, 0.1f);
@@ -97,23 +94,21 @@ TEST (AutomaticReleaseStep, AttackGrowsWithTheJumpButStopsAtTheLevel)
 {
     ReleaseStages stages;
     auto c = coefficients (0);
-    c.known.attack = 0.9f;
+    c.attack = 0.9f;
 
     // A jump of 0.5: the step factor is 0.1 + 1.8 x 0.5 = 1, the plain one-pole.
     EXPECT_NEAR (automaticReleaseStep (0.5f, 0.0f, stages, c, fs, 100.0f), 0.5f - 0.9f * 0.5f, 1.0e-6);
 
     // A jump of 9.9 with a fast attack would overshoot; it lands on the level.
-    c.known.attack = 0.5f;
+    c.attack = 0.5f;
     EXPECT_EQ (automaticReleaseStep (10.0f, 0.1f, stages, c, fs, 100.0f), 10.0f);
 }
 
 TEST (AutomaticReleaseStep, HoldsThenReleasesThroughThreeStages)
 {
     ReleaseStages stages;
-    stages.fraction1 = 0.3f;
-    stages.fraction2 = 0.2f;
     auto c = coefficients (16);
-    c.known.attack = 0.0f; // lands on the level at once
+    c.attack = 0.0f; // lands on the level at once
     auto envelope = automaticReleaseStep (1.0f, 0.0f, stages, c, fs, 100.0f);
     ASSERT_EQ (envelope, 1.0f);
 
@@ -157,7 +152,7 @@ TEST (AutomaticReleaseStep, NeverReleasesFasterThanTheFloor)
     ReleaseStages stages;
     auto c = coefficients (0);
     c.stage1 = 0.5f; // far faster than the floor
-    c.known.floor = 0.99f;
+    c.floor = 0.99f;
     stages.secondHoldCounter = 0;
 
     EXPECT_FLOAT_EQ (automaticReleaseStep (0.0f, 1.0f, stages, c, fs, 100.0f), 0.99f);
@@ -166,12 +161,11 @@ TEST (AutomaticReleaseStep, NeverReleasesFasterThanTheFloor)
 
 namespace
 {
-/** One sample of the envelopes, a pass of its own. */
+/** One sample of the envelopes, a run of its own. */
 void processSample (AutoRelease& release, EnvelopeState& envelopes, const AutoRelease::Input& in, ChannelLinking linking)
 {
-    AutoRelease::Pass pass (release, linking);
-    pass.process (envelopes, in);
-    pass.finish();
+    release.process (envelopes, in, linking);
+    release.endRun();
 }
 
 /** An automatic release whose detectors were updated once from silence (rule 1 at l = 0, g = 0:
