@@ -11,7 +11,6 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace kiro::engine

@@ -7,7 +7,7 @@ namespace kiro::engine
 void EnvelopeStage::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
-    manualRelease.prepare (sampleRate);
+    manualCoefficients.prepare (sampleRate);
     envelopes = EnvelopeState {};
     autoRelease.prepare (sampleRate);
 }

@@ -26,77 +26,6 @@ public:
         float attackCoefficient;     // the manual release's only
     };
 
-private:
-    /** The manual release: one envelope for linked channels, or one per
-        channel with its release stages. */
-    class ManualRelease
-    {
-    public:
-        void prepare (double newSampleRate) noexcept
-        {
-            sampleRate = newSampleRate;
-            coefficients.prepare (sampleRate);
-        }
-
-        forcedinline void process (EnvelopeState& state, const Input& in, ChannelLinking linking) noexcept
-        {
-            if (linking == ChannelLinking::linked)
-            {
-                stepLinked (state, in);
-                return;
-            }
-
-            stepChannel (state, 0, in.detector.levelL, in, true);
-
-            if (linking == ChannelLinking::dualMono)
-                stepChannel (state, 1, in.detector.levelR, in, false);
-            else
-                state.envelope[1] = state.envelope[0];
-        }
-
-    private:
-        void stepLinked (EnvelopeState& state, const Input& in) noexcept
-        {
-            auto& envelope = state.envelope[0];
-            const auto level = std::max (in.detector.levelL, in.detector.levelR);
-
-            if (level > envelope)
-                envelope = manualAttackStep (envelope, level, in.attackCoefficient);
-            else
-                envelope = manualReleaseStep (envelope, level, coefficients.nearThreshold (envelope, in.thresholdDb, in.detector.releaseMs));
-
-            state.envelope[1] = envelope;
-        }
-
-        /** Only the left (or mono) channel's release is shortened near the threshold. */
-        void stepChannel (EnvelopeState& state, int channel, float level, const Input& in, bool shortenNearThreshold) noexcept
-        {
-            auto& envelope = state.envelope[channel];
-            auto& stages = state.stages[channel];
-            const auto releaseMs = in.detector.releaseMs;
-
-            if (level > envelope)
-            {
-                envelope = manualAttackStep (envelope, level, in.attackCoefficient);
-                stages.setIdle();
-                return;
-            }
-
-            const auto coefficient = shortenNearThreshold ? coefficients.nearThreshold (envelope, in.thresholdDb, releaseMs)
-                                                          : coefficients.forTime (clampReleaseMs (releaseMs));
-            envelope = manualReleaseStep (envelope, level, coefficient);
-
-            if (stages.stage == 0)
-                stages.start (sampleRate, releaseMs, 0.3f, 0.2f);
-
-            stages.advance();
-        }
-
-        ManualReleaseCoefficients coefficients;
-        double sampleRate = 44100.0;
-    };
-
-public:
     /** Envelopes and the automatic release's state cleared. */
     void prepare (double sampleRate) noexcept;
 
@@ -124,7 +53,7 @@ public:
                 in.detector = source.at (n, in.thresholdDb, peakBlend, releaseMs);
                 in.attackCoefficient = attackFromSettings ? settings.attackCoefficient (peakBlend) : 0.0f;
 
-                release (envelopes, in);
+                release (in);
                 auto& envelope = envelopes.envelope;
                 envelope[0] = std::max (envelope[0], envelopeFloor);
                 envelope[1] = std::max (envelope[1], envelopeFloor);
@@ -137,12 +66,12 @@ public:
 
         if (automaticRelease)
         {
-            run ([this, linking] (EnvelopeState& s, const Input& in) { autoRelease.process (s, in.detector, linking); }, false);
+            run ([this, linking] (const Input& in) { autoRelease.process (envelopes, in.detector, linking); }, false);
             autoRelease.endRun();
         }
         else
         {
-            run ([this, linking] (EnvelopeState& s, const Input& in) { manualRelease.process (s, in, linking); }, true);
+            run ([this, linking] (const Input& in) { manualRelease (in, linking); }, true);
         }
     }
 
@@ -165,8 +94,61 @@ public:
     AutoRelease& automaticRelease() noexcept { return autoRelease; }
 
 private:
+    forcedinline void manualRelease (const Input& in, ChannelLinking linking) noexcept
+    {
+        if (linking == ChannelLinking::linked)
+        {
+            manualLinked (in);
+            return;
+        }
+
+        manualChannel (0, in.detector.levelL, in, true);
+
+        if (linking == ChannelLinking::dualMono)
+            manualChannel (1, in.detector.levelR, in, false);
+        else
+            envelopes.envelope[1] = envelopes.envelope[0];
+    }
+
+    void manualLinked (const Input& in) noexcept
+    {
+        auto& envelope = envelopes.envelope[0];
+        const auto level = std::max (in.detector.levelL, in.detector.levelR);
+
+        if (level > envelope)
+            envelope = manualAttackStep (envelope, level, in.attackCoefficient);
+        else
+            envelope = manualReleaseStep (envelope, level, manualCoefficients.nearThreshold (envelope, in.thresholdDb, in.detector.releaseMs));
+
+        envelopes.envelope[1] = envelope;
+    }
+
+    /** Only the left (or mono) channel's release is shortened near the threshold. */
+    void manualChannel (int channel, float level, const Input& in, bool shortenNearThreshold) noexcept
+    {
+        auto& envelope = envelopes.envelope[channel];
+        auto& stages = envelopes.stages[channel];
+        const auto releaseMs = in.detector.releaseMs;
+
+        if (level > envelope)
+        {
+            envelope = manualAttackStep (envelope, level, in.attackCoefficient);
+            stages.setIdle();
+            return;
+        }
+
+        const auto coefficient = shortenNearThreshold ? manualCoefficients.nearThreshold (envelope, in.thresholdDb, releaseMs)
+                                                      : manualCoefficients.forTime (clampReleaseMs (releaseMs));
+        envelope = manualReleaseStep (envelope, level, coefficient);
+
+        if (stages.stage == 0)
+            stages.start (sampleRate, releaseMs, 0.3f, 0.2f);
+
+        stages.advance();
+    }
+
     EnvelopeState envelopes;
-    ManualRelease manualRelease;
+    ManualReleaseCoefficients manualCoefficients;
     AutoRelease autoRelease;
     double sampleRate = 44100.0;
 };

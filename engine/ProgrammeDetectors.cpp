@@ -2,10 +2,7 @@
 
 #include "engine/EngineMath.h"
 
-#include <juce_core/juce_core.h>
-
 #include <algorithm>
-#include <cmath>
 
 namespace kiro::engine
 {
@@ -22,58 +19,54 @@ namespace
         times.stage1Ms = std::max (stage1Share * baseMs, stage1FloorMs);
         times.stage3Ms = std::min (stage3Share * baseMs, stage3CapMs);
     }
-    ProgrammeTimes ruleTimes (int rule, float l, float b, bool holdExtended) noexcept
-    {
-        const auto g = clamp01 (-b / 12.0f);
-        const auto o = 1.0f - l;
-        ProgrammeTimes times;
-
-        switch (rule)
-        {
-            case 0:
-            {
-                const auto base = lerp (120.0f + 240.0f * o, 650.0f + 1950.0f * o, g);
-                times.holdMs = 10.0f + 14.0f * o;
-                setStages (times, base, 0.18f, 25.0f, 2.6f, 5000.0f);
-                times.attackMs = 28.0f - 16.0f * l;
-                break;
-            }
-            case 1:
-            {
-                const auto base = lerp (260.0f - 100.0f * l, 520.0f + 880.0f * o, g);
-                times.holdMs = 3.0f + 6.0f * l;
-                setStages (times, base, 0.25f, 8.0f, 2.0f, 3500.0f);
-                times.attackMs = 10.0f - 6.5f * l;
-                break;
-            }
-            case 2:
-            {
-                const auto base = lerp (340.0f - 140.0f * l, 750.0f + 950.0f * o, g) * (1.0f + 0.2f * g);
-                times.holdMs = 4.0f + 10.0f * o;
-                setStages (times, base, 0.25f, 10.0f, 2.0f, 3500.0f);
-                times.attackMs = 22.0f - 16.0f * l;
-                break;
-            }
-            default:
-            {
-                // Whole milliseconds, plus 30 ms for a while after each rise.
-                const auto hold = (float) nearestInt (6.0 + 10.0 * (double) o);
-                const auto depth = clamp01 ((std::clamp (-b, 0.0f, 24.0f) - 8.0f) / 6.0f);
-                const auto base = 140.0f + depth * ((1.0f + 0.55f * g) * 900.0f - 140.0f);
-                times.holdMs = holdExtended ? hold + 30.0f : hold;
-                setStages (times, base, 0.25f, 10.0f, 2.0f, 3500.0f);
-                times.attackMs = 16.0f - 8.0f * l;
-                break;
-            }
-        }
-
-        return times;
-    }
 } // namespace
 
-ProgrammeTimes programmeRuleTimes (int rule, float transient, float deepestReductionDb, bool holdExtended) noexcept
+ProgrammeTimes programmeRuleTimes (int rule, float l, float b, bool holdExtended) noexcept
 {
-    return ruleTimes (rule, transient, deepestReductionDb, holdExtended);
+    const auto g = clamp01 (-b / 12.0f);
+    const auto o = 1.0f - l;
+    ProgrammeTimes times;
+
+    switch (rule)
+    {
+        case 0:
+        {
+            const auto base = lerp (120.0f + 240.0f * o, 650.0f + 1950.0f * o, g);
+            times.holdMs = 10.0f + 14.0f * o;
+            setStages (times, base, 0.18f, 25.0f, 2.6f, 5000.0f);
+            times.attackMs = 28.0f - 16.0f * l;
+            break;
+        }
+        case 1:
+        {
+            const auto base = lerp (260.0f - 100.0f * l, 520.0f + 880.0f * o, g);
+            times.holdMs = 3.0f + 6.0f * l;
+            setStages (times, base, 0.25f, 8.0f, 2.0f, 3500.0f);
+            times.attackMs = 10.0f - 6.5f * l;
+            break;
+        }
+        case 2:
+        {
+            const auto base = lerp (340.0f - 140.0f * l, 750.0f + 950.0f * o, g) * (1.0f + 0.2f * g);
+            times.holdMs = 4.0f + 10.0f * o;
+            setStages (times, base, 0.25f, 10.0f, 2.0f, 3500.0f);
+            times.attackMs = 22.0f - 16.0f * l;
+            break;
+        }
+        default:
+        {
+            // Whole milliseconds, plus 30 ms for a while after each rise.
+            const auto hold = (float) nearestInt (6.0 + 10.0 * (double) o);
+            const auto depth = clamp01 ((std::clamp (-b, 0.0f, 24.0f) - 8.0f) / 6.0f);
+            const auto base = 140.0f + depth * ((1.0f + 0.55f * g) * 900.0f - 140.0f);
+            times.holdMs = holdExtended ? hold + 30.0f : hold;
+            setStages (times, base, 0.25f, 10.0f, 2.0f, 3500.0f);
+            times.attackMs = 16.0f - 8.0f * l;
+            break;
+        }
+    }
+
+    return times;
 }
 
 ProgrammeResult programmeResult (const ProgrammeTimes& times, double sampleRate) noexcept
@@ -117,7 +110,7 @@ void ProgrammeDetectors::extendHolds() noexcept
 
 ProgrammeResult ProgrammeDetectors::result (int rule, int detector) const noexcept
 {
-    return programmeResult (ruleTimes (rule, lastTransients[detector], lastReductionsDb[detector], extensionBlocks[detector] > 0),
+    return programmeResult (programmeRuleTimes (rule, lastTransients[detector], lastReductionsDb[detector], extensionBlocks[detector] > 0),
                             sampleRate);
 }
 } // namespace kiro::engine

@@ -3,8 +3,6 @@
 #include "engine/EngineMath.h"
 #include "engine/FloatLanes.h"
 
-#include <algorithm>
-
 namespace kiro::engine
 {
 /** Times in ms that a programme rule gives for a block. */
