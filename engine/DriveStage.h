@@ -6,7 +6,6 @@
 #include "engine/StereoBiquad.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace kiro::engine
 {

@@ -67,22 +67,15 @@ void ToneBanks::check (const ToneSettings& settings) noexcept
     if (! unchanged)
     {
         lastDesigned = settings;
-
-        if (crossfade.isRamping())
-        {
-            pendingSettings = settings;
-            pending = true;
-        }
-        else
-        {
-            designIdleBank (settings);
-        }
+        pending = true;
     }
 
+    // A move waits for the crossfade; a later one replaces it, so that the
+    // banks never end on a move the controls have left.
     if (pending && ! crossfade.isRamping())
     {
         pending = false;
-        designIdleBank (pendingSettings);
+        designIdleBank (lastDesigned);
     }
 }
 

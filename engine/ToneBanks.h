@@ -3,8 +3,6 @@
 #include "engine/StereoBiquad.h"
 #include "engine/EngineSmoother.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
-
 #include <limits>
 
 namespace kiro::engine
@@ -92,8 +90,7 @@ private:
     int numRunningBands[2] {};
     LinearSmoother crossfade; // 0 = bank A, 1 = bank B
     bool nextDesignIntoB = true;
-    bool pending = false;
-    ToneSettings pendingSettings { 0.0f, 0.0f, 0.0f };
+    bool pending = false; // lastDesigned waits for the crossfade
     ToneSettings lastDesigned { notDesigned, notDesigned, notDesigned };
     int designCount = 0;
 };

@@ -122,6 +122,41 @@ TEST (ToneBanks, ThreeMovesWithinACrossfadeGiveOneCrossfadeAndOnePendingDesign)
     EXPECT_EQ (banks.getLastDesigned().clarityDb, 4.0f);
 }
 
+TEST (ToneBanks, TheLatestMoveWinsWhenItArrivesJustAsACrossfadeEnds)
+{
+    // A move waits during a crossfade; the crossfade ends with the samples of
+    // a block, and the next block brings another move. That one is designed
+    // at once, and the earlier one, which it replaced, is never designed.
+    const ToneSettings earlier { 0.0f, 12.0f, 0.0f };
+    const ToneSettings latest { 0.0f, -12.0f, 0.0f };
+    const auto hz = 3000.0;
+
+    ToneBanks banks;
+    banks.prepare (fs, flat);
+    runBlock (banks, flat, 256, hz);      // the first block designs and crossfades
+    runBlock (banks, earlier, 1200, hz);  // waits; the crossfade ends in this block
+    ASSERT_FALSE (banks.isCrossfading());
+    runBlock (banks, latest, 256, hz);
+    runBlock (banks, latest, 2000, hz);
+
+    double inputPower = 0.0, outputPower = 0.0;
+    banks.check (latest);
+
+    for (int n = 0; n < (int) fs; ++n)
+    {
+        const auto x = (float) std::sin (juce::MathConstants<double>::twoPi * hz * n / fs);
+        const auto y = processOne (banks, x);
+
+        if (n >= (int) fs / 2)
+        {
+            inputPower += (double) x * (double) x;
+            outputPower += (double) y * (double) y;
+        }
+    }
+
+    EXPECT_NEAR (10.0 * std::log10 (outputPower / inputPower), gainDbAt (latest, hz), 0.01);
+}
+
 TEST (ToneBanks, AMoveGlidesWithoutAStepInTheOutput)
 {
     // A 100 Hz sine through a depth move from -24 to +24 dB: the output's
