@@ -17,21 +17,8 @@ public:
 
     void reset() noexcept { filter.clearStates(); }
 
-    /** A run of frames on a copy of the states that finish() writes back. */
-    class Pass
-    {
-    public:
-        explicit Pass (AudioPathFilter& owner) noexcept : stage (&owner), states (owner.filter) {}
-
-        Stereo process (Stereo v) noexcept { return states.process (v); }
-
-        /** A mono pass leaves the right channel's states alone. */
-        void finish (bool stereo) noexcept { stage->filter.takeStates (states, stereo); }
-
-    private:
-        AudioPathFilter* stage;
-        StereoBiquad::Pass states;
-    };
+    /** A run of frames on a copy of the states that its finish() writes back. */
+    StereoBiquad::Pass pass() noexcept { return StereoBiquad::Pass (filter); }
 
 private:
     StereoBiquad filter;

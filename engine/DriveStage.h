@@ -77,7 +77,7 @@ public:
     {
     public:
         Pass (DriveStage& owner, const DriveValues& values) noexcept
-            : stage (&owner), gain (Stereo::of (values.gain[0], values.gain[1])),
+            : gain (Stereo::of (values.gain[0], values.gain[1])),
               inverse (Stereo::of (values.inverse[0], values.inverse[1])), blend (Stereo::all (values.blend)),
               makeUp (Stereo::all (values.makeUp)), liftBlend (Stereo::all (values.liftBlend)), liftFilter (owner.lift)
         {
@@ -91,10 +91,9 @@ public:
         }
 
         /** A mono pass leaves the right channel's states alone. */
-        void finish (bool stereo) noexcept { stage->lift.takeStates (liftFilter, stereo); }
+        void finish (bool stereo) noexcept { liftFilter.finish (stereo); }
 
     private:
-        DriveStage* stage;
         Stereo gain, inverse, blend, makeUp, liftBlend;
         StereoBiquad::Pass liftFilter;
     };

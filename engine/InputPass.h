@@ -69,7 +69,7 @@ private:
 /** Mono: the right channel and lanes are written first, so that the left ones stay. */
 inline void InputPass::run (const Stages& stages, const Settings& settings, const Stretch& s) noexcept
 {
-    AudioPathFilter::Pass peak (stages.audioPathFilter);
+    auto peak = stages.audioPathFilter.pass();
     DriveStage::Pass drive (stages.drive, s.driveValues);
     SidechainFilters::Pass sidechain (stages.sidechainFilters);
     LevelDetector::Pass detector (stages.detector);

@@ -43,7 +43,7 @@ public:
     class Pass
     {
     public:
-        explicit Pass (SidechainFilters& owner) noexcept : filters (&owner), highPass (owner.highPass), peak (owner.peak) {}
+        explicit Pass (SidechainFilters& owner) noexcept : highPass (owner.highPass), peak (owner.peak) {}
 
         /** Both filters run on every frame whether the high-pass is on or not. */
         Stereo process (Stereo input, float highPassOn) noexcept
@@ -55,12 +55,11 @@ public:
         /** A mono pass leaves the right channel's states alone. */
         void finish (bool stereo) noexcept
         {
-            filters->highPass.takeStates (highPass, stereo);
-            filters->peak.takeStates (peak, stereo);
+            highPass.finish (stereo);
+            peak.finish (stereo);
         }
 
     private:
-        SidechainFilters* filters;
         StereoBiquad::Pass highPass, peak;
     };
 

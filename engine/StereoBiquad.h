@@ -22,18 +22,20 @@ public:
     Stereo process (Stereo in) noexcept { return step (*this, v1v2, in); }
 
     /** A run of frames on a copy of the states, with the filter's
-        coefficients, which must stay as they are over the run; takeStates
+        coefficients, which must stay as they are over the run; finish()
         writes the states back. */
     class Pass
     {
     public:
-        explicit Pass (const StereoBiquad& filterToRun) noexcept : filter (&filterToRun), v1v2 (filterToRun.v1v2) {}
+        explicit Pass (StereoBiquad& filterToRun) noexcept : filter (&filterToRun), v1v2 (filterToRun.v1v2) {}
 
         Stereo process (Stereo in) noexcept { return step (*filter, v1v2, in); }
 
+        /** A mono pass leaves the right channel's states alone. */
+        void finish (bool stereo) noexcept { filter->takeStates (v1v2, stereo); }
+
     private:
-        friend class StereoBiquad;
-        const StereoBiquad* filter;
+        StereoBiquad* filter;
         Stereo v1v2;
     };
 
@@ -47,11 +49,8 @@ public:
 
     void clearStates() noexcept { v1v2 = Stereo::all (0.0f); }
 
-    /** Takes back the states of a pass of this filter; a mono pass leaves
+    /** Takes back the states of a copy of this filter; a mono copy leaves
         the right channel's alone. */
-    void takeStates (const Pass& pass, bool stereo) noexcept { takeStates (pass.v1v2, stereo); }
-
-    /** The same from a copy of this filter. */
     void takeStates (const StereoBiquad& copy, bool stereo) noexcept { takeStates (copy.v1v2, stereo); }
 
 private:

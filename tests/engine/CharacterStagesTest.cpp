@@ -197,7 +197,7 @@ TEST (AudioPathFilter, FlatTypesPassEverySampleUnchangedAndTheOthersLiftTheirBan
             right[(size_t) n] = (float) std::sin (juce::MathConstants<double>::twoPi * c.hz * n / 48000.0);
 
         const auto input = right;
-        AudioPathFilter::Pass pass (filter);
+        auto pass = filter.pass();
         for (size_t n = 0; n < right.size(); ++n)
             right[n] = pass.process (Stereo::of (left[n], right[n])).right();
         double inputPower = 0.0, outputPower = 0.0;

@@ -53,7 +53,7 @@ void stageByStage (Stages& s, float* left, float* right, const InputPass::Lanes*
 
     overFrames ([&] (int, Stereo v)
     {
-        AudioPathFilter::Pass pass (s.audioPathFilter);
+        auto pass = s.audioPathFilter.pass();
         v = s.audioPathFilter.isFlat() ? v : pass.process (v);
         pass.finish (stereo);
         return v;
