@@ -63,12 +63,8 @@ void AnalogDrift::prepare (double newSampleRate, int samplesPerBlock) noexcept
     {
         seed = nextSeed (seed);
         modulators[i].timeMs = std::max (baseMs[i] + spreadMs[i] * floatOf (seed), 1.0f);
-    }
-
-    for (auto& modulator : modulators)
-    {
-        modulator.value = modulator.target = 1.0f;
-        modulator.holdBlocks = 0;
+        modulators[i].value = modulators[i].target = 1.0f;
+        modulators[i].holdBlocks = 0;
     }
 
     updateGlides();
@@ -82,7 +78,6 @@ void AnalogDrift::updateGlides() noexcept
 
 void AnalogDrift::nextBlock (DriftValues& out, bool dualMono, float drive) noexcept
 {
-    out = DriftValues {};
     const auto d = juce::jlimit (0.0f, 1.0f, drive) * (dualMono ? 0.003f : 0.0003f);
     static constexpr float depthScale[] { 1.0f, 1.0f, 1.0f, 0.8f, 0.6f, 0.5f };
 
