@@ -79,6 +79,10 @@ void OutputFilters::updateCutoffs (float highPassHz, float lowPassHz, bool force
     if (forced || lowPass.cutoffHz != newLowPassHz)
         lowPass.set (newLowPassHz, sampleRate, resonance);
 
-    coefficientLanes = gatherCoefficientLanes();
+    // Kept in lanes with the coefficients, so that a block need not gather them.
+    const auto lanes = [] (float highPassValue, float lowPassValue)
+    { return Stereo::joinLowHalves (Stereo::all (highPassValue), Stereo::all (lowPassValue)); };
+    const auto g = lanes (highPass.g, lowPass.g);
+    coefficientLanes = { g, g + lanes (highPass.r2, lowPass.r2), lanes (highPass.h, lowPass.h) };
 }
 } // namespace kiro::engine

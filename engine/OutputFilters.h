@@ -127,24 +127,6 @@ private:
         Stereo g, gPlusR2, h;
     };
 
-    struct FilterOutputs
-    {
-        Stereo highPass, lowPass;
-    };
-
-    /** The framework's TPT step, with the same arithmetic in the same order. */
-    static FilterOutputs processSample (const CoefficientLanes& c, Stereo& s1, Stereo& s2, Stereo input) noexcept
-    {
-        const auto yHP = c.h * (input - s1 * c.gPlusR2 - s2);
-        const auto yHPg = yHP * c.g;
-        const auto yBP = yHPg + s1;
-        s1 = yHPg + yBP;
-        const auto yBPg = yBP * c.g;
-        const auto yLP = yBPg + s2;
-        s2 = yBPg + yLP;
-        return { yHP, yLP };
-    }
-
     /** Both filters of both channels in one vector: lanes 0-1 high-pass frame
         n while lanes 2-3 low-pass frame n - 1, which left the high-pass one
         step earlier. Every lane does the arithmetic of the filter it holds, so
@@ -159,7 +141,6 @@ private:
               left (leftChannel),
               right (rightChannel != nullptr ? rightChannel : leftChannel),
               stereo (rightChannel != nullptr),
-              onValuesRamp (highPassOnValues.ramp != nullptr || lowPassOnValues.ramp != nullptr),
               highPassOns (highPassOnValues),
               lowPassOns (lowPassOnValues),
               s1 (owner.s1Lanes),
@@ -186,22 +167,15 @@ private:
             if (start >= end)
                 return;
 
-            auto onValues = onValuesAt (start);
-
             if (start == 0)
-                enterFirstFrame (onValues);
+                enterFirstFrame (onValuesAt (0));
             else
-                step (start, entering, onValues, sink);
+                step (start, entering, onValuesAt (start), sink);
 
             entering = steady;
 
             for (int n = start + 1; n < end; ++n)
-            {
-                if (onValuesRamp)
-                    onValues = onValuesAt (n);
-
-                step (n, steady, onValues, sink);
-            }
+                step (n, steady, onValuesAt (n), sink);
         }
 
         /** Low-passes the last frame, then writes the states back; a mono pass
@@ -237,12 +211,21 @@ private:
 
         void advance (Stereo frame, const CoefficientLanes& c, Stereo onValues) noexcept
         {
+            const auto input = Stereo::joinLowHalves (frame, highPassed);
+
+            // The framework's TPT step, with the same arithmetic in the same order.
+            const auto yHP = c.h * (input - s1 * c.gPlusR2 - s2);
+            const auto yHPg = yHP * c.g;
+            const auto yBP = yHPg + s1;
+            s1 = yHPg + yBP;
+            const auto yBPg = yBP * c.g;
+            const auto yLP = yBPg + s2;
+            s2 = yBPg + yLP;
+
             // Each filter's fade on its own: the next frame's low-pass input
             // then waits on the high-pass alone, not on the low-pass too.
-            const auto input = Stereo::joinLowHalves (frame, highPassed);
-            const auto outputs = processSample (c, s1, s2, input);
-            highPassed = input + onValues * (outputs.highPass - input);
-            lowPassed = input + onValues * (outputs.lowPass - input);
+            highPassed = input + onValues * (yHP - input);
+            lowPassed = input + onValues * (yLP - input);
         }
 
         template <typename FrameSink>
@@ -265,26 +248,12 @@ private:
         const float* left;
         const float* right;
         bool stereo;
-        bool onValuesRamp; // else every frame has the same on values
         BlockRamp highPassOns, lowPassOns;
         Stereo s1, s2;
         Stereo highPassed = Stereo::all (0.0f); // lanes 0-1: the last frame after the high-pass
         Stereo lowPassed = Stereo::all (0.0f);  // lanes 2-3: the frame before it after both filters
         CoefficientLanes steady, entering;
     };
-
-    /** The filters' coefficients in lanes, as the passes take them; kept
-        with the coefficients, so that a block need not gather them. */
-    CoefficientLanes gatherCoefficientLanes() const noexcept
-    {
-        const auto lanes = [this] (float StateVariableCoefficients::*member)
-        {
-            return Stereo::joinLowHalves (Stereo::all (highPass.*member), Stereo::all (lowPass.*member));
-        };
-
-        const auto g = lanes (&StateVariableCoefficients::g);
-        return { g, g + lanes (&StateVariableCoefficients::r2), lanes (&StateVariableCoefficients::h) };
-    }
 
     static constexpr float resonance = 0.707f;
 
