@@ -61,9 +61,6 @@ void OutputFilters::snapTo (float highPassHz, float lowPassHz) noexcept
 
 void OutputFilters::updateCutoffs (float highPassHz, float lowPassHz, bool forced) noexcept
 {
-    requestedHighPassHz = highPassHz;
-    requestedLowPassHz = lowPassHz;
-
     if (! (sampleRate > 0.0))
         return;
 

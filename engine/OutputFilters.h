@@ -6,7 +6,6 @@
 #include "engine/VectorPath.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace kiro::engine
 {
@@ -71,10 +70,7 @@ public:
 
             if (! sweeping)
             {
-                // The same request as the last gives the same cutoffs again.
-                if (highPassHz.current() != requestedHighPassHz || lowPassHz.current() != requestedLowPassHz)
-                    updateCutoffs (highPassHz.current(), lowPassHz.current(), false);
-
+                updateCutoffs (highPassHz.current(), lowPassHz.current(), false);
                 sweepCounter = 0;
             }
 
@@ -264,9 +260,6 @@ private:
     Stereo s1Lanes = Stereo::all (0.0f); // high-pass left, right, then low-pass left, right
     Stereo s2Lanes = Stereo::all (0.0f);
     CoefficientLanes coefficientLanes { Stereo::all (0.0f), Stereo::all (0.0f), Stereo::all (0.0f) };
-    // The last request, whatever came of it: a block that asks again changes nothing.
-    float requestedHighPassHz = std::numeric_limits<float>::quiet_NaN();
-    float requestedLowPassHz = std::numeric_limits<float>::quiet_NaN();
     int sweepCounter = 0;
     double sampleRate = 0.0;
 };
