@@ -33,17 +33,17 @@ namespace
     }
 } // namespace
 
-void AutoRelease::prepare (double sampleRate) noexcept
+void AutoRelease::prepare (double newSampleRate) noexcept
 {
-    samples.sampleRate = sampleRate;
-    samples.floorCache.invalidate();
+    sampleRate = newSampleRate;
+    floorCache.invalidate();
 
     detectors.prepare (sampleRate);
 
-    samples.coefficientSmoothing = perSampleCoefficient (sampleRate, 0.010);
-    samples.slowAndFastCoefficients = Stereo::joinLowHalves (Stereo::all (perSampleCoefficient (sampleRate, 0.040)),
-                                                             Stereo::all (perSampleCoefficient (sampleRate, 0.008)));
-    samples.shortestSecondHoldCap = nearestInt (4.0 * sampleRate / 1000.0);
+    coefficientSmoothing = perSampleCoefficient (sampleRate, 0.010);
+    slowAndFastCoefficients = Stereo::joinLowHalves (Stereo::all (perSampleCoefficient (sampleRate, 0.040)),
+                                                     Stereo::all (perSampleCoefficient (sampleRate, 0.008)));
+    shortestSecondHoldCap = nearestInt (4.0 * sampleRate / 1000.0);
     reset();
 }
 
@@ -51,18 +51,18 @@ void AutoRelease::reset() noexcept
 {
     detectors.restartAt (0.0f, 0.0f, 0.0f);
 
-    for (auto& detector : samples.detectors)
+    for (auto& result : results)
     {
-        detector.take (ProgrammeResult {}); // coefficients of 1, no hold
-        detector.smoothed = Stereo::all (1.0f);
+        result.take (ProgrammeResult {}); // coefficients of 1, no hold
+        result.smoothed = Stereo::all (1.0f);
     }
 
     updated = false;
-    samples.slowAndFast = Stereo::all (0.0f);
+    slowAndFast = Stereo::all (0.0f);
 
     clearStatistics();
     detectorsProbe = detectors.probe();
-    samplesProbe = samples.probe();
+    samplesProbe = sampleStatesProbe();
 }
 
 void AutoRelease::clearStatistics() noexcept
@@ -78,10 +78,7 @@ void AutoRelease::updateDetectors (int compressorType, ChannelLinking linking) n
     detectorsProbe = detectors.probe();
     updated = true;
 
-    if (linking == ChannelLinking::linked)
-        takeResult (linked);
-    else
-        takeResult (left);
+    takeResult (linking == ChannelLinking::linked ? linked : left);
 
     if (linking == ChannelLinking::dualMono)
         takeResult (right);
@@ -89,7 +86,7 @@ void AutoRelease::updateDetectors (int compressorType, ChannelLinking linking) n
 
 void AutoRelease::takeResult (int detector) noexcept
 {
-    samples.detectors[detector].take (detectors.result (rule, detector));
+    results[detector].take (detectors.result (rule, detector));
 }
 
 void AutoRelease::DetectorLanes::take (const ProgrammeResult& result) noexcept

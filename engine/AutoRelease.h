@@ -76,7 +76,7 @@ public:
     void process (EnvelopeState& envelopes, const Input& in, ChannelLinking linking) noexcept;
 
     /** After a run of samples: the probe of the states they moved. */
-    void endRun() noexcept { samplesProbe = samples.probe(); }
+    void endRun() noexcept { samplesProbe = sampleStatesProbe(); }
 
     /** Probes kept as the states move, so the check costs nothing per block. */
     bool isFinite() const noexcept { return detectorsProbe + samplesProbe == 0.0f; }
@@ -107,28 +107,16 @@ private:
         void take (const ProgrammeResult& result) noexcept;
     };
 
-    /** What the envelopes read and move sample by sample. */
-    struct SampleState
+    /** 0, or NaN when a per-sample state is not finite (x * 0 is NaN only for Inf and NaN). */
+    float sampleStatesProbe() const noexcept
     {
-        DetectorLanes detectors[3];
-        Stereo slowAndFast = Stereo::all (0.0f);             // the transient envelopes: slow left, slow right, fast left, fast right
-        Stereo slowAndFastCoefficients = Stereo::all (0.0f); // 40 ms, 40 ms, 8 ms, 8 ms
-        ConversionCache floorCache; // the release floor, on the release time before its clamp
-        float coefficientSmoothing = 0.0f; // 10 ms per sample
-        int shortestSecondHoldCap = 0;
-        double sampleRate = 44100.0;
+        auto lanes = slowAndFast * Stereo::all (0.0f);
 
-        /** 0, or NaN when a state is not finite (x * 0 is NaN only for Inf and NaN). */
-        float probe() const noexcept
-        {
-            auto lanes = slowAndFast * Stereo::all (0.0f);
+        for (const auto& result : results)
+            lanes = lanes + result.smoothed * Stereo::all (0.0f);
 
-            for (const auto& detector : detectors)
-                lanes = lanes + detector.smoothed * Stereo::all (0.0f);
-
-            return lanes.left() + lanes.right() + lanes.highHalf().left() + lanes.highHalf().right();
-        }
-    };
+        return lanes.left() + lanes.right() + lanes.highHalf().left() + lanes.highHalf().right();
+    }
 
     static constexpr int left = 0, right = 1, linked = 2;
 
@@ -204,7 +192,16 @@ private:
     int rule = 0;         // of the last update
     bool updated = false; // since the last restart or reset
     Statistics stored, running;
-    SampleState samples;
+
+    // What the envelopes read and move sample by sample.
+    DetectorLanes results[3];
+    Stereo slowAndFast = Stereo::all (0.0f);             // the transient envelopes: slow left, slow right, fast left, fast right
+    Stereo slowAndFastCoefficients = Stereo::all (0.0f); // 40 ms, 40 ms, 8 ms, 8 ms
+    ConversionCache floorCache; // the release floor, on the release time before its clamp
+    float coefficientSmoothing = 0.0f; // 10 ms per sample
+    int shortestSecondHoldCap = 0;
+    double sampleRate = 44100.0;
+
     float detectorsProbe = 0.0f;
     float samplesProbe = 0.0f;
 };
@@ -214,31 +211,30 @@ forcedinline float AutoRelease::step (DetectorLanes& detector, ReleaseStages& st
 {
     // onePole in every lane; each target is one multiply-add of the crest factor.
     const auto targets = Stereo::joinLowHalves (Stereo::all (crest), Stereo::all (0.0f)) * detector.slopes + detector.bases;
-    detector.smoothed = targets + (detector.smoothed - targets) * Stereo::all (samples.coefficientSmoothing);
+    detector.smoothed = targets + (detector.smoothed - targets) * Stereo::all (coefficientSmoothing);
     const auto smoothed = detector.smoothed;
 
     // The transient shares leave the attack's lane alone, and only a long
     // hold's second hold reads the ratio: an attack needs no division here.
-    const Programme programme { smoothed.left(), floor, detector.holdSamples, samples.shortestSecondHoldCap, smoothed, crest, slow, rise };
-    return automaticReleaseStep (level, envelope, stages, programme, samples.sampleRate, releaseMs);
+    const Programme programme { smoothed.left(), floor, detector.holdSamples, shortestSecondHoldCap, smoothed, crest, slow, rise };
+    return automaticReleaseStep (level, envelope, stages, programme, sampleRate, releaseMs);
 }
 
 forcedinline void AutoRelease::process (EnvelopeState& envelopes, const Input& in, ChannelLinking linking) noexcept
 {
     const auto magnitudes = Stereo::abs (Stereo::of (in.sidechainL, in.sidechainR));
-    auto& slowAndFast = samples.slowAndFast;
-    slowAndFast = magnitudes + (slowAndFast - magnitudes) * samples.slowAndFastCoefficients; // onePole in every lane
+    slowAndFast = magnitudes + (slowAndFast - magnitudes) * slowAndFastCoefficients; // onePole in every lane
     const auto rises = slowAndFast.highHalf() - slowAndFast;
     const auto crests = crestFactors (magnitudes, Stereo::of (in.rmsL, in.rmsR));
 
     // Cached on the time before its clamp: a settled time costs one compare.
-    const auto floor = samples.floorCache.get (in.releaseMs, [fs = samples.sampleRate] (float ms)
-                                               { return exp60Coefficient (fs, (double) clampReleaseMs (ms)); });
+    const auto floor = floorCache.get (in.releaseMs, [fs = sampleRate] (float ms)
+                                       { return exp60Coefficient (fs, (double) clampReleaseMs (ms)); });
 
     if (linking == ChannelLinking::linked)
     {
         // The left channel's stages count for both.
-        const auto envelope = step (samples.detectors[linked], envelopes.stages[left], std::max (in.levelL, in.levelR),
+        const auto envelope = step (results[linked], envelopes.stages[left], std::max (in.levelL, in.levelR),
                                     envelopes.linkedEnvelope, std::max (crests.left(), crests.right()),
                                     std::max (slowAndFast.left(), slowAndFast.right()), std::max (rises.left(), rises.right()),
                                     floor, in.releaseMs);
@@ -247,11 +243,11 @@ forcedinline void AutoRelease::process (EnvelopeState& envelopes, const Input& i
         return;
     }
 
-    envelopes.envelope[left] = step (samples.detectors[left], envelopes.stages[left], in.levelL, envelopes.envelope[left],
+    envelopes.envelope[left] = step (results[left], envelopes.stages[left], in.levelL, envelopes.envelope[left],
                                      crests.left(), slowAndFast.left(), rises.left(), floor, in.releaseMs);
 
     if (linking == ChannelLinking::dualMono)
-        envelopes.envelope[right] = step (samples.detectors[right], envelopes.stages[right], in.levelR, envelopes.envelope[right],
+        envelopes.envelope[right] = step (results[right], envelopes.stages[right], in.levelR, envelopes.envelope[right],
                                           crests.right(), slowAndFast.right(), rises.right(), floor, in.releaseMs);
     else
         envelopes.envelope[right] = envelopes.envelope[left];

@@ -55,7 +55,6 @@ public:
     }
 
     bool isDualMono() const noexcept { return activeDualMono; }
-    bool isPending() const noexcept { return pending; }
     bool getPendingTarget() const noexcept { return pendingDualMono; }
 
 private:

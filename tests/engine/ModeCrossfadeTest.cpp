@@ -92,5 +92,5 @@ TEST (DualMonoSwitch, SwitchesTenMillisecondsLaterAndIgnoresAToggleWithinThem)
 
     dualMono.snapTo (false);
     EXPECT_FALSE (dualMono.isDualMono());
-    EXPECT_FALSE (dualMono.isPending());
+    EXPECT_EQ (dualMono.advance (2000), -1); // nothing pending
 }
