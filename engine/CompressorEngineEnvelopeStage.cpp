@@ -46,8 +46,6 @@ CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float*
                 envelopeStage.process (feedback, settings, linking, values.automaticRelease, envelopesL, envelopesR, begin, end);
                 feedbackLevelDb = feedback.finish();
             }
-
-            settings.finish();
         });
     };
 

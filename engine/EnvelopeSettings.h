@@ -24,13 +24,11 @@ public:
         double sampleRate;
     };
 
-    /** The smoothed release time carries on from the shared value and is
-        written back by finish(). */
+    /** The smoothed release time moves on in the engine's own value. */
     EnvelopeSettings (const Block& blockValues, LinearSmoother& releaseTarget, float& smoothedRelease,
                       ConversionCache& sampleAttack) noexcept
         : block (blockValues), releaseMs (&releaseTarget), releaseRamps (releaseTarget.isRamping()),
-          steadyReleaseMs (releaseTarget.target()), smoothedReleaseMs (smoothedRelease), sharedSmoothedReleaseMs (&smoothedRelease),
-          sampleAttackCache (&sampleAttack)
+          steadyReleaseMs (releaseTarget.target()), smoothedReleaseMs (smoothedRelease), sampleAttackCache (&sampleAttack)
     {
     }
 
@@ -53,15 +51,12 @@ public:
                                       [fs = block.sampleRate] (float timeMs) { return expCoefficient (fs, (double) timeMs); });
     }
 
-    void finish() noexcept { *sharedSmoothedReleaseMs = smoothedReleaseMs; }
-
 private:
     Block block;
     LinearSmoother* releaseMs;
     bool releaseRamps;
     float steadyReleaseMs;
-    float smoothedReleaseMs;
-    float* sharedSmoothedReleaseMs;
+    float& smoothedReleaseMs;
     ConversionCache* sampleAttackCache;
 };
 } // namespace kiro::engine
