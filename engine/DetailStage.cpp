@@ -16,7 +16,6 @@ void DetailStage::prepare (double newSampleRate, float releaseMs) noexcept
     riseLimitDb = (float) (120.0 / fs);
     fallLimitDb = (float) (96.0 / fs);
     releasedFallLimitDb = (float) (600.0 / fs);
-    releaseCache.invalidate();
     updateReleaseCoefficient (releaseMs);
     reset();
 }
@@ -24,7 +23,7 @@ void DetailStage::prepare (double newSampleRate, float releaseMs) noexcept
 void DetailStage::updateReleaseCoefficient (float releaseTargetMs) noexcept
 {
     const auto ms = std::max (120.0f, 2.5f * releaseTargetMs);
-    releaseCoefficient = releaseCache.get (ms, [this] (float timeMs) { return (float) std::exp (-1.0 / ((double) timeMs / 1000.0 * sampleRate)); });
+    releaseCoefficient = (float) std::exp (-1.0 / ((double) ms / 1000.0 * sampleRate));
 }
 
 void DetailStage::reset() noexcept

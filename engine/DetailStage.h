@@ -2,7 +2,6 @@
 
 #include "engine/BlockRamp.h"
 #include "engine/ChannelLinking.h"
-#include "engine/ConversionCache.h"
 #include "engine/EngineConstants.h"
 #include "engine/EngineMath.h"
 #include "engine/FloatLanes.h"
@@ -125,7 +124,6 @@ private:
     float riseCoefficient = 0.0f;
     float releaseCoefficient = 0.0f;
     float settleCoefficient = 0.0f;
-    ConversionCache releaseCache;
     float riseLimitDb = 0.0f;
     float fallLimitDb = 0.0f;
     float releasedFallLimitDb = 0.0f;

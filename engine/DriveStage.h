@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/BiquadDesign.h"
-#include "engine/ConversionCache.h"
 #include "engine/EngineMath.h"
 #include "engine/StereoBiquad.h"
 
@@ -55,9 +54,8 @@ public:
 
     void reset() noexcept { lift.clearStates(); }
 
-    /** The values of one drive amount; the make-up's conversion is kept
-        while the amount holds. */
-    DriveValues valuesFor (float amount, const DriveSettings& settings) noexcept
+    /** The values of one drive amount. */
+    static DriveValues valuesFor (float amount, const DriveSettings& settings) noexcept
     {
         const auto gain = driveGain (amount);
         DriveValues values {};
@@ -67,7 +65,7 @@ public:
         values.inverse[1] = 1.0f / (values.gain[1] + 1.0e-9f);
         values.blend = std::clamp (settings.driveBlendScale * amount * amount, 0.0f, 1.0f);
         values.liftBlend = std::clamp (settings.liftBlendScale * amount, 0.0f, 1.0f);
-        values.makeUp = makeUpCache.get (driveMakeUpDb (amount), decibelsToGain);
+        values.makeUp = decibelsToGain (driveMakeUpDb (amount));
         return values;
     }
 
@@ -100,6 +98,5 @@ public:
 
 private:
     StereoBiquad lift; // both channels' 60 Hz lift
-    ConversionCache makeUpCache;
 };
 } // namespace kiro::engine
