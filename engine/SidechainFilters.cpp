@@ -1,6 +1,5 @@
 #include "engine/SidechainFilters.h"
 
-#include "engine/BiquadDesign.h"
 #include "engine/CompressorType.h"
 
 namespace kiro::engine
@@ -15,24 +14,17 @@ void SidechainFilters::designPeakFilters (double sampleRate, int type) noexcept
 void SidechainFilters::prepareHighPass (double sampleRate, float frequencyHz) noexcept
 {
     highPassDesignHz = flooredHighPassHz (frequencyHz);
-    designHighPass (sampleRate, highPassDesignHz);
-    highPass.clearStates();
+    snapHighPassTo (sampleRate, highPassDesignHz);
 }
 
 void SidechainFilters::snapHighPassTo (double sampleRate, float frequencyHz) noexcept
 {
-    designHighPass (sampleRate, frequencyHz);
-    highPass.clearStates();
+    highPass = StereoBiquad (makeHighPassBiquad (sampleRate, (double) frequencyHz));
 }
 
 void SidechainFilters::reset() noexcept
 {
     peak.clearStates();
     highPass.clearStates();
-}
-
-void SidechainFilters::designHighPass (double sampleRate, float frequencyHz) noexcept
-{
-    highPass.setCoefficients (makeHighPassBiquad (sampleRate, (double) frequencyHz));
 }
 } // namespace kiro::engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BiquadDesign.h"
 #include "engine/StereoBiquad.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ public:
         if (std::abs (floored - highPassDesignHz) > 0.1f)
         {
             highPassDesignHz = floored;
-            designHighPass (sampleRate, floored);
+            highPass.setCoefficients (makeHighPassBiquad (sampleRate, (double) floored));
         }
     }
 
@@ -67,8 +68,6 @@ public:
 
 private:
     static float flooredHighPassHz (float frequencyHz) noexcept { return std::clamp (frequencyHz, 20.0f, 20000.0f); }
-
-    void designHighPass (double sampleRate, float frequencyHz) noexcept;
 
     StereoBiquad peak;
     StereoBiquad highPass;
