@@ -1,7 +1,9 @@
 #pragma once
 
-#include "engine/FloatLanes.h"
+#include "engine/EngineConstants.h"
+#include "engine/EngineMath.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -15,8 +17,7 @@ public:
     float load (std::memory_order order = std::memory_order_seq_cst) const noexcept
     {
         using namespace kiro::engine;
-        const auto peak = Stereo::max (Stereo::all (linearPeak.load (order)), Stereo::all (1.0e-30f));
-        return Stereo::max (decibelsPerNeper * fastLn (peak), Stereo::all (-100.0f)).left();
+        return std::max (-100.0f, decibelsPerNeper * fastLn (std::max (1.0e-30f, linearPeak.load (order))));
     }
 
     void storeLinear (float peak, std::memory_order order) noexcept { linearPeak.store (peak, order); }

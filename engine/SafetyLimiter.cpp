@@ -34,22 +34,20 @@ void SafetyLimiter::setMode (int mode) noexcept
 
 void SafetyLimiter::fillRampingSteps (float* onStorage, float* coefficientStorage, int numSamples) noexcept
 {
-    const auto coefficientRamps = releaseCoefficient.isRamping();
-    const auto coefficientAtStart = releaseCoefficient.current();
-
     for (int n = 0; n < numSamples; ++n)
     {
         // Whether it takes part is decided before the step, by where the on value was.
         const auto active = isActive();
         const auto on = onValue.next();
         onStorage[n] = active ? on : 0.0f;
-        coefficientStorage[n] = coefficientRamps ? releaseCoefficient.next() : coefficientAtStart;
+        coefficientStorage[n] = releaseCoefficient.nextIfRamping();
         endsFadedOut = ! active;
     }
 }
 
 float SafetyLimiter::coefficientFor (int mode) const noexcept
 {
-    return (float) std::exp (-1.0 / (sampleRate * (double) releaseSeconds (mode)));
+    const auto releaseSeconds = mode == 2 ? 0.01f : 0.15f;
+    return (float) std::exp (-1.0 / (sampleRate * (double) releaseSeconds));
 }
 } // namespace kiro::engine

@@ -18,8 +18,6 @@ public:
     static constexpr float ceiling = 0.99884937f; // 10^-0.0005, -0.01 dBFS
     static constexpr float clipLevel = 0.99965467f; // 10^-0.00015, -0.003 dBFS
 
-    static float releaseSeconds (int mode) noexcept { return mode == 2 ? 0.01f : 0.15f; }
-
     void prepare (double sampleRate, int mode) noexcept;
 
     /** Constants for the mode, both smoothers snapped, gains 1. */
