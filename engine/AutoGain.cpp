@@ -135,7 +135,6 @@ void AutoGain::reset (bool autoGainOn) noexcept
 {
     state.reset();
     heldTotals.known = false;
-    stateMoved = true;
     fingerprint = std::numeric_limits<double>::quiet_NaN();
     on = autoGainOn;
 }
@@ -159,7 +158,6 @@ void AutoGain::updateBlock (bool autoGainOn, const BlockValues& values) noexcept
     on = autoGainOn;
     perChannel = values.perChannel;
     heldTotals.known = false;
-    stateMoved = true;
     const auto g = values.settings.inputGainDb;
     lift = autoGainOn && std::abs (g) < 0.01f ? halfDecibelLift : 1.0f;
 
@@ -205,7 +203,6 @@ void AutoGain::updateCompensationTargets (const BlockValues& values) noexcept
         return std::clamp (inputCompensationDb (reductionSumDb / length, g, curveAtFullScale), -18.0f, 18.0f);
     };
 
-    stateMoved = true;
     state.compensationTargetDbL = compensationFor (perChannel ? values.reductionSumDbL : values.reductionSumDbMax);
     state.compensationTargetDbR = perChannel ? compensationFor (values.reductionSumDbR) : state.compensationTargetDbL;
 }
@@ -253,7 +250,6 @@ void AutoGain::applyGlides (float* left, float* right, int numSamples) noexcept
 void AutoGain::applyMovingGlides (float* left, float* right, int numSamples, bool separate) noexcept
 {
     heldTotals.known = false;
-    stateMoved = true;
     const auto settings = glideSettings();
 
     const float values[] { state.gainL, state.gainR, state.compensationDbL, state.compensationDbR };

@@ -46,14 +46,10 @@ public:
             applyGlides (left, right, numSamples);
     }
 
-    /** The fast-mode countdown falls by the block length. Returns whether
-        the block moved the state: its glides, targets or countdown. */
-    bool endBlock (int numSamples) noexcept
+    /** The fast-mode countdown falls by the block length. */
+    void endBlock (int numSamples) noexcept
     {
-        const auto moved = stateMoved || state.fastCountdownSamples > 0;
         state.fastCountdownSamples = std::max (state.fastCountdownSamples - numSamples, 0);
-        stateMoved = false;
-        return moved;
     }
 
     const AutoGainState& getState() const noexcept { return state; }
@@ -94,7 +90,6 @@ private:
     double sampleRate = 44100.0;
     double fingerprint = std::numeric_limits<double>::quiet_NaN();
     AutoGainSettings lastSettings; // what the targets and the fingerprint were made from
-    bool stateMoved = true; // in this block, besides the countdown
 
     float makeUpCurveAtFullScaleDb = 0.0f; // the curve's value, uncapped, which the compensation reads
 

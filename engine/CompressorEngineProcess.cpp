@@ -61,9 +61,8 @@ void CompressorEngine::processInternalBlock (float* left, float* right, int numS
 
     applyAutoGain (left, right, numSamples, plan, statistics);
 
-    // The debug panel's copy changes only with the auto-gain's state.
-    if (autoGain.endBlock (numSamples))
-        autoGainDebug.publish (autoGain.getState());
+    autoGain.endBlock (numSamples);
+    autoGainDebug.publish (autoGain.getState());
 
     const auto output = runOutputStage (left, right, numSamples);
 
