@@ -77,7 +77,7 @@ public:
     AutoRelease::Input at (int n, float thresholdDb, float peakBlend, float releaseMs) noexcept
     {
         const auto input = Stereo::of (block.left[n], stereo ? block.right[n] : block.left[n]);
-        const auto change = gainChangeDb (lastLevelDb, Stereo::all (thresholdDb), Stereo::all (block.hardBlend[n]), block.type);
+        const auto change = gainChangeDb (lastLevelDb, kneeLanes (Stereo::all (thresholdDb), Stereo::all (block.hardBlend[n])), block.type);
         const auto d = sidechain.process (withGainChangeOnChain (input, change), block.highPassOn[n]) * block.drift;
         Stereo rms;
         const auto level = detectors.process (d, peakBlend, block.followFast, rms);

@@ -10,9 +10,8 @@ namespace kiro::engine
 /** The static curve of the compressor, levels and thresholds in dB. The
     engine runs it in four lanes at once (two channels, or four samples),
     each lane with its own threshold and hard blend, the branches taken per
-    lane by selects; the float forms below run the same code in one lane, so
-    the editor could draw the curve and tests check it. Divisions by values
-    that do not depend on the level are multiplications by their inverses. */
+    lane by selects. Divisions by values that do not depend on the level are
+    multiplications by their inverses. */
 
 /** Ratio for a level `overDb` above the threshold: the type's base ratio plus
     a programme-dependent add that grows with the overshoot. */
@@ -82,11 +81,6 @@ forcedinline FloatLanes gainChangeDb (FloatLanes levelDb, const KneeLanes& knee,
     change = Lanes::max (Lanes::all (-48.0f), change);
     change = change * Lanes::clampOf (1.0f - 0.01f * Lanes::abs (change), Lanes::all (0.85f), Lanes::all (1.0f));
     return Lanes::select (below, zero, change);
-}
-
-forcedinline FloatLanes gainChangeDb (FloatLanes levelDb, FloatLanes thresholdDb, FloatLanes hardBlend, int type) noexcept
-{
-    return gainChangeDb (levelDb, kneeLanes (thresholdDb, hardBlend), type);
 }
 
 /** The gain computer's level in dB of a linear envelope, floored at -100 dB. */
@@ -179,31 +173,5 @@ forcedinline FloatLanes withGainChangeOnChain (FloatLanes value, FloatLanes chan
 #else
     return value * gainComputerResult (change).gain;
 #endif
-}
-
-//==============================================================================
-// The same curve for one value.
-
-inline float compressionRatio (int type, float overDb) noexcept
-{
-    return compressionRatio (type, FloatLanes::all (overDb)).left();
-}
-
-inline float kneeWidthDb (float thresholdDb, float hardBlend) noexcept
-{
-    return kneeWidthDb (FloatLanes::all (thresholdDb), FloatLanes::all (hardBlend)).left();
-}
-
-inline float gainChangeDb (float levelDb, float thresholdDb, int type, float hardBlend) noexcept
-{
-    return gainChangeDb (FloatLanes::all (levelDb), FloatLanes::all (thresholdDb), FloatLanes::all (hardBlend), type).left();
-}
-
-/** Linear gain for a linear envelope level. */
-inline float gainFor (float envelope, float thresholdDb, int type, float hardBlend) noexcept
-{
-    const auto levelDb = gainComputerLevelDb (FloatLanes::all (envelope));
-    const auto changeDb = gainChangeDb (levelDb, FloatLanes::all (thresholdDb), FloatLanes::all (hardBlend), type);
-    return gainComputerResult (changeDb).gain.left();
 }
 } // namespace kiro::engine

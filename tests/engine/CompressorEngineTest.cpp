@@ -1,6 +1,6 @@
 #include "EngineHarness.h"
+#include "GainCurve.h"
 
-#include "engine/GainComputer.h"
 #include "engine/SafetyLimiter.h"
 
 #include <gtest/gtest.h>
@@ -85,12 +85,12 @@ TEST (CompressorEngine, SteadyInputSettlesOnTheStaticCurveForEveryTypeAndKnee)
         if (c.type == 1)
         {
             // Feedback: the detector hears the output, 2 dB lower in threshold.
-            EXPECT_NEAR (kiro::test::toDb (gain), kiro::engine::gainChangeDb (kiro::test::toDb (input * gain), -20.0f, 1, hardBlend), 0.01);
+            EXPECT_NEAR (kiro::test::toDb (gain), kiro::test::gainChangeDb (kiro::test::toDb (input * gain), -20.0f, 1, hardBlend), 0.01);
             EXPECT_LT (gain, 0.7f);
         }
         else
         {
-            EXPECT_NEAR (kiro::test::toDb (gain), kiro::engine::gainChangeDb (kiro::test::toDb (input), -18.0f, c.type, hardBlend), 0.01);
+            EXPECT_NEAR (kiro::test::toDb (gain), kiro::test::gainChangeDb (kiro::test::toDb (input), -18.0f, c.type, hardBlend), 0.01);
         }
     }
 }
@@ -103,7 +103,7 @@ TEST (CompressorEngine, GainsAndMixOnSteadyInput)
         float inputDb, outputDb, mix, thresholdDb, expectedRatio;
     };
 
-    const auto compressed = std::pow (10.0f, kiro::engine::gainChangeDb (-20.0f, -40.0f, 0, 1.0f) / 20.0f);
+    const auto compressed = std::pow (10.0f, kiro::test::gainChangeDb (-20.0f, -40.0f, 0, 1.0f) / 20.0f);
     const Case cases[] {
         { "input gain below the threshold", 6.0f, 0.0f, 1.0f, 0.0f, 1.9952623f },
         { "output gain", 0.0f, -6.0f, 1.0f, 0.0f, 0.5011872f },

@@ -1,10 +1,10 @@
-#include "engine/GainComputer.h"
+#include "GainCurve.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-using namespace kiro::engine;
+using namespace kiro::test;
 
 namespace
 {

@@ -1,6 +1,7 @@
+#include "GainCurve.h"
+
 #include "engine/BlockGainComputer.h"
 #include "engine/DetailStage.h"
-#include "engine/GainComputer.h"
 #include "engine/GainStage.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cmath>
 
 using namespace kiro::engine;
+using namespace kiro::test;
 
 TEST (BlockGainComputer, EverySampleGetsTheCurvesGainAndNothingPastTheBlockIsTouched)
 {
