@@ -6,8 +6,8 @@ namespace kiro::engine
 {
 namespace
 {
-    /** Running lanes of two signals, then their totals in largestLane's
-        (smallestLane's) order of pairs, then the rest one sample at a time.
+    /** Running lanes of two signals, then their totals in smallestLane's
+        order of pairs, then the rest one sample at a time.
         pick is the lanes' max (min): the new value goes first. */
     template <typename Pick>
     FloatLanes extremesOf (const float* left, const float* right, int begin, int end, float start, Pick pick) noexcept

@@ -66,7 +66,6 @@ struct FloatLanes
     static Mask greaterThan (FloatLanes a, FloatLanes b) noexcept { return { _mm_cmpgt_ps (a.v, b.v) }; }
     static Mask equal (FloatLanes a, FloatLanes b) noexcept { return { _mm_cmpeq_ps (a.v, b.v) }; }
     static Mask both (Mask a, Mask b) noexcept { return { _mm_and_ps (a.m, b.m) }; }
-    static bool allOf (Mask mask) noexcept { return _mm_movemask_ps (mask.m) == 0xf; }
     static bool anyOf (Mask mask) noexcept { return _mm_movemask_ps (mask.m) != 0; }
 
     /** Lanes 0-1 of low, then lanes 2-3 of high. */
@@ -153,7 +152,6 @@ struct FloatLanes
     static Mask greaterThan (FloatLanes a, FloatLanes b) noexcept { return compare (a, b, [] (float p, float q) { return p > q; }); }
     static Mask equal (FloatLanes a, FloatLanes b) noexcept { return compare (a, b, [] (float p, float q) { return p == q; }); }
     static Mask both (Mask a, Mask b) noexcept { return { { a.m[0] && b.m[0], a.m[1] && b.m[1], a.m[2] && b.m[2], a.m[3] && b.m[3] } }; }
-    static bool allOf (Mask mask) noexcept { return mask.m[0] && mask.m[1] && mask.m[2] && mask.m[3]; }
     static bool anyOf (Mask mask) noexcept { return mask.m[0] || mask.m[1] || mask.m[2] || mask.m[3]; }
 
     static FloatLanes joinHalves (FloatLanes low, FloatLanes high) noexcept { return { { low.x[0], low.x[1], high.x[2], high.x[3] } }; }
@@ -207,8 +205,8 @@ struct FloatLanes
     /** v held to [lo, hi]; a NaN v stays NaN. */
     static FloatLanes clampOf (FloatLanes x, FloatLanes lo, FloatLanes hi) noexcept { return max (lo, min (hi, x)); }
 
-    /** The lanes summed pairwise, and their smallest and largest as std::min
-        and std::max take them: a block's totals from its running lanes. */
+    /** The lanes summed pairwise, and their smallest as std::min takes them:
+        a block's totals from its running lanes. */
     float sumOfLanes() const noexcept
     {
         float lanes[4];
@@ -221,13 +219,6 @@ struct FloatLanes
         float lanes[4];
         store (lanes);
         return std::min (std::min (lanes[0], lanes[1]), std::min (lanes[2], lanes[3]));
-    }
-
-    float largestLane() const noexcept
-    {
-        float lanes[4];
-        store (lanes);
-        return std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
     }
 
     /** A scalar function of every lane: the fallback for arguments a fast path does not take. */
