@@ -11,28 +11,22 @@
     inline, allocation-free and avoid libm where an approximation will do. */
 namespace kiro::engine
 {
-/** [4/4] Padé approximant of exp(x). Accurate for the small negative
-    exponents of per-sample time constants; always positive for x <= 0. */
-inline float padeExp (double x) noexcept
+/** e^(-1/y) for a time constant of y samples, by the [4/4] Padé approximant
+    of exp: accurate for the small exponents of per-sample time constants,
+    always in (0, 1). Its terms are multiplied through by y^4, so that one
+    division takes the place of three in a row. */
+inline float padeExpOfMinusInverse (double y) noexcept
 {
-    const auto x2 = x * x;
-    const auto x3 = x2 * x;
-    const auto x4 = x2 * x2;
-    const auto numerator = x4 + 20.0 * x3 + 180.0 * x2 + 840.0 * x + 1680.0;
-    const auto denominator = x4 - 20.0 * x3 + 180.0 * x2 - 840.0 * x + 1680.0;
-    return (float) (numerator / denominator);
-}
-
-/** One-pole coefficient for a time constant in ms; times under 50 us count as 50 us.
-    padeExp of -1/y for y samples, its terms multiplied through by y^4: one
-    division where there were three in a row, the same float result. */
-inline float expCoefficient (double sampleRate, double timeMs) noexcept
-{
-    const auto y = (timeMs > 0.05 ? timeMs : 0.05) * (sampleRate / 1000.0);
     const auto y2 = y * y;
     const auto even = 1680.0 * y2 * y2 + 180.0 * y2 + 1.0;
     const auto odd = (840.0 * y2 + 20.0) * y;
     return (float) ((even - odd) / (even + odd));
+}
+
+/** One-pole coefficient for a time constant in ms; times under 50 us count as 50 us. */
+inline float expCoefficient (double sampleRate, double timeMs) noexcept
+{
+    return padeExpOfMinusInverse ((timeMs > 0.05 ? timeMs : 0.05) * (sampleRate / 1000.0));
 }
 
 /** One-pole coefficient exp(-1 / (seconds x fs)), in double precision. */
@@ -45,7 +39,7 @@ inline float perSampleCoefficient (double sampleRate, double seconds) noexcept
 inline float exp60Coefficient (double sampleRate, double timeMs) noexcept
 {
     const auto samples = timeMs * sampleRate / 1000.0;
-    return padeExp (-nepersPer60Decibels / (samples > 1.0 ? samples : 1.0));
+    return padeExpOfMinusInverse ((samples > 1.0 ? samples : 1.0) / nepersPer60Decibels);
 }
 
 //==============================================================================
