@@ -77,12 +77,12 @@ ReductionTotals BlockGainComputer::run (BlockGainComputer computer, const float*
     const auto steady = computer.thresholdDb.ramp == nullptr && computer.hardBlend.ramp == nullptr;
     const auto steadyKnee = kneeLanes (FloatLanes::all (computer.thresholdDb.value), FloatLanes::all (computer.hardBlend.value));
 
-    const auto resultAt = [&] (int n, int count)
+    const auto changeAt = [&] (int n, int count)
     {
         const auto levelDb = levelsDb != nullptr ? lanesAt (levelsDb, n, count) : gainComputerLevelDb (lanesAt (envelopes, n, count));
         const auto knee = steady ? steadyKnee
                                  : kneeLanes (lanesAt (computer.thresholdDb, n, count), lanesAt (computer.hardBlend, n, count));
-        return gainComputerResult (gainChangeDb (levelDb, knee, computer.type));
+        return gainChangeDb (levelDb, knee, computer.type);
     };
 
     Totals lanes;
@@ -90,20 +90,20 @@ ReductionTotals BlockGainComputer::run (BlockGainComputer computer, const float*
 
     for (int n = 0; n < quads; n += 4)
     {
-        const auto result = resultAt (n, 4);
-        result.gain.store (gains + n);
-        result.changeDb.store (changesDb + n);
-        lanes.add (result.changeDb);
+        const auto changeDb = changeAt (n, 4);
+        gainOfChangeDb (changeDb).store (gains + n);
+        changeDb.store (changesDb + n);
+        lanes.add (changeDb);
     }
 
     auto totals = lanes.reduced();
 
     if (quads < numSamples)
     {
-        const auto result = resultAt (quads, numSamples - quads);
+        const auto changeDb = changeAt (quads, numSamples - quads);
         float lastGains[4], lastChangesDb[4];
-        result.gain.store (lastGains);
-        result.changeDb.store (lastChangesDb);
+        gainOfChangeDb (changeDb).store (lastGains);
+        changeDb.store (lastChangesDb);
 
         for (int n = quads; n < numSamples; ++n)
         {

@@ -16,7 +16,7 @@ CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float*
                                                                    const BlockPlan& values) noexcept
 {
     // The feedback type's side-chain hears the gain of the envelopes before each sample.
-    auto feedbackLevelDb = values.sidechainBeforeEnvelope ? Stereo::all (0.0f) : gainComputerLevelDbOnChain (envelopeStage.current());
+    auto feedbackLevelDb = values.sidechainBeforeEnvelope ? Stereo::all (0.0f) : gainComputerLevelDb (envelopeStage.current());
 
     const auto run = [this, left, right, &values, &feedbackLevelDb] (int begin, int end)
     {

@@ -102,7 +102,9 @@ inline Sample lnSeriesOverCube (Sample u, Sample u2, Sample u4) noexcept
     return (q01 + u2 * q23) + u4 * ((q45 + u2 * q67) + u4 * 7.0376836292e-2f);
 }
 
-/** ln of m 2^e for m in [sqrt(1/2), sqrt(2)). */
+/** ln of m 2^e for m in [sqrt(1/2), sqrt(2)): the small terms summed apart
+    from the large ones, so that the feedback type's side-chain, which waits
+    on each sample's level, waits on a short chain of operations. */
 template <typename Sample>
 inline Sample lnOfSplit (Sample m, Sample e) noexcept
 {
@@ -110,10 +112,9 @@ inline Sample lnOfSplit (Sample m, Sample e) noexcept
     const auto u2 = u * u;
     const auto u4 = u2 * u2;
     const auto q = lnSeriesOverCube (u, u2, u4);
-    auto y = q * u * u2;
-    y = y + ln2Low * e;
-    y = y + -0.5f * u2;
-    return u + y + ln2High * e;
+    const auto small = ln2Low * e + -0.5f * u2;
+    const auto large = u + ln2High * e;
+    return (q * (u * u2) + small) + large;
 }
 
 /** log2 by a rational fit of the mantissa. Only for positive finite x. */

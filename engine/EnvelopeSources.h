@@ -90,7 +90,7 @@ public:
 
     void followEnvelopes (int n, Stereo envelopes) noexcept
     {
-        lastLevelDb = gainComputerLevelDbOnChain (envelopes);
+        lastLevelDb = gainComputerLevelDb (envelopes);
         levelsDbL[n] = lastLevelDb.left();
         levelsDbR[n] = lastLevelDb.right();
     }

@@ -83,75 +83,32 @@ forcedinline FloatLanes gainChangeDb (FloatLanes levelDb, const KneeLanes& knee,
     return Lanes::select (below, zero, change);
 }
 
-/** The gain computer's level in dB of a linear envelope, floored at -100 dB. */
+/** The gain computer's level in dB of a linear envelope, floored at -100 dB
+    (an envelope of 0 too). */
 forcedinline FloatLanes gainComputerLevelDb (FloatLanes envelope) noexcept
 {
-    return FloatLanes::max (FloatLanes::all (-100.0f), decibelsPerNeper * fastLn (envelope + 1.0e-20f));
+    return FloatLanes::max (FloatLanes::all (-100.0f), decibelsPerNeper * fastLn (envelope));
 }
 
-/** The gain computer's result for a level in dB: the change in dB (<= 0)
-    and the linear gain 10^(change/20), exactly 1 for no change. */
-struct GainComputerLanes
+/** The linear gain of a change in dB, 10^(change/20): exactly 1 for no
+    change, as fastExp (0) is 1. The cap keeps the change above -100 dB. */
+forcedinline FloatLanes gainOfChangeDb (FloatLanes changeDb) noexcept
 {
-    FloatLanes gain;
-    FloatLanes changeDb;
-};
-
-/** The result for a change in dB. */
-forcedinline GainComputerLanes gainComputerResult (FloatLanes change) noexcept
-{
-    const auto zero = FloatLanes::all (0.0f);
-    const auto none = FloatLanes::equal (change, zero);
-    // The cap keeps change above -100 dB.
-    return { FloatLanes::select (none, FloatLanes::all (1.0f), fastExp (nepersPerDecibel * change)), FloatLanes::select (none, zero, change) };
+    return fastExp (nepersPerDecibel * changeDb);
 }
 
 //==============================================================================
 // The feedback type's side-chain hears the input through the gain of the
 // previous sample, so ln, the curve and exp lie on one serial chain per
-// sample. These forms of gainComputerLevelDb and gainComputerResult evaluate
-// the same polynomials in an order with a shorter chain (within a few float
-// roundings of them); only that chain takes them.
+// sample. This form of gainOfChangeDb evaluates the polynomial in an order
+// with a shorter chain (within a few float roundings of it); only that chain
+// takes it.
 
-/** gainComputerLevelDb for an envelope (floored at envelopeFloor, or not a
-    normal number): the small terms of ln summed apart from the large ones.
-    Adding 1e-20 to a normal envelope changes its level only far below the
-    -100 dB floor, so it is left out. */
-forcedinline FloatLanes gainComputerLevelDbOnChain (FloatLanes envelope) noexcept
-{
-#if KIRO_FLOAT_LANES_SSE
-    const auto bits = _mm_castps_si128 (envelope.v);
-    const auto biased = _mm_srli_epi32 (bits, 23);
-
-    if (! allNormal (biased))
-        return gainComputerLevelDb (envelope);
-
-    // x = m 2^e with m in [sqrt(1/2), sqrt(2)), as fastLn splits it.
-    auto exponent = _mm_sub_epi32 (biased, _mm_set1_epi32 (127));
-    auto mantissaBits = _mm_or_si128 (_mm_and_si128 (bits, _mm_set1_epi32 (0x007fffff)), _mm_set1_epi32 (0x3f800000));
-    const auto high = _mm_cmpgt_epi32 (mantissaBits, _mm_set1_epi32 (0x3fb504f3));
-    mantissaBits = _mm_sub_epi32 (mantissaBits, _mm_and_si128 (high, _mm_set1_epi32 (0x00800000)));
-    exponent = _mm_sub_epi32 (exponent, high);
-
-    const FloatLanes e { _mm_cvtepi32_ps (exponent) };
-    const auto u = FloatLanes { _mm_castsi128_ps (mantissaBits) } - 1.0f;
-    const auto u2 = u * u;
-    const auto u4 = u2 * u2;
-    const auto q = lnSeriesOverCube (u, u2, u4);
-    const auto small = ln2Low * e + -0.5f * u2;
-    const auto large = u + ln2High * e;
-    const auto ln = (q * (u * u2) + small) + large;
-    return FloatLanes::max (FloatLanes::all (-100.0f), decibelsPerNeper * ln);
-#else
-    return gainComputerLevelDb (envelope);
-#endif
-}
-
-/** value times the gain of a change of -100 dB or more (gainComputerResult's
-    gain) as value 2^k 2^f: k rounded by adding 1.5 2^23 (the sum's low bits
-    hold k), 2^f by fastExp's polynomial with its coefficients scaled for f,
-    and value 2^k taken into its last terms, so that no multiplication
-    follows them. A change of 0 gives the value itself. */
+/** value times the gain of a change of -100 dB or more (gainOfChangeDb) as
+    value 2^k 2^f: k rounded by adding 1.5 2^23 (the sum's low bits hold k),
+    2^f by fastExp's polynomial with its coefficients scaled for f, and
+    value 2^k taken into its last terms, so that no multiplication follows
+    them. A change of 0 gives the value itself. */
 forcedinline FloatLanes withGainChangeOnChain (FloatLanes value, FloatLanes change) noexcept
 {
 #if KIRO_FLOAT_LANES_SSE
@@ -171,7 +128,7 @@ forcedinline FloatLanes withGainChangeOnChain (FloatLanes value, FloatLanes chan
     const auto high = 1.5506794443e-4f + 1.5279194486e-5f * f;
     return (low + f2 * middle + f4 * high) * (f2 * scaled) + (1.0f + 6.9314718246e-1f * f) * scaled;
 #else
-    return value * gainComputerResult (change).gain;
+    return value * gainOfChangeDb (change);
 #endif
 }
 } // namespace kiro::engine
