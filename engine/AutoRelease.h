@@ -165,12 +165,12 @@ private:
 
         float transientRatio() const noexcept { return AutoRelease::transientRatio (slow, rise); }
 
-        // Spiky material lengthens the first release stage and, more, the second.
+        // Spiky material lengthens the first release stage and, more, the
+        // second; the stages' start holds the fractions to their ranges.
         std::pair<float, float> releaseFractions() const noexcept
         {
             const auto spikiness = (crest - 1.0f) * (1.0f / 3.0f);
-            return { std::clamp (0.3f + (-0.05f + 0.10f * spikiness), 0.05f, 0.6f),
-                     std::clamp (0.2f + (-0.10f + 0.25f * spikiness), 0.05f, 0.5f) };
+            return { 0.3f + (-0.05f + 0.10f * spikiness), 0.2f + (-0.10f + 0.25f * spikiness) };
         }
 
         // A fresh rise releases stage 1 fast; steady material releases late stages slowly.

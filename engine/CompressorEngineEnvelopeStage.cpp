@@ -24,7 +24,6 @@ CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float*
 
         runVectorised ([this, left, right, &values, &feedbackLevelDb, begin, end, linking]
         {
-            const auto stereo = values.stereo;
             auto* envelopesL = scratch[BlockScratch::envelopeL];
             auto* envelopesR = scratch[BlockScratch::envelopeR];
             EnvelopeSettings settings ({ values.thresholdDb, values.peakBlend, drift.releaseDrift, releaseSmoothing,
@@ -33,7 +32,7 @@ CompressorEngine::LinkingSwitch CompressorEngine::runEnvelopeStage (const float*
 
             if (values.sidechainBeforeEnvelope)
             {
-                KeptSidechain kept (scratch, stereo);
+                KeptSidechain kept (scratch, values.stereo);
                 envelopeStage.process (kept, settings, linking, values.automaticRelease, envelopesL, envelopesR, begin, end);
             }
             else

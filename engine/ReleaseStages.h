@@ -19,8 +19,6 @@ struct ReleaseStages
     int stage1Length = 0;
     int stage2Length = 0;
 
-    void reset() noexcept { *this = ReleaseStages {}; }
-
     void setIdle() noexcept
     {
         stage = 0;

@@ -253,6 +253,35 @@ TEST (AutoRelease, ASteadySideChainReleasesTheLateStagesMoreSlowly)
     EXPECT_NEAR (steady / silent, (0.55 * (1.0 - 0.308)) / 0.65, 0.01);
 }
 
+// The fractions come from the crest factor as a release starts: spiky
+// material (crest 4) lengthens the first stage and, more, the second. Linked,
+// the left channel's stages carry them.
+TEST (AutoRelease, SpikyMaterialLengthensTheEarlyStages)
+{
+    const auto stageLengths = [] (ChannelLinking linking, float rms)
+    {
+        PreparedAutoRelease release { linking };
+        const AutoRelease::Input loud { 0.5f, 0.5f, 0.5f, 0.5f, rms, rms, 10.0f };
+        const AutoRelease::Input quiet { 0.0f, 0.0f, 0.5f, 0.5f, rms, rms, 10.0f };
+        processSample (release.release, release.envelopes, loud, linking);
+
+        // Hold 144 and second hold 18 samples, then the release starts.
+        for (int n = 0; n < 200; ++n)
+            processSample (release.release, release.envelopes, quiet, linking);
+
+        const auto& stages = release.envelopes.stages[0];
+        EXPECT_EQ (stages.stage, 1);
+        return std::pair { stages.stage1Length, stages.stage2Length };
+    };
+
+    for (const auto linking : { ChannelLinking::mono, ChannelLinking::linked })
+    {
+        SCOPED_TRACE ((int) linking);
+        EXPECT_EQ (stageLengths (linking, 0.5f), std::pair (120, 48));    // crest 1: 0.25 and 0.1 of 10 ms
+        EXPECT_EQ (stageLengths (linking, 0.125f), std::pair (168, 168)); // crest 4: 0.35 and 0.35
+    }
+}
+
 // The results follow the last update alone: after updates from silence, a
 // change of type, a new rate or a reset before the last one gives what a
 // fresh release does.
