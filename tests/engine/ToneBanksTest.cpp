@@ -32,11 +32,9 @@ void runBlock (ToneBanks& banks, const ToneSettings& settings, int samples, doub
     }
 }
 
-/** Gain in dB of a settled bank at one frequency. */
-double gainDbAt (const ToneSettings& settings, double hz)
+/** Gain in dB of the banks at one frequency, over the second half of a second. */
+double measuredGainDb (ToneBanks& banks, double hz)
 {
-    ToneBanks banks;
-    banks.prepare (fs, settings);
     double inputPower = 0.0, outputPower = 0.0;
 
     for (int n = 0; n < (int) fs; ++n)
@@ -52,6 +50,14 @@ double gainDbAt (const ToneSettings& settings, double hz)
     }
 
     return 10.0 * std::log10 (outputPower / inputPower);
+}
+
+/** Gain in dB of a settled bank at one frequency. */
+double gainDbAt (const ToneSettings& settings, double hz)
+{
+    ToneBanks banks;
+    banks.prepare (fs, settings);
+    return measuredGainDb (banks, hz);
 }
 } // namespace
 
@@ -139,22 +145,8 @@ TEST (ToneBanks, TheLatestMoveWinsWhenItArrivesJustAsACrossfadeEnds)
     runBlock (banks, latest, 256, hz);
     runBlock (banks, latest, 2000, hz);
 
-    double inputPower = 0.0, outputPower = 0.0;
     banks.check (latest);
-
-    for (int n = 0; n < (int) fs; ++n)
-    {
-        const auto x = (float) std::sin (juce::MathConstants<double>::twoPi * hz * n / fs);
-        const auto y = processOne (banks, x);
-
-        if (n >= (int) fs / 2)
-        {
-            inputPower += (double) x * (double) x;
-            outputPower += (double) y * (double) y;
-        }
-    }
-
-    EXPECT_NEAR (10.0 * std::log10 (outputPower / inputPower), gainDbAt (latest, hz), 0.01);
+    EXPECT_NEAR (measuredGainDb (banks, hz), gainDbAt (latest, hz), 0.01);
 }
 
 TEST (ToneBanks, AMoveGlidesWithoutAStepInTheOutput)
