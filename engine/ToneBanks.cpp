@@ -11,36 +11,33 @@ namespace kiro::engine
 {
 namespace
 {
-    float toneGainFactor (float decibels) noexcept
-    {
-        return decibels <= -100.0f ? 0.0f : decibelsToGain (decibels);
-    }
-
     // False where either value is not finite: the NaN of a bank never designed, say.
     bool isUnchanged (float last, float next) noexcept { return std::abs (last - next) <= 1.0e-6f; }
-} // namespace
 
-BiquadCoefficients designToneBand (double sampleRate, ToneBand band, const ToneSettings& settings) noexcept
-{
-    const auto shelf = [sampleRate] (bool high, double frequencyHz, double q, float decibels)
+    /** The framework's shelf design for a band: frequency (at most 0.49 fs), Q
+        and gain factor for the settings; a gain of -100 dB or below becomes 0. */
+    BiquadCoefficients designToneBand (double sampleRate, ToneBand band, const ToneSettings& settings) noexcept
     {
-        const auto f = biquadDesignFrequency (frequencyHz, sampleRate);
-        const auto gain = toneGainFactor (decibels);
-        return BiquadCoefficients::from (high ? juce::IIRCoefficients::makeHighShelf (sampleRate, f, q, gain)
-                                              : juce::IIRCoefficients::makeLowShelf (sampleRate, f, q, gain));
-    };
+        const auto shelf = [sampleRate] (bool high, double frequencyHz, double q, float decibels)
+        {
+            const auto f = biquadDesignFrequency (frequencyHz, sampleRate);
+            const auto gain = decibels <= -100.0f ? 0.0f : decibelsToGain (decibels);
+            return BiquadCoefficients::from (high ? juce::IIRCoefficients::makeHighShelf (sampleRate, f, q, gain)
+                                                  : juce::IIRCoefficients::makeLowShelf (sampleRate, f, q, gain));
+        };
 
-    switch (band)
-    {
-        case lowShelf110:   return shelf (false, 110.0, 0.707, settings.depthDb);
-        case lowShelf550:   return shelf (false, 550.0, 0.55, -settings.tiltDb / 2.0f);
-        case highShelf550:  return shelf (true, 550.0, 0.55, settings.tiltDb / 2.0f);
-        case highShelf3000:
-        case numToneBands:  break;
+        switch (band)
+        {
+            case lowShelf110:   return shelf (false, 110.0, 0.707, settings.depthDb);
+            case lowShelf550:   return shelf (false, 550.0, 0.55, -settings.tiltDb / 2.0f);
+            case highShelf550:  return shelf (true, 550.0, 0.55, settings.tiltDb / 2.0f);
+            case highShelf3000:
+            case numToneBands:  break;
+        }
+
+        return shelf (true, 3000.0, 0.5, settings.clarityDb);
     }
-
-    return shelf (true, 3000.0, 0.5, settings.clarityDb);
-}
+} // namespace
 
 void ToneBanks::prepare (double newSampleRate, const ToneSettings& settings) noexcept
 {

@@ -26,10 +26,6 @@ enum ToneBand
     numToneBands
 };
 
-/** The framework's shelf design for a band: frequency (at most 0.49 fs), Q
-    and gain factor for the settings; a gain of -100 dB or below becomes 0. */
-BiquadCoefficients designToneBand (double sampleRate, ToneBand band, const ToneSettings& settings) noexcept;
-
 /** Depth, tilt and clarity as four shelving filters per channel, in two
     banks. A move is designed into the idle bank and reached by a 25 ms
     crossfade, so it never clicks; a move during a crossfade waits (the
