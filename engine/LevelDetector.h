@@ -2,7 +2,6 @@
 
 #include "engine/FloatLanes.h"
 
-#include <cmath>
 #include <limits>
 
 namespace kiro::engine
@@ -39,9 +38,6 @@ public:
     {
         return releaseTargetMs == followerSettledAt && releaseMs == rmsSettledAt;
     }
-
-    /** The RMS value of the last sample, for the crest factor. */
-    float getRms (int channel) const noexcept { return std::sqrt (channel == 0 ? rmsSecond.left() : rmsSecond.right()); }
 
     /** x * 0 is 0 for a finite x and NaN otherwise. */
     bool isFinite() const noexcept

@@ -132,10 +132,13 @@ TEST (LevelDetector, SteadyLevelsAndTheBlend)
     }
     EXPECT_NEAR (level.left(), 0.5f, 1.0e-3);
     EXPECT_NEAR (rms.left(), 0.5f, 1.0e-3);
-    EXPECT_NEAR (detector.getRms (0), 0.5f, 1.0e-3);
+
+    // finish() wrote the states back: the next pass carries on from them.
+    LevelDetector::Pass pass (detector);
+    pass.process (Stereo::all (0.5f), 0.0f, false, rms);
+    EXPECT_NEAR (rms.left(), 0.5f, 1.0e-3);
 
     // Levels are held to 10 whatever comes in.
-    LevelDetector::Pass pass (detector);
     for (int n = 0; n < 100; ++n)
         level = pass.process (Stereo::of (0.0f, 1.0e6f), 1.0f, true, rms);
     EXPECT_EQ (level.right(), 10.0f);
