@@ -17,9 +17,6 @@ inline constexpr float nepersPerDecibel = 0.115129255f;
 /** 20 / ln 10: a natural logarithm times this is a level in dB. */
 inline constexpr float decibelsPerNeper = 8.685889638f;
 
-/** 20 log10 2: a base-2 logarithm times this is a level in dB. */
-inline constexpr float decibelsPerOctave = 6.0206f;
-
 /** ln 1000: the natural logarithm of a fall by 60 dB. */
 inline constexpr double nepersPer60Decibels = 6.907755;
 

@@ -43,24 +43,10 @@ inline float exp60Coefficient (double sampleRate, double timeMs) noexcept
 }
 
 //==============================================================================
-/* The fast exp, ln and log2 below exist for float and, in FloatLanes.h, for
+/* The fast exp and ln below exist for float and, in FloatLanes.h, for
    four lanes at once. Only the split of the argument into exponent and
    mantissa differs between the two; the polynomials are these templates,
    written once for both sample types. */
-
-/** log2 of m 2^e for a mantissa m in [0.5, 1): a rational fit. */
-template <typename Sample>
-inline Sample log2OfSplit (Sample mantissa, Sample exponent) noexcept
-{
-    const auto u = mantissa - 1.0f;
-    const auto u2 = u * u;
-    const auto u3 = u2 * u;
-    const auto u4 = u2 * u2;
-    const auto u5 = u4 * u;
-    const auto numerator = 137.0f * u5 + 2310.0f * u4 + 9870.0f * u3 + 15120.0f * u2 + 7560.0f * u;
-    const auto denominator = 30.0f * u5 + 900.0f * u4 + 6300.0f * u3 + 16800.0f * u2 + 18900.0f * u + 7560.0f;
-    return exponent + 1.442695f * numerator / denominator;
-}
 
 /** ln 2 in two parts, so that k ln 2 is exact in its first part. */
 inline constexpr float ln2High = 0.693359375f;
@@ -115,31 +101,6 @@ inline Sample lnOfSplit (Sample m, Sample e) noexcept
     const auto small = ln2Low * e + -0.5f * u2;
     const auto large = u + ln2High * e;
     return (q * (u * u2) + small) + large;
-}
-
-/** log2 by a rational fit of the mantissa. Only for positive finite x. */
-inline float fastLog2 (float x) noexcept
-{
-    int exponent = 0;
-    float mantissa = 0.0f; // in [0.5, 1)
-
-    std::uint32_t bits = 0;
-    std::memcpy (&bits, &x, sizeof (bits));
-    const auto biased = (int) ((bits >> 23) & 0xffu);
-
-    if (biased > 0 && biased < 255)
-    {
-        // Normal numbers: the same split as frexp, without the library call.
-        exponent = biased - 126;
-        const auto mantissaBits = (bits & 0x807fffffu) | 0x3f000000u;
-        std::memcpy (&mantissa, &mantissaBits, sizeof (mantissa));
-    }
-    else
-    {
-        mantissa = std::frexp (x, &exponent);
-    }
-
-    return log2OfSplit (mantissa, (float) exponent);
 }
 
 /** e^x within 2e-7 relative of the exact value (a float's own rounding is

@@ -327,16 +327,6 @@ forcedinline FloatLanes fastExp (FloatLanes x) noexcept
 #endif
 }
 
-#if KIRO_FLOAT_LANES_SSE
-/** Whether every lane's biased exponent (1..254) is that of a normal number. */
-forcedinline bool allNormal (__m128i biasedExponents) noexcept
-{
-    const auto normal = _mm_and_si128 (_mm_cmpgt_epi32 (biasedExponents, _mm_setzero_si128()),
-                                       _mm_cmplt_epi32 (biasedExponents, _mm_set1_epi32 (255)));
-    return _mm_movemask_ps (_mm_castsi128_ps (normal)) == 0xf;
-}
-#endif
-
 /** fastLn of every lane: the same steps per lane. */
 forcedinline FloatLanes fastLn (FloatLanes x) noexcept
 {
@@ -345,7 +335,8 @@ forcedinline FloatLanes fastLn (FloatLanes x) noexcept
     const auto biased = _mm_srli_epi32 (bits, 23); // the sign bit makes negatives >= 256
 
     // Zero, subnormal, negative, infinite or NaN in any lane: the float function's own handling.
-    if (! allNormal (biased))
+    const auto normal = _mm_and_si128 (_mm_cmpgt_epi32 (biased, _mm_setzero_si128()), _mm_cmplt_epi32 (biased, _mm_set1_epi32 (255)));
+    if (_mm_movemask_ps (_mm_castsi128_ps (normal)) != 0xf)
         return x.eachLane ([] (float lane) { return fastLn (lane); });
 
     auto exponent = _mm_sub_epi32 (biased, _mm_set1_epi32 (127));
@@ -360,31 +351,11 @@ forcedinline FloatLanes fastLn (FloatLanes x) noexcept
 #endif
 }
 
-/** fastLog2 of every lane: the same steps per lane. */
-forcedinline FloatLanes fastLog2 (FloatLanes x) noexcept
-{
-#if KIRO_FLOAT_LANES_SSE
-    const auto bits = _mm_castps_si128 (x.v);
-    const auto biased = _mm_and_si128 (_mm_srli_epi32 (bits, 23), _mm_set1_epi32 (0xff));
-
-    // Zero, subnormal, infinite or NaN in any lane: the float function's own handling.
-    if (! allNormal (biased))
-        return x.eachLane ([] (float lane) { return fastLog2 (lane); });
-
-    const auto exponent = FloatLanes { _mm_cvtepi32_ps (_mm_sub_epi32 (biased, _mm_set1_epi32 (126))) };
-    const auto mantissa = FloatLanes { _mm_castsi128_ps (_mm_or_si128 (_mm_and_si128 (bits, _mm_set1_epi32 ((int) 0x807fffff)),
-                                                                       _mm_set1_epi32 (0x3f000000))) };
-    return log2OfSplit (mantissa, exponent);
-#else
-    return x.eachLane ([] (float lane) { return fastLog2 (lane); });
-#endif
-}
-
-/** A linear envelope's level in dB through fastLog2, for one value or four:
-    1e-20 keeps silence finite. */
+/** A linear envelope's level in dB, for one value or four: 1e-20 keeps
+    silence finite. */
 template <typename Sample>
 inline Sample envelopeLevelDb (Sample envelope) noexcept
 {
-    return decibelsPerOctave * fastLog2 (maxOf (broadcast<Sample> (1.0e-20f), envelope + 1.0e-20f));
+    return decibelsPerNeper * fastLn (maxOf (broadcast<Sample> (1.0e-20f), envelope + 1.0e-20f));
 }
 } // namespace kiro::engine

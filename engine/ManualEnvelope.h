@@ -38,7 +38,7 @@ inline float nearThresholdReleaseMs (float envelope, float thresholdDb, float re
 /** The manual release's coefficients: exp60Coefficient of the release time,
     remembered while that time stays the same, and of the time
     nearThresholdReleaseMs gives. An envelope 6 dB or more from the threshold
-    (by a margin far above fastLog2's error of 3e-5 dB) is not shortened, so
+    (by a margin far above envelopeLevelDb's error) is not shortened, so
     neither its level in dB nor a new exponential is needed: the result is the
     same as computing both. */
 class ManualReleaseCoefficients

@@ -3,6 +3,7 @@
 #include "engine/EngineMath.h"
 #include "engine/EngineMeters.h"
 #include "engine/EngineSmoother.h"
+#include "engine/FloatLanes.h"
 #include "engine/OutputFilters.h"
 
 #include <gtest/gtest.h>
@@ -60,17 +61,18 @@ TEST (EngineMath, Exp60CoefficientFalls60DbOverTheTimeAndNeverFasterThanOneSampl
     EXPECT_LT (shortest, 0.01f);
 }
 
-TEST (EngineMath, FastLog2IsCloseToLog2AcrossTheLevelRange)
+TEST (EngineMath, EnvelopeLevelIsCloseToItsDecibelsAcrossTheLevelRange)
 {
     for (const auto x : { 1.0e-20f, 1.0e-9f, 1.0e-3f, 0.1f, 0.5f, 0.70710677f, 0.999f, 1.0f, 1.5f, 2.0f, 10.0f, 1.0e6f,
                           1.0e-40f /* subnormal */ })
     {
         SCOPED_TRACE (x);
-        EXPECT_NEAR (fastLog2 (x), std::log2 ((double) x), 1.0e-4);
+        EXPECT_NEAR (envelopeLevelDb (x), 20.0 * std::log10 ((double) x + 1.0e-20), 1.0e-4);
     }
 
-    EXPECT_NEAR (fastLog2 (1.0f), 0.0f, 1.0e-6);
-    EXPECT_NEAR (fastLog2 (0.5f), -1.0f, 1.0e-6);
+    EXPECT_NEAR (envelopeLevelDb (1.0f), 0.0f, 1.0e-6);
+    EXPECT_NEAR (envelopeLevelDb (0.5f), -6.0206f, 1.0e-4);
+    EXPECT_TRUE (std::isfinite (envelopeLevelDb (0.0f)));
 }
 
 TEST (EngineMath, FastExpAndLnAreWithinAFewRoundingsOfTheLibrary)
