@@ -70,16 +70,13 @@ void OutputFilters::updateCutoffs (float highPassHz, float lowPassHz, bool force
     if (! forced && std::abs (newHighPassHz - highPass.cutoffHz) <= 0.05f && std::abs (newLowPassHz - lowPass.cutoffHz) <= 0.05f)
         return;
 
-    if (forced || highPass.cutoffHz != newHighPassHz)
-        highPass.set (newHighPassHz, sampleRate, resonance);
-
-    if (forced || lowPass.cutoffHz != newLowPassHz)
-        lowPass.set (newLowPassHz, sampleRate, resonance);
+    highPass.set (newHighPassHz, sampleRate);
+    lowPass.set (newLowPassHz, sampleRate);
 
     // Kept in lanes with the coefficients, so that a block need not gather them.
     const auto lanes = [] (float highPassValue, float lowPassValue)
     { return Stereo::joinLowHalves (Stereo::all (highPassValue), Stereo::all (lowPassValue)); };
     const auto g = lanes (highPass.g, lowPass.g);
-    coefficientLanes = { g, g + lanes (highPass.r2, lowPass.r2), lanes (highPass.h, lowPass.h) };
+    coefficientLanes = { g, g + StateVariableCoefficients::r2, lanes (highPass.h, lowPass.h) };
 }
 } // namespace kiro::engine

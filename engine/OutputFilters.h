@@ -20,19 +20,20 @@ float outputLowPassUpdateHz (float frequencyHz, double sampleRate) noexcept;
     std::tan's work, for cutoffs that sweep. */
 double prewarpTangent (double x) noexcept;
 
-/** A state-variable (TPT) filter's coefficients, computed as the framework's
-    StateVariableTPTFilter computes them, so that it filters alike; set
-    without a lock. */
+/** A state-variable (TPT) filter's coefficients at resonance 0.707,
+    computed as the framework's StateVariableTPTFilter computes them, so that
+    it filters alike; set without a lock. */
 struct StateVariableCoefficients
 {
-    float cutoffHz = 1000.0f;
-    float g = 0.0f, r2 = 0.0f, h = 0.0f;
+    static constexpr float r2 = static_cast<float> (1.0 / (double) 0.707f); // 1 / resonance
 
-    void set (float newCutoffHz, double sampleRate, float resonance) noexcept
+    float cutoffHz = 1000.0f;
+    float g = 0.0f, h = 0.0f;
+
+    void set (float newCutoffHz, double sampleRate) noexcept
     {
         cutoffHz = newCutoffHz;
         g = static_cast<float> (prewarpTangent (juce::MathConstants<double>::pi * (double) cutoffHz / sampleRate));
-        r2 = static_cast<float> (1.0 / (double) resonance);
         h = static_cast<float> (1.0 / (1.0 + (double) (r2 * g) + (double) (g * g)));
     }
 };
@@ -113,8 +114,7 @@ public:
     }
 
 private:
-    /** Sets the cutoffs that differ (all when forced); unforced changes of
-        0.05 Hz or less are ignored. */
+    /** Sets both cutoffs, unless (unforced) neither moved by more than 0.05 Hz. */
     void updateCutoffs (float highPassHz, float lowPassHz, bool forced) noexcept;
 
     /** Coefficients per lane; g + r2 is taken once instead of on every sample. */
@@ -250,8 +250,6 @@ private:
         Stereo lowPassed = Stereo::all (0.0f);  // lanes 2-3: the frame before it after both filters
         CoefficientLanes steady, entering;
     };
-
-    static constexpr float resonance = 0.707f;
 
     // Both channels always share a cutoff, so each filter's coefficients
     // are set once for the two.
