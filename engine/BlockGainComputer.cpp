@@ -8,10 +8,10 @@ namespace kiro::engine
 {
 namespace
 {
-    /** Running totals four samples at a time, and one at a time for a last
-        partial group (a sum's order differs from one sample at a time, well
-        within a float's rounding). The new value goes first into min and max:
-        a NaN leaves the running value, as std::min and std::max do. */
+    /** Running totals four samples at a time (a sum's order differs from one
+        sample at a time, well within a float's rounding). The new value goes
+        first into min and max: a NaN leaves the running value, as std::min
+        and std::max do. */
     class Totals
     {
     public:
@@ -30,16 +30,12 @@ namespace
 
         ReductionTotals reduced() const noexcept { return { deepest.smallestLane(), sum.sumOfLanes(), sumOfLarger.sumOfLanes() }; }
 
-        static void add (ReductionTotals& totals, float changeDb) noexcept
+        /** A block's last count (0 to 3) changes, the lanes past them no change. */
+        static FloatLanes lastChanges (const float* changesDb, int count) noexcept
         {
-            totals.deepestDb = std::min (totals.deepestDb, changeDb);
-            totals.sumDb += std::max (-changeDb, 0.0f);
-        }
-
-        static void add (ReductionTotals& totals, float changeDb, float firstChangeDb) noexcept
-        {
-            add (totals, changeDb);
-            totals.sumOfLargerDb += std::max (std::max (-firstChangeDb, -changeDb), 0.0f);
+            float four[4] {};
+            std::copy_n (changesDb, count, four);
+            return FloatLanes::load (four);
         }
 
     private:
@@ -96,24 +92,20 @@ ReductionTotals BlockGainComputer::run (BlockGainComputer computer, const float*
         lanes.add (changeDb);
     }
 
-    auto totals = lanes.reduced();
-
     if (quads < numSamples)
     {
-        const auto changeDb = changeAt (quads, numSamples - quads);
+        const auto count = numSamples - quads;
+        const auto changeDb = changeAt (quads, count);
         float lastGains[4], lastChangesDb[4];
         gainOfChangeDb (changeDb).store (lastGains);
         changeDb.store (lastChangesDb);
-
-        for (int n = quads; n < numSamples; ++n)
-        {
-            gains[n] = lastGains[n - quads];
-            changesDb[n] = lastChangesDb[n - quads];
-            Totals::add (totals, changesDb[n]);
-        }
+        std::copy_n (lastGains, count, gains + quads);
+        std::copy_n (lastChangesDb, count, changesDb + quads);
+        lanes.add (Totals::lastChanges (lastChangesDb, count));
     }
 
     // One channel's sum of the larger reductions is its own sum.
+    auto totals = lanes.reduced();
     totals.sumOfLargerDb = totals.sumDb;
     return totals;
 }
@@ -136,16 +128,14 @@ ReductionTotals BlockGainComputer::takeFirstWhereEnvelopesAgree (const float* fi
         lanes.add (changeDb, firstChangeDb);
     }
 
-    auto totals = lanes.reduced();
-
     for (; n < numSamples; ++n)
-    {
         if (envelopes[n] == firstEnvelopes[n])
             changesDb[n] = firstChangesDb[n];
 
-        Totals::add (totals, changesDb[n], firstChangesDb[n]);
-    }
+    if (quads < numSamples)
+        lanes.add (Totals::lastChanges (changesDb + quads, numSamples - quads),
+                   Totals::lastChanges (firstChangesDb + quads, numSamples - quads));
 
-    return totals;
+    return lanes.reduced();
 }
 } // namespace kiro::engine
