@@ -76,28 +76,21 @@ inline Sample expOfRemainder (Sample r) noexcept
     return (low + r2 * middle + r4 * high) * r2 + r + 1.0f;
 }
 
-/** The series of ln (1 + u) past its u - u^2/2, divided by u^3; u2 and u4
-    are u's square and fourth power. */
-template <typename Sample>
-inline Sample lnSeriesOverCube (Sample u, Sample u2, Sample u4) noexcept
-{
-    const auto q01 = 3.3333331174e-1f - 2.4999993993e-1f * u;
-    const auto q23 = 2.0000714765e-1f - 1.6668057665e-1f * u;
-    const auto q45 = 1.4249322787e-1f - 1.2420140846e-1f * u;
-    const auto q67 = 1.1676998740e-1f - 1.1514610310e-1f * u;
-    return (q01 + u2 * q23) + u4 * ((q45 + u2 * q67) + u4 * 7.0376836292e-2f);
-}
-
-/** ln of m 2^e for m in [sqrt(1/2), sqrt(2)): the small terms summed apart
-    from the large ones, so that the feedback type's side-chain, which waits
-    on each sample's level, waits on a short chain of operations. */
+/** ln of m 2^e for m in [sqrt(1/2), sqrt(2)): ln (1 + u) as u - u^2/2 plus
+    u^3 times a series q, its small terms summed apart from the large ones, so
+    that the feedback type's side-chain, which waits on each sample's level,
+    waits on a short chain of operations. */
 template <typename Sample>
 inline Sample lnOfSplit (Sample m, Sample e) noexcept
 {
     const auto u = m - 1.0f;
     const auto u2 = u * u;
     const auto u4 = u2 * u2;
-    const auto q = lnSeriesOverCube (u, u2, u4);
+    const auto q01 = 3.3333331174e-1f - 2.4999993993e-1f * u;
+    const auto q23 = 2.0000714765e-1f - 1.6668057665e-1f * u;
+    const auto q45 = 1.4249322787e-1f - 1.2420140846e-1f * u;
+    const auto q67 = 1.1676998740e-1f - 1.1514610310e-1f * u;
+    const auto q = (q01 + u2 * q23) + u4 * ((q45 + u2 * q67) + u4 * 7.0376836292e-2f);
     const auto small = ln2Low * e + -0.5f * u2;
     const auto large = u + ln2High * e;
     return (q * (u * u2) + small) + large;
@@ -163,12 +156,11 @@ inline float decibelsToGain (float decibels) noexcept
     return std::pow (10.0f, decibels / 20.0f);
 }
 
-/** The intake's dB-to-gain rule: 0 at or below -100 dB, never below 1e-6, so
-    a multiplicative smoother always has a positive value to ramp from. */
+/** The intake's dB-to-gain rule: silence (-100 dB or less, or NaN) is held at
+    1e-6, so a multiplicative smoother always has a positive value to ramp from. */
 inline float intakeGainFromDb (float decibels) noexcept
 {
-    const auto gain = decibels <= -100.0f ? 0.0f : decibelsToGain (decibels);
-    return gain > 1.0e-6f ? gain : 1.0e-6f;
+    return decibels > -100.0f ? decibelsToGain (decibels) : 1.0e-6f;
 }
 
 /** Nearest integer with halves away from zero, as lround, but inline (x - trunc x
