@@ -68,7 +68,6 @@ void AutoRelease::reset() noexcept
 void AutoRelease::clearStatistics() noexcept
 {
     stored = {};
-    running = {};
 }
 
 void AutoRelease::updateDetectors (int compressorType, ChannelLinking linking) noexcept

@@ -46,29 +46,24 @@ public:
         statistics are forgotten. Returns the linked envelope's new value. */
     float restartDetectors (float envelopeL, float envelopeR, bool stereo) noexcept;
 
-    /** Statistics over the compressor path: largest levels and deepest gain changes. */
-    void beginBlock() noexcept { running = {}; }
-
-    /** Statistics of some samples, in lanes left and right: their largest
-        levels and deepest changes (dB). */
-    void accumulate (FloatLanes levels, FloatLanes reductionsDb) noexcept
+    /** Keeps a block's statistics for the next update, from the largest
+        levels and deepest changes (dB) of its samples in lanes left and
+        right. A block that keeps none clears them. */
+    void keepStatistics (FloatLanes levels, FloatLanes reductionsDb) noexcept
     {
         // Each channel's own, and both channels' as std::max and std::min of
-        // left and right give them.
+        // left and right give them; all start at 0.
         const auto both = FloatLanes::joinLowHalves (FloatLanes::max (levels.swapNeighbours(), levels),
                                                      FloatLanes::min (reductionsDb.swapNeighbours(), reductionsDb));
-        running.levels = FloatLanes::max (FloatLanes::joinLowHalves (levels, both), running.levels);
-        running.reductionsDb = FloatLanes::min (FloatLanes::joinLowHalves (reductionsDb, both.highHalf()), running.reductionsDb);
+        stored.levels = FloatLanes::max (FloatLanes::joinLowHalves (levels, both), FloatLanes::all (0.0f));
+        stored.reductionsDb = FloatLanes::min (FloatLanes::joinLowHalves (reductionsDb, both.highHalf()), FloatLanes::all (0.0f));
     }
 
     /** The largest detector levels and the deepest gain changes (dB) of
-        samples [begin, end), in lanes left and right, for accumulate: what
-        taking the samples one by one gives. */
+        samples [begin, end), in lanes left and right, for keepStatistics:
+        what taking the samples one by one gives. */
     static FloatLanes largestLevelsOf (const float* levelsL, const float* levelsR, int begin, int end) noexcept;
     static FloatLanes deepestChangesOf (const float* changesDbL, const float* changesDbR, int begin, int end) noexcept;
-
-    /** Keeps the block's statistics for the next update; 0 with the automatic release off. */
-    void endBlock (bool automaticReleaseOn) noexcept { stored = automaticReleaseOn ? running : Statistics {}; }
 
     /** One sample of the envelopes with a run's linking: linked reads the
         linked detector's result, dual mono the left and right ones, mono the
@@ -191,7 +186,7 @@ private:
     ProgrammeDetectors detectors;
     int rule = 0;         // of the last update
     bool updated = false; // since the last restart or reset
-    Statistics stored, running;
+    Statistics stored;
 
     // What the envelopes read and move sample by sample.
     DetectorLanes results[3];

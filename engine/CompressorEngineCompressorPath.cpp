@@ -17,7 +17,7 @@ inline void CompressorEngine::accumulateProgramme (int numSamples, bool stereo, 
                                                    const BlockStatistics& statistics) noexcept
 {
     auto& autoRelease = envelopeStage.automaticRelease();
-    autoRelease.beginBlock();
+    autoRelease.clearStatistics();
 
     if (autoReleaseOn && programmeStart < numSamples)
     {
@@ -33,10 +33,8 @@ inline void CompressorEngine::accumulateProgramme (int numSamples, bool stereo, 
                                  ? FloatLanes::of (statistics.minGainReductionDbL, statistics.minGainReductionDbR)
                                  : AutoRelease::deepestChangesOf (changesDbL, separateRight ? scratch[BlockScratch::changeDbR] : changesDbL,
                                                                   programmeStart, numSamples);
-        autoRelease.accumulate (levels, changesDb);
+        autoRelease.keepStatistics (levels, changesDb);
     }
-
-    autoRelease.endBlock (autoReleaseOn);
 }
 
 inline void CompressorEngine::runDetailStage (const BlockPlan& plan, int numSamples, const LinkingSwitch& linkingSwitch,

@@ -344,9 +344,7 @@ TEST (AutoRelease, ANonFiniteStateFailsTheCheckUntilAReset)
     EXPECT_TRUE (sampled.release.isFinite());
 
     PreparedAutoRelease programme { ChannelLinking::linked };
-    programme.release.beginBlock();
-    programme.release.accumulate (FloatLanes::of (inf, 0.5f), FloatLanes::of (-3.0f, -3.0f));
-    programme.release.endBlock (true);
+    programme.release.keepStatistics (FloatLanes::of (inf, 0.5f), FloatLanes::of (-3.0f, -3.0f));
     programme.release.updateDetectors (0, ChannelLinking::linked);
     EXPECT_FALSE (programme.release.isFinite());
     programme.release.reset();
