@@ -29,12 +29,6 @@ struct DriveValues
     float makeUp;
 };
 
-/** 1 + 6.825 d^2: the waveform gain ahead of the curve. */
-inline float driveGain (float amount) noexcept { return 1.0f + 6.825f * amount * amount; }
-
-/** 1.5 dB of make-up at full drive. */
-inline float driveMakeUpDb (float amount) noexcept { return 1.5f * amount; }
-
 /** The curve w (w^2 + 50) / (16 w^2 + 50): slope 1 at 0, tending to w / 16,
     so peaks are pressed down rather than clipped. */
 template <typename Sample>
@@ -57,7 +51,7 @@ public:
     /** The values of one drive amount. */
     static DriveValues valuesFor (float amount, const DriveSettings& settings) noexcept
     {
-        const auto gain = driveGain (amount);
+        const auto gain = 1.0f + 6.825f * amount * amount;
         DriveValues values {};
         values.gain[0] = gain * settings.driftL;
         values.gain[1] = gain * settings.driftR;
@@ -65,7 +59,7 @@ public:
         values.inverse[1] = 1.0f / (values.gain[1] + 1.0e-9f);
         values.blend = std::clamp (settings.driveBlendScale * amount * amount, 0.0f, 1.0f);
         values.liftBlend = std::clamp (settings.liftBlendScale * amount, 0.0f, 1.0f);
-        values.makeUp = decibelsToGain (driveMakeUpDb (amount));
+        values.makeUp = decibelsToGain (1.5f * amount);
         return values;
     }
 
