@@ -17,11 +17,6 @@ struct TransformerValues
     float amountMakeUp; // m2
 };
 
-inline float transformerDepth (float driveAmount, float depthScale) noexcept
-{
-    return (0.15f + 0.45f * driveAmount) * depthScale;
-}
-
 /** The transformer's post-stage, after the gain: a biased soft saturation,
     offset-free, blended in by amount x depth, then the make-up gains. It has
     no memory: both channels in one loop, four samples at a time. */
@@ -49,7 +44,7 @@ public:
         conversions are kept while their inputs hold. */
     TransformerValues valuesFor (float driveAmount, float amount, float depthScale) noexcept
     {
-        const auto depth = transformerDepth (driveAmount, depthScale);
+        const auto depth = (0.15f + 0.45f * driveAmount) * depthScale;
         const auto depthGain = depthCache.get (-0.3f * depth, decibelsToGain);
         return { depth, 1.0f + amount * (depthGain - 1.0f), amountCache.get (0.7f * amount, decibelsToGain) };
     }
