@@ -27,8 +27,7 @@ public:
     /** The smoothed release time moves on in the engine's own value. */
     EnvelopeSettings (const Block& blockValues, LinearSmoother& releaseTarget, float& smoothedRelease,
                       ConversionCache& sampleAttack) noexcept
-        : block (blockValues), releaseMs (&releaseTarget), releaseRamps (releaseTarget.isRamping()),
-          steadyReleaseMs (releaseTarget.target()), smoothedReleaseMs (smoothedRelease), sampleAttackCache (&sampleAttack)
+        : block (blockValues), releaseMs (&releaseTarget), smoothedReleaseMs (smoothedRelease), sampleAttackCache (&sampleAttack)
     {
     }
 
@@ -38,7 +37,7 @@ public:
     /** The next sample's release time. */
     float nextReleaseMs() noexcept
     {
-        smoothedReleaseMs = onePole (smoothedReleaseMs, releaseRamps ? releaseMs->next() : steadyReleaseMs, block.releaseSmoothing);
+        smoothedReleaseMs = onePole (smoothedReleaseMs, releaseMs->next(), block.releaseSmoothing);
         return smoothedReleaseMs * block.releaseDrift;
     }
 
@@ -54,8 +53,6 @@ public:
 private:
     Block block;
     LinearSmoother* releaseMs;
-    bool releaseRamps;
-    float steadyReleaseMs;
     float& smoothedReleaseMs;
     ConversionCache* sampleAttackCache;
 };
