@@ -77,37 +77,30 @@ public:
 
             auto sink = makeSink();
             SeriesPass pass (*this, left, right, highPassOns, lowPassOns);
+            auto segmentStart = 0;
 
-            if (! sweeping)
-                pass.run (0, numSamples, sink);
-            else
+            for (int n = 0; sweeping && n < numSamples;)
             {
-                auto segmentStart = 0;
+                const auto update = std::min (n + (32 - sweepCounter) % 32, numSamples - 1);
+                sweepCounter = (sweepCounter + update + 1 - n) % 32;
 
-                for (int n = 0; n < numSamples;)
+                for (; n < update; ++n)
                 {
-                    const auto update = std::min (n + (32 - sweepCounter) % 32, numSamples - 1);
-                    sweepCounter = (sweepCounter + update + 1 - n) % 32;
-
-                    for (; n < update; ++n)
-                    {
-                        highPassHz.nextIfRamping();
-                        lowPassHz.nextIfRamping();
-                    }
-
-                    const auto highPassNowHz = highPassHz.nextIfRamping();
-                    const auto lowPassNowHz = lowPassHz.nextIfRamping();
-                    ++n;
-
-                    pass.run (segmentStart, update, sink);
-                    updateCutoffs (highPassNowHz, lowPassNowHz, false);
-                    pass.takeCoefficients();
-                    segmentStart = update;
+                    highPassHz.nextIfRamping();
+                    lowPassHz.nextIfRamping();
                 }
 
-                pass.run (segmentStart, numSamples, sink);
+                const auto highPassNowHz = highPassHz.nextIfRamping();
+                const auto lowPassNowHz = lowPassHz.nextIfRamping();
+                ++n;
+
+                pass.run (segmentStart, update, sink);
+                updateCutoffs (highPassNowHz, lowPassNowHz, false);
+                pass.takeCoefficients();
+                segmentStart = update;
             }
 
+            pass.run (segmentStart, numSamples, sink);
             pass.finish (numSamples, sink);
             return sink.finish();
         });
