@@ -23,12 +23,11 @@ double median (std::vector<double> values)
     return values[values.size() / 2];
 }
 
-/** Worst-case settings, and every 24 blocks a move that redesigns filters: a
-    tone move (with its crossfade), a type change (side-chain and audio-path
-    filters, mode crossfade), a side-chain high-pass move (redesigned while it
-    glides) or a limiter mode change. Each block is timed on its own; a
-    redesign's cost is the slowest of its block and the three after it. */
-void engineRedesignPeaks (benchmark::State& state)
+/** Worst-case settings, and every 24 blocks one of four moves (event 0 to
+    3, each one way and back in turn). Each block is timed on its own; a
+    move's cost is the slowest of its block and the three after it. */
+template <typename Move>
+void engineMovePeaks (benchmark::State& state, Move&& move)
 {
     const auto blockSize = (int) state.range (0);
     constexpr int period = 24;
@@ -40,7 +39,7 @@ void engineRedesignPeaks (benchmark::State& state)
     int position = 0;
 
     std::vector<double> blockTimes;
-    std::vector<double> redesignTimes;
+    std::vector<double> moveTimes;
     std::vector<double> run ((size_t) blocksPerRun);
     blockTimes.reserve ((size_t) blocksPerRun * 8);
 
@@ -51,15 +50,7 @@ void engineRedesignPeaks (benchmark::State& state)
             const auto event = block / period;
 
             if (block % period == 0)
-            {
-                switch (event % 4)
-                {
-                    case 0: bench.owner.set (kiro::ids::tilt, event % 8 == 0 ? 3.0f : -3.0f); break;
-                    case 1: bench.owner.set (kiro::ids::mode, event % 8 == 1 ? 0.0f : 1.0f); break;
-                    case 2: bench.owner.set (kiro::ids::scHpf, event % 8 == 2 ? 140.0f : 60.0f); break;
-                    default: bench.owner.set (kiro::ids::safeMode, event % 8 == 3 ? 1.0f : 2.0f); break;
-                }
-            }
+                move (bench.owner, event % 4, event % 8 < 4);
 
             for (int ch = 0; ch < 2; ++ch)
                 buffer.copyFrom (ch, 0, input, ch, position, blockSize);
@@ -76,15 +67,49 @@ void engineRedesignPeaks (benchmark::State& state)
         blockTimes.insert (blockTimes.end(), run.begin(), run.end());
 
         for (int block = 0; block + 3 < blocksPerRun; block += period)
-            redesignTimes.push_back (*std::max_element (run.begin() + block, run.begin() + block + 4));
+            moveTimes.push_back (*std::max_element (run.begin() + block, run.begin() + block + 4));
     }
 
     const auto medianBlock = median (blockTimes);
-    const auto redesign = median (redesignTimes);
+    const auto moveBlock = median (moveTimes);
     state.counters["median_block_us"] = medianBlock;
-    state.counters["redesign_block_us"] = redesign;
-    state.counters["peak_over_median_us"] = redesign - medianBlock;
+    state.counters["move_block_us"] = moveBlock;
+    state.counters["peak_over_median_us"] = moveBlock - medianBlock;
     state.counters["max_block_us"] = *std::max_element (blockTimes.begin(), blockTimes.end());
+}
+
+/** Moves that redesign filters: a tone move (with its crossfade), a type
+    change (side-chain and audio-path filters, mode crossfade), a side-chain
+    high-pass move (redesigned while it glides) or a limiter mode change. */
+void engineRedesignPeaks (benchmark::State& state)
+{
+    engineMovePeaks (state, [] (ParameterTreeOwner& owner, int event, bool there)
+    {
+        switch (event)
+        {
+            case 0: owner.set (kiro::ids::tilt, there ? 3.0f : -3.0f); break;
+            case 1: owner.set (kiro::ids::mode, there ? 0.0f : 1.0f); break;
+            case 2: owner.set (kiro::ids::scHpf, there ? 140.0f : 60.0f); break;
+            default: owner.set (kiro::ids::safeMode, there ? 1.0f : 2.0f); break;
+        }
+    });
+}
+
+/** Moves that ramp an input stage's control for a few milliseconds: the
+    detector's peak/RMS blend, the transformer switch, the side-chain
+    high-pass switch and the drive. */
+void engineSwitchRampPeaks (benchmark::State& state)
+{
+    engineMovePeaks (state, [] (ParameterTreeOwner& owner, int event, bool there)
+    {
+        switch (event)
+        {
+            case 0: owner.set (kiro::ids::detectorPeak, there ? 1.0f : 0.0f); break;
+            case 1: owner.set (kiro::ids::trafoOn, there ? 0.0f : 1.0f); break;
+            case 2: owner.set (kiro::ids::scHpf, there ? 0.0f : 60.0f); break;
+            default: owner.set (kiro::ids::drive, there ? 3.0f : 1.0f); break;
+        }
+    });
 }
 
 /** 30 s of digital silence after half a second of loud input, per stereo frame:
@@ -127,5 +152,6 @@ void engineSilenceWorstCase (benchmark::State& state) { engineSilenceAfterLoudIn
 } // namespace
 
 BENCHMARK (engineRedesignPeaks)->Arg (32)->Arg (512)->Iterations (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (engineSwitchRampPeaks)->Arg (32)->Arg (512)->Iterations (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (engineSilenceDefault)->Iterations (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (engineSilenceWorstCase)->Iterations (3)->Unit (benchmark::kMillisecond);
