@@ -279,29 +279,28 @@ inline FloatLanes selectEqual (FloatLanes a, FloatLanes b, FloatLanes ifEqual, F
     return FloatLanes::select (FloatLanes::equal (a, b), ifEqual, otherwise);
 }
 
-/** Memoryless functions of four lanes over samples [begin, end) of a
-    block's channels in place, one function for each channel (right null:
-    left only): four samples at a time, then one lane each of the rest. */
-template <typename LeftFunction, typename RightFunction>
-inline void mapInFours (float* left, float* right, int begin, int end, const LeftFunction& leftFunction,
-                        const RightFunction& rightFunction) noexcept
+/** A memoryless function of four lanes over samples [begin, end) of a
+    block's channels in place (right null: left only): four samples at a
+    time, then one lane each of the rest. */
+template <typename Function>
+inline void mapInFours (float* left, float* right, int begin, int end, const Function& function) noexcept
 {
-    const auto four = [] (float* samples, int n, const auto& function) { function (FloatLanes::load (samples + n)).store (samples + n); };
-    const auto one = [] (float* samples, int n, const auto& function) { samples[n] = function (FloatLanes::all (samples[n])).left(); };
+    const auto four = [&function] (float* samples, int n) { function (FloatLanes::load (samples + n)).store (samples + n); };
+    const auto one = [&function] (float* samples, int n) { samples[n] = function (FloatLanes::all (samples[n])).left(); };
     auto n = begin;
 
     for (; n + 4 <= end; n += 4)
     {
-        four (left, n, leftFunction);
+        four (left, n);
         if (right != nullptr)
-            four (right, n, rightFunction);
+            four (right, n);
     }
 
     for (; n < end; ++n)
     {
-        one (left, n, leftFunction);
+        one (left, n);
         if (right != nullptr)
-            one (right, n, rightFunction);
+            one (right, n);
     }
 }
 

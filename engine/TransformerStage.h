@@ -35,7 +35,7 @@ public:
             {
                 const auto stage = [transformer, values = valuesFor (drive, transformer, depthScale)] (FloatLanes v)
                 { return postStage (v, transformer, values); };
-                mapInFours (left, right, begin, end, stage, stage);
+                mapInFours (left, right, begin, end, stage);
             }
         }, amount, driveAmount);
     }
