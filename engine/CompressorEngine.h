@@ -193,8 +193,9 @@ private:
     BlockStatistics runGainStage (float* left, float* right, int numSamples, const BlockPlan& values,
                                   const LinkingSwitch& linkingSwitch) noexcept;
     void runDetailStage (const BlockPlan& plan, int numSamples, const LinkingSwitch& linkingSwitch, bool separateRight) noexcept;
-    void accumulateProgramme (int numSamples, bool stereo, int programmeStart, bool separateRight,
-                              const BlockStatistics& statistics) noexcept;
+    /** The block's programme, from programmeStart on, for the automatic release's next update. */
+    void keepProgrammeStatistics (int numSamples, bool stereo, int programmeStart, bool separateRight,
+                                  const BlockStatistics& statistics) noexcept;
     /** The output stage in place, with what it measured of the block. */
     kiro::engine::OutputMeasures runOutputStage (float* left, float* right, int numSamples) noexcept;
     void designPerTypeFilters (int type) noexcept;

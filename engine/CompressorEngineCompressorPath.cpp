@@ -13,8 +13,8 @@ using namespace kiro::engine;
 
 // What the automatic release takes from the block, from the sample on at
 // which a switch of linking restarted its statistics.
-inline void CompressorEngine::accumulateProgramme (int numSamples, bool stereo, int programmeStart, bool separateRight,
-                                                   const BlockStatistics& statistics) noexcept
+inline void CompressorEngine::keepProgrammeStatistics (int numSamples, bool stereo, int programmeStart,
+                                                       bool separateRight, const BlockStatistics& statistics) noexcept
 {
     auto& autoRelease = envelopeStage.automaticRelease();
     autoRelease.clearStatistics();
@@ -112,7 +112,7 @@ inline CompressorEngine::BlockStatistics CompressorEngine::runGainStage (float* 
 
     // A switch of linking restarts the automatic release's statistics there.
     const auto switchesInBlock = linkingSwitch.sample >= 0 && linkingSwitch.sample < numSamples;
-    accumulateProgramme (numSamples, stereo, switchesInBlock ? linkingSwitch.sample : 0, separateRight, statistics);
+    keepProgrammeStatistics (numSamples, stereo, switchesInBlock ? linkingSwitch.sample : 0, separateRight, statistics);
     return statistics;
 }
 
