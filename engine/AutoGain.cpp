@@ -52,7 +52,7 @@ namespace
     Sample totalGain (Sample gain, Sample compensationDb, const AutoGain::GlideSettings& settings) noexcept
     {
         const auto all = [] (float x) { return broadcast<Sample> (x); };
-        const auto compensation = fastExp (clampOf (compensationDb, all (-18.0f), all (18.0f)) * nepersPerDecibel);
+        const auto compensation = gainOfDb (clampOf (compensationDb, all (-18.0f), all (18.0f)));
 
         auto makeUp = clampOf (gain, all (settings.lowestGain), all (settings.highestGain));
         if (settings.on)

@@ -87,7 +87,7 @@ ReductionTotals BlockGainComputer::run (BlockGainComputer computer, const float*
     for (int n = 0; n < quads; n += 4)
     {
         const auto changeDb = changeAt (n, 4);
-        gainOfChangeDb (changeDb).store (gains + n);
+        gainOfDb (changeDb).store (gains + n);
         changeDb.store (changesDb + n);
         lanes.add (changeDb);
     }
@@ -97,7 +97,7 @@ ReductionTotals BlockGainComputer::run (BlockGainComputer computer, const float*
         const auto count = numSamples - quads;
         const auto changeDb = changeAt (quads, count);
         float lastGains[4], lastChangesDb[4];
-        gainOfChangeDb (changeDb).store (lastGains);
+        gainOfDb (changeDb).store (lastGains);
         changeDb.store (lastChangesDb);
         std::copy_n (lastGains, count, gains + quads);
         std::copy_n (lastChangesDb, count, changesDb + quads);

@@ -81,7 +81,7 @@ void DetailStage::process (const Run& run, int numSamples, const BlockRamp& deta
 void DetailStage::updateGains (ChannelLinking linking) noexcept
 {
     // Both in lanes: the same steps as one at a time, in one exp.
-    const auto gains = detailGainFromDb (FloatLanes::of (valueDb[0], valueDb[1]));
+    const auto gains = gainOfDb (FloatLanes::of (valueDb[0], valueDb[1]));
     gain[0] = gains.left();
     gain[1] = linking == ChannelLinking::mono ? gain[0] : gains.right();
 }

@@ -43,13 +43,6 @@ inline bool detailHysteresis (bool flag, float levelDb, float thresholdDb) noexc
     return flag;
 }
 
-/** The detail gain of a value in dB, for one value (float) or four (FloatLanes). */
-template <typename Sample>
-inline Sample detailGainFromDb (Sample decibels) noexcept
-{
-    return fastExp (decibels * nepersPerDecibel);
-}
-
 inline float detailReductionDb (float gainChangeDb) noexcept { return std::clamp (-gainChangeDb, 0.0f, 24.0f); }
 
 /** An upward gain below the threshold that gives back low-level detail.

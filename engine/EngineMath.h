@@ -115,6 +115,15 @@ inline float fastExp (float x) noexcept
     return p * scale;
 }
 
+/** The linear gain of a level in dB through fastExp, exactly 1 at 0 dB: one
+    value (float) or several side by side (FloatLanes, whose fastExp is in
+    FloatLanes.h). */
+template <typename Sample>
+inline Sample gainOfDb (Sample decibels) noexcept
+{
+    return fastExp (decibels * nepersPerDecibel);
+}
+
 /** Natural logarithm within 2e-7 of the exact value for positive normal x,
     inline; other arguments go to the library, so 0, subnormals, infinities
     and NaN give what std::log gives. */

@@ -90,21 +90,14 @@ forcedinline FloatLanes gainComputerLevelDb (FloatLanes envelope) noexcept
     return FloatLanes::max (FloatLanes::all (-100.0f), decibelsPerNeper * fastLn (envelope));
 }
 
-/** The linear gain of a change in dB, 10^(change/20): exactly 1 for no
-    change, as fastExp (0) is 1. The cap keeps the change above -100 dB. */
-forcedinline FloatLanes gainOfChangeDb (FloatLanes changeDb) noexcept
-{
-    return fastExp (nepersPerDecibel * changeDb);
-}
-
 //==============================================================================
 // The feedback type's side-chain hears the input through the gain of the
 // previous sample, so ln, the curve and exp lie on one serial chain per
-// sample. This form of gainOfChangeDb evaluates the polynomial in an order
+// sample. This form of gainOfDb evaluates the polynomial in an order
 // with a shorter chain (within a few float roundings of it); only that chain
 // takes it.
 
-/** value times the gain of a change of -100 dB or more (gainOfChangeDb) as
+/** value times the gain of a change of -100 dB or more (gainOfDb) as
     value 2^k 2^f: k rounded by adding 1.5 2^23 (the sum's low bits hold k),
     2^f by fastExp's polynomial with its coefficients scaled for f, and
     value 2^k taken into its last terms, so that no multiplication follows
@@ -128,7 +121,7 @@ forcedinline FloatLanes withGainChangeOnChain (FloatLanes value, FloatLanes chan
     const auto high = 1.5506794443e-4f + 1.5279194486e-5f * f;
     return (low + f2 * middle + f4 * high) * (f2 * scaled) + (1.0f + 6.9314718246e-1f * f) * scaled;
 #else
-    return value * gainOfChangeDb (change);
+    return value * gainOfDb (change);
 #endif
 }
 } // namespace kiro::engine

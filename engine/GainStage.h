@@ -11,7 +11,7 @@ namespace kiro::engine
 struct GainStage
 {
     /** A channel's samples (in place) and gains. The detail gains are
-        detailGainFromDb of the detail values while detail is active
+        gainOfDb of the detail values while detail is active
         (detailValuesDb not null), else the detail stage's settled gain. */
     struct Channel
     {
@@ -47,14 +47,14 @@ struct GainStage
 private:
     static void applyToFour (const Channel& channel, int n, FloatLanes settledDetailGain, FloatLanes drift) noexcept
     {
-        const auto detailGain = channel.detailValuesDb != nullptr ? detailGainFromDb (FloatLanes::load (channel.detailValuesDb + n))
+        const auto detailGain = channel.detailValuesDb != nullptr ? gainOfDb (FloatLanes::load (channel.detailValuesDb + n))
                                                                   : settledDetailGain;
         (FloatLanes::load (channel.samples + n) * FloatLanes::load (channel.gains + n) * detailGain * drift).store (channel.samples + n);
     }
 
     static void applyToOne (const Channel& channel, int n, float drift) noexcept
     {
-        const auto detailGain = channel.detailValuesDb != nullptr ? detailGainFromDb (channel.detailValuesDb[n]) : channel.settledDetailGain;
+        const auto detailGain = channel.detailValuesDb != nullptr ? gainOfDb (channel.detailValuesDb[n]) : channel.settledDetailGain;
         channel.samples[n] = channel.samples[n] * channel.gains[n] * detailGain * drift;
     }
 };

@@ -67,8 +67,8 @@ public:
         {
             constexpr float marginDb = 0.001f;
             thresholdDb = thr;
-            lowestNear = fastExp ((thr - 6.0f - marginDb) * nepersPerDecibel);
-            highestNear = fastExp ((thr + 6.0f + marginDb) * nepersPerDecibel);
+            lowestNear = gainOfDb (thr - 6.0f - marginDb);
+            highestNear = gainOfDb (thr + 6.0f + marginDb);
         }
 
         if (envelope < lowestNear || envelope > highestNear)

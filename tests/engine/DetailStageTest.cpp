@@ -195,7 +195,7 @@ TEST (DetailStage, ABlockStepsAsItsSamplesOneAtATimeWithTheDetailMovingOrHeld)
             EXPECT_EQ (whole.getFlag (1), each.getFlag (1));
             EXPECT_EQ (whole.getGain (0), each.getGain (0));
             EXPECT_EQ (whole.getGain (1), each.getGain (1));
-            EXPECT_EQ (whole.getGain (1), detailGainFromDb (linking == ChannelLinking::mono ? blockL.back() : blockR.back()));
+            EXPECT_EQ (whole.getGain (1), gainOfDb (linking == ChannelLinking::mono ? blockL.back() : blockR.back()));
         }
     }
 }

@@ -29,6 +29,6 @@ inline float gainFor (float envelope, float thresholdDb, int type, float hardBle
     using engine::FloatLanes;
     const auto levelDb = engine::gainComputerLevelDb (FloatLanes::all (envelope));
     const auto knee = engine::kneeLanes (FloatLanes::all (thresholdDb), FloatLanes::all (hardBlend));
-    return engine::gainOfChangeDb (engine::gainChangeDb (levelDb, knee, type)).left();
+    return engine::gainOfDb (engine::gainChangeDb (levelDb, knee, type)).left();
 }
 } // namespace kiro::test
