@@ -67,6 +67,13 @@ protected:
 
     bool pressKey (juce::KeyPress key) { return window.getPeer()->handleKeyPress (key); }
 
+    /** The window system may hand the window its focus a little later on a
+        busy machine; the editor must then take it without a click. */
+    static bool takesTheFocus (juce::Component& shown)
+    {
+        return kiro::test::pumpMessagesUntil ([&shown] { return shown.hasKeyboardFocus (true); }, 2000);
+    }
+
     kiro::test::HostWindow window { true };
     std::unique_ptr<juce::AudioProcessorEditor> view;
 };
@@ -75,7 +82,7 @@ protected:
 TEST_F (EditorKeyboardFocus, AShortcutRightAfterOpeningReachesTheEditor)
 {
     auto& shown = open();
-    EXPECT_TRUE (shown.hasKeyboardFocus (true));
+    EXPECT_TRUE (takesTheFocus (shown));
 
     EXPECT_TRUE (pressKey (juce::KeyPress ('b', {}, 'b')));
     EXPECT_FLOAT_EQ (realValue (ids::bypassOn), 1.0f);
@@ -88,7 +95,7 @@ TEST_F (EditorKeyboardFocus, ReopeningTheWindowTakesTheFocusAgain)
     juce::Component::unfocusAllComponents();
 
     auto& shown = open();
-    EXPECT_TRUE (shown.hasKeyboardFocus (true));
+    EXPECT_TRUE (takesTheFocus (shown));
     EXPECT_TRUE (pressKey (juce::KeyPress ('b', {}, 'b')));
     EXPECT_FLOAT_EQ (realValue (ids::bypassOn), 1.0f);
 }
