@@ -263,7 +263,11 @@ void CompressorEngine::replan (int numSamples, bool stereo) noexcept
     plan.driveActive = drive.isActiveAbove (amountActivityFloor);
     plan.transformerActive = transformerAmount.isActiveAbove (amountActivityFloor);
     plan.sidechainHpfActive = sidechainHpfOn.isActiveAbove (amountActivityFloor);
-    plan.detailActive = detail.isActiveAbove (detailActivityFloor);
+    // A boost still standing when Detail reaches 0 releases on its own before
+    // the stage rests: dropping it at once would click.
+    const auto detailOn = detail.isActiveAbove (detailActivityFloor);
+    const auto detailReleasing = ! detailOn && detailStage.isBoosting();
+    plan.detailActive = detailOn || detailReleasing;
     plan.driveRampedAtStart = drive.isRamping();
     plan.driveOrTransformerRamping = plan.driveRampedAtStart || transformerAmount.isRamping();
 
@@ -320,7 +324,7 @@ void CompressorEngine::replan (int numSamples, bool stereo) noexcept
 
     // The rates above glide over blocks; the release time itself ramps in the envelope stage.
     plan.driftOffsetDb = driftOffsetDb;
-    plan.holdsStill = ! ramps && ! sidechainHpfHz.isRamping() && ! releaseMs.isRamping()
+    plan.holdsStill = ! ramps && ! detailReleasing && ! sidechainHpfHz.isRamping() && ! releaseMs.isRamping()
                    && detector.timesSettledAt (releaseMs.target(), releaseMs.current());
 }
 

@@ -83,6 +83,9 @@ public:
     void process (const Run& run, int numSamples, const BlockRamp& detailValues, ChannelLinking linking,
                   int switchSample = -1, ChannelLinking linkingAfter = ChannelLinking::linked) noexcept;
 
+    /** A boost still stands on either channel. */
+    bool isBoosting() const noexcept { return valueDb[0] > detailBoostFloorDb || valueDb[1] > detailBoostFloorDb; }
+
     float getGain (int channel) const noexcept { return gain[channel]; }
     float getValueDb (int channel) const noexcept { return valueDb[channel]; }
     bool getFlag (int channel) const noexcept { return flag[channel]; }

@@ -54,6 +54,11 @@ inline constexpr float amountActivityFloor = 1.0e-6f;
 /** A detail value at or below this is off. */
 inline constexpr float detailActivityFloor = 0.01f;
 
+/** A detail boost at or below this is gone (a step of 1e-5 of the signal):
+    the released boost decays exponentially and would otherwise keep the
+    stage running for seconds. */
+inline constexpr float detailBoostFloorDb = 1.0e-4f;
+
 /** The envelopes never fall below this linear level. */
 inline constexpr float envelopeFloor = 1.0e-9f;
 } // namespace kiro::engine
