@@ -201,7 +201,7 @@ private:
     float samplesProbe = 0.0f;
 };
 
-forcedinline float AutoRelease::step (DetectorLanes& detector, ReleaseStages& stages, float level, float envelope,
+inline float AutoRelease::step (DetectorLanes& detector, ReleaseStages& stages, float level, float envelope,
                                       float crest, float slow, float rise, float floor, float releaseMs) noexcept
 {
     // onePole in every lane; each target is one multiply-add of the crest factor.
@@ -215,7 +215,7 @@ forcedinline float AutoRelease::step (DetectorLanes& detector, ReleaseStages& st
     return automaticReleaseStep (level, envelope, stages, programme, sampleRate, releaseMs);
 }
 
-forcedinline void AutoRelease::process (EnvelopeState& envelopes, const Input& in, ChannelLinking linking) noexcept
+inline void AutoRelease::process (EnvelopeState& envelopes, const Input& in, ChannelLinking linking) noexcept
 {
     const auto magnitudes = Stereo::abs (Stereo::of (in.sidechainL, in.sidechainR));
     slowAndFast = magnitudes + (slowAndFast - magnitudes) * slowAndFastCoefficients; // onePole in every lane

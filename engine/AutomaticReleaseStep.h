@@ -23,7 +23,7 @@ namespace kiro::engine
     fractions as a release begins; and releaseCoefficients (r), the stage-1
     and stage-3 coefficients (stage 2 derives from stage 3). */
 template <typename Programme>
-forcedinline float automaticReleaseStep (float level, float envelope, ReleaseStages& stages, const Programme& programme,
+inline float automaticReleaseStep (float level, float envelope, ReleaseStages& stages, const Programme& programme,
                                          double sampleRate, float releaseMs) noexcept
 {
     if (level > envelope)

@@ -94,7 +94,7 @@ public:
     AutoRelease& automaticRelease() noexcept { return autoRelease; }
 
 private:
-    forcedinline void manualRelease (const Input& in, ChannelLinking linking) noexcept
+    inline void manualRelease (const Input& in, ChannelLinking linking) noexcept
     {
         if (linking == ChannelLinking::linked)
         {

@@ -305,7 +305,7 @@ inline void mapInFours (float* left, float* right, int begin, int end, const Fun
 }
 
 /** fastExp of every lane: the same steps per lane. */
-forcedinline FloatLanes fastExp (FloatLanes x) noexcept
+inline FloatLanes fastExp (FloatLanes x) noexcept
 {
 #if KIRO_FLOAT_LANES_SSE
     // Out of range or NaN in any lane: the float function's own handling.
@@ -327,7 +327,7 @@ forcedinline FloatLanes fastExp (FloatLanes x) noexcept
 }
 
 /** fastLn of every lane: the same steps per lane. */
-forcedinline FloatLanes fastLn (FloatLanes x) noexcept
+inline FloatLanes fastLn (FloatLanes x) noexcept
 {
 #if KIRO_FLOAT_LANES_SSE
     const auto bits = _mm_castps_si128 (x.v);

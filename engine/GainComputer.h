@@ -15,7 +15,7 @@ namespace kiro::engine
 
 /** Ratio for a level `overDb` above the threshold: the type's base ratio plus
     a programme-dependent add that grows with the overshoot. */
-forcedinline FloatLanes compressionRatio (int type, FloatLanes overDb) noexcept
+inline FloatLanes compressionRatio (int type, FloatLanes overDb) noexcept
 {
     using Lanes = FloatLanes;
     const auto zero = Lanes::all (0.0f);
@@ -36,7 +36,7 @@ forcedinline FloatLanes compressionRatio (int type, FloatLanes overDb) noexcept
 }
 
 /** Soft-knee width in dB: 0 for a hard knee (hardBlend 1), wider at lower thresholds. */
-forcedinline FloatLanes kneeWidthDb (FloatLanes thresholdDb, FloatLanes hardBlend) noexcept
+inline FloatLanes kneeWidthDb (FloatLanes thresholdDb, FloatLanes hardBlend) noexcept
 {
     return (2.5f + 0.35f * FloatLanes::max (FloatLanes::all (0.0f), FloatLanes::negate (thresholdDb))) * (1.0f - hardBlend);
 }
@@ -52,7 +52,7 @@ struct KneeLanes
     FloatLanes inverseTwiceKnee;
 };
 
-forcedinline KneeLanes kneeLanes (FloatLanes thresholdDb, FloatLanes hardBlend) noexcept
+inline KneeLanes kneeLanes (FloatLanes thresholdDb, FloatLanes hardBlend) noexcept
 {
     using Lanes = FloatLanes;
     const auto zero = Lanes::all (0.0f);
@@ -65,7 +65,7 @@ forcedinline KneeLanes kneeLanes (FloatLanes thresholdDb, FloatLanes hardBlend) 
 
 /** Gain change in dB (<= 0) for a detector level in dB: knee, the -48 dB cap
     and the easing of deep reductions by up to 15 %. */
-forcedinline FloatLanes gainChangeDb (FloatLanes levelDb, const KneeLanes& knee, int type) noexcept
+inline FloatLanes gainChangeDb (FloatLanes levelDb, const KneeLanes& knee, int type) noexcept
 {
     using Lanes = FloatLanes;
     const auto zero = Lanes::all (0.0f);
@@ -85,7 +85,7 @@ forcedinline FloatLanes gainChangeDb (FloatLanes levelDb, const KneeLanes& knee,
 
 /** The gain computer's level in dB of a linear envelope, floored at -100 dB
     (an envelope of 0 too). */
-forcedinline FloatLanes gainComputerLevelDb (FloatLanes envelope) noexcept
+inline FloatLanes gainComputerLevelDb (FloatLanes envelope) noexcept
 {
     return FloatLanes::max (FloatLanes::all (-100.0f), decibelsPerNeper * fastLn (envelope));
 }
@@ -102,7 +102,7 @@ forcedinline FloatLanes gainComputerLevelDb (FloatLanes envelope) noexcept
     2^f by fastExp's polynomial with its coefficients scaled for f, and
     value 2^k taken into its last terms, so that no multiplication follows
     them. A change of 0 gives the value itself. */
-forcedinline FloatLanes withGainChangeOnChain (FloatLanes value, FloatLanes change) noexcept
+inline FloatLanes withGainChangeOnChain (FloatLanes value, FloatLanes change) noexcept
 {
 #if KIRO_FLOAT_LANES_SSE
     constexpr float roundingShift = 12582912.0f;
