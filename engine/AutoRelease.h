@@ -202,7 +202,7 @@ private:
 };
 
 inline float AutoRelease::step (DetectorLanes& detector, ReleaseStages& stages, float level, float envelope,
-                                      float crest, float slow, float rise, float floor, float releaseMs) noexcept
+                                float crest, float slow, float rise, float floor, float releaseMs) noexcept
 {
     // onePole in every lane; each target is one multiply-add of the crest factor.
     const auto targets = Stereo::joinLowHalves (Stereo::all (crest), Stereo::all (0.0f)) * detector.slopes + detector.bases;

@@ -24,7 +24,7 @@ namespace kiro::engine
     and stage-3 coefficients (stage 2 derives from stage 3). */
 template <typename Programme>
 inline float automaticReleaseStep (float level, float envelope, ReleaseStages& stages, const Programme& programme,
-                                         double sampleRate, float releaseMs) noexcept
+                                   double sampleRate, float releaseMs) noexcept
 {
     if (level > envelope)
     {

@@ -94,7 +94,7 @@ public:
     AutoRelease& automaticRelease() noexcept { return autoRelease; }
 
 private:
-    inline void manualRelease (const Input& in, ChannelLinking linking) noexcept
+    void manualRelease (const Input& in, ChannelLinking linking) noexcept
     {
         if (linking == ChannelLinking::linked)
         {

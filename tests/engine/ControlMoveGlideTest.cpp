@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <vector>
 
 using kiro::test::EngineHarness;
 namespace ids = kiro::ids;
