@@ -105,12 +105,14 @@ KIROAudioProcessorEditor::KIROAudioProcessorEditor (KIROAudioProcessor& processo
 
     poller.startTimer (16);
     startTimer (200);
+    processor.addChangeListener (this);
 
     setUpJoinedUnderlay();
 }
 
 KIROAudioProcessorEditor::~KIROAudioProcessorEditor()
 {
+    processor.removeChangeListener (this);
     shortcutSubscription.unsubscribe();
     poller.stopTimer();
     poller.clearPending();

@@ -25,6 +25,7 @@
 #include "ui/widgets/BarButton.h"
 #include "ui/widgets/InteractiveSlider.h"
 #include "ui/widgets/PanelToggleHitboxButton.h"
+#include "ui/widgets/ReadoutCaption.h"
 #include "ui/widgets/ScHpfControl.h"
 #include "ui/widgets/StyledButton.h"
 
@@ -45,6 +46,7 @@ class KIROAudioProcessorEditor final : public tovAaxAutomation::Editor,
                                        public juce::AudioProcessorValueTreeState::Listener,
                                        public juce::AsyncUpdater,
                                        public juce::ComponentListener,
+                                       public juce::ChangeListener,
                                        public juce::Timer,
                                        public TovDialog::DialogHostStack
 {
@@ -61,6 +63,7 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void handleAsyncUpdate() override;
     void timerCallback() override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     void flashComponent (juce::Component& target, float peakAlpha);
 
@@ -104,6 +107,9 @@ public:
     void startParameterEchoHold();
     bool isParameterEchoHoldActive() const;
     void refreshSlotMirror (int slot);
+    /** Shows the processor's slot state as it is now: the active slot, both
+        preset keys and dirty marks, the info panel and the shortcut switch. */
+    void followProcessorSlots();
     void ensureSlotReference (int slot);
     void applyDebugPanelVisibility();
     /** Shows or hides the info panel as the processor's stored flag says; call
@@ -169,7 +175,7 @@ private:
     void setUpInfoToggle (BarButton& button, const char* parameterId, const juce::String& text,
                           std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>* attachment);
     void setUpCaption (juce::Label& label, const juce::String& text);
-    void installReadoutEditing (InteractiveSlider& slider, juce::Label& label, bool isDetail);
+    void installReadoutEditing (InteractiveSlider& slider, ReadoutCaption& label, bool isDetail);
     void installCharacterButtonCallbacks();
     void installScHpfCallbacks();
     void installWebLinks();
@@ -257,7 +263,7 @@ private:
     BarButton manualButton { "MANUAL", getMontserratFont (15.0f) }, websiteButton { "WEBSITE", getMontserratFont (15.0f) },
         shortcutsButton { "SHORTCUTS", getMontserratFont (15.0f) };
     juce::Label outputHpfLabel, mixLabel, outputLpfLabel;
-    juce::Label detailLabel, driveLabel;
+    ReadoutCaption detailLabel, driveLabel;
 
     EphemeralOverlay presetBarFlash, clickFlash, slotFlash, releaseDimmer;
 

@@ -185,7 +185,7 @@ void KIROAudioProcessorEditor::setUpVerticalSlider (InteractiveSlider& slider, j
     slider.setReadoutLabel (&label);
 }
 
-void KIROAudioProcessorEditor::installReadoutEditing (InteractiveSlider& slider, juce::Label& label, bool isDetail)
+void KIROAudioProcessorEditor::installReadoutEditing (InteractiveSlider& slider, ReadoutCaption& label, bool isDetail)
 {
     label.onEditorShow = [&slider, &label]
     {
@@ -219,9 +219,16 @@ void KIROAudioProcessorEditor::installReadoutEditing (InteractiveSlider& slider,
 
     label.onEditorHide = [&slider, &label, isDetail, parameter]
     {
-        const auto text = label.getText().trim();
-        const auto proportion = isDetail ? kiro::valuetext::parseDetailProportion (text)
-                                         : kiro::valuetext::parseDriveProportion (text);
+        // Escape, a click elsewhere or a lost focus leave the caption's own
+        // text, which may be the value it showed: nothing is taken then.
+        std::optional<double> proportion;
+        if (label.isCommittingEdit())
+        {
+            const auto text = label.getText().trim();
+            proportion = isDetail ? kiro::valuetext::parseDetailProportion (text)
+                                  : kiro::valuetext::parseDriveProportion (text);
+        }
+
         if (proportion.has_value())
         {
             const auto value = slider.proportionOfLengthToValue (*proportion);

@@ -334,8 +334,13 @@ void KIROAudioProcessorEditor::deletePreset (WeakEditor editor, const juce::Stri
             return;
         }
 
+        // The active slot falls back only when it named the deleted preset: a
+        // state the host restored while the question was open keeps its own.
         self->scanPresets();
-        self->loadPreset (defaultPresetKey);
+        if (self->slotPresetKeys[self->activeSlot()].equalsIgnoreCase (key))
+            self->loadPreset (defaultPresetKey);
+        else
+            self->updatePresetNameDisplay();
     }
 
     repaintIfAlive (editor);

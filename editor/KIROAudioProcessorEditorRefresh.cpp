@@ -275,6 +275,36 @@ void KIROAudioProcessorEditor::refreshSlotMirror (int slot)
     updatePresetNameDisplay();
 }
 
+void KIROAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    // The processor's slots changed, by this window or behind it (a state the
+    // host restored above all): the window shows what the processor holds.
+    if (! isClosing)
+        followProcessorSlots();
+}
+
+void KIROAudioProcessorEditor::followProcessorSlots()
+{
+    bool aActive;
+    {
+        // A restore on the host's thread holds this lock throughout: one
+        // consistent view, never half of an old state and half of a new one.
+        const juce::ScopedLock lock (processor.stateLock);
+        aActive = processor.isStateA.load();
+        for (const auto s : { 0, 1 })
+        {
+            slotPresetKeys[(size_t) s] = processor.getSlotPresetPath (s);
+            dirtyMirror[(size_t) s] = processor.isSlotDirty (s);
+        }
+    }
+
+    slotAButton.setHighlighted (aActive);
+    slotBButton.setHighlighted (! aActive);
+    updatePresetNameDisplay();
+    followInfoPanelVisibility();
+    refreshShortcutsButton();
+}
+
 void KIROAudioProcessorEditor::ensureSlotReference (int slot)
 {
     if (slot == 0 || slot == 1)

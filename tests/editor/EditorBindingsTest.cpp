@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "parameters/ParameterIds.h"
+#include "editor/ValueTexts.h"
 #include "support/MessageLoop.h"
 #include "ui/support/UrlOpener.h"
 
@@ -51,6 +52,40 @@ void clickAsUser (juce::Button& button)
 {
     button.triggerClick();
     kiro::test::pumpMessages (20);
+}
+
+enum class EditEnd
+{
+    escape,
+    focusLoss,
+    clickElsewhere,
+    returnKey
+};
+
+/** Opens a caption's text field as a double-click does, puts text into it and
+    ends the edit the way a user would, through the framework's own paths. */
+void typeIntoCaption (juce::Label& caption, const juce::String& text, EditEnd end)
+{
+    caption.showEditor();
+    auto* field = caption.getCurrentTextEditor();
+    ASSERT_NE (field, nullptr);
+    // No change message: off the desktop the caption never has the focus, and
+    // the framework would take the first keystroke for a lost focus.
+    field->setText (text, false);
+
+    switch (end)
+    {
+        case EditEnd::escape:         field->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); break;
+        case EditEnd::focusLoss:      field->focusLost (juce::Component::focusChangedByMouseClick); break;
+        case EditEnd::clickElsewhere:
+            // What the framework does with a click outside the modal field.
+            ASSERT_EQ (juce::Component::getCurrentlyModalComponent(), &caption);
+            juce::Component::getCurrentlyModalComponent()->inputAttemptWhenModal();
+            break;
+        case EditEnd::returnKey:      field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); break;
+    }
+    kiro::test::pumpMessages (20);
+    EXPECT_FALSE (caption.isBeingEdited());
 }
 } // namespace
 
@@ -234,18 +269,72 @@ TEST_F (EditorTest, ReadoutLabelsSetTheirSliderFromTypedText)
         setRealValue (c.parameterId, 0.0f);
         const auto before = realValue (c.parameterId);
 
-        // Return copies the typed text into the label before the editor hides.
-        auto& label = child<juce::Label> (c.label);
-        label.setText (c.typed, juce::dontSendNotification);
-        ASSERT_TRUE (label.onEditorHide != nullptr);
         GestureCounter gestures (parameter (c.parameterId));
-        label.onEditorHide();
+        typeIntoCaption (child<juce::Label> (c.label), c.typed, EditEnd::returnKey);
 
         const auto changed = c.expected >= 0.0f;
         EXPECT_NEAR (realValue (c.parameterId), changed ? c.expected : before, 1.0e-4);
         EXPECT_EQ (gestures.begins, changed ? 1 : 0);
         EXPECT_EQ (gestures.ends, changed ? 1 : 0);
     }
+}
+
+// Right after a drag the caption shows the value, a number: an edit that is
+// not committed must not read it back as the typed value.
+TEST_F (EditorTest, OnlyReturnWithANumberSetsACaptionsFaderWhetherItShowsItsValueOrNot)
+{
+    struct Fader
+    {
+        const char* slider;
+        const char* caption;
+        const char* parameterId;
+        std::optional<double> (*parse) (const juce::String&);
+        const char* typed;
+        float typedValue; // the parameter's real value that the typed text sets
+    };
+    const Fader faders[] = {
+        { "driveSlider", "driveLabel", ids::drive, kiro::valuetext::parseDriveProportion, "25", 0.25f },
+        { "detailSlider", "detailLabel", ids::detail, kiro::valuetext::parseDetailProportion, "4.5", 5.0f },
+    };
+
+    for (const auto& fader : faders)
+        for (const auto afterDrag : { true, false })
+            for (const auto end : { EditEnd::escape, EditEnd::focusLoss, EditEnd::clickElsewhere, EditEnd::returnKey })
+                for (const auto* typed : { fader.typed, "" })
+                {
+                    if (end != EditEnd::returnKey && *typed == 0)
+                        continue;
+
+                    SCOPED_TRACE (juce::String (fader.caption) + (afterDrag ? " after a drag" : " idle") + " end "
+                                  + juce::String ((int) end) + " '" + typed + "'");
+                    editor.reset();
+                    setRealValue (fader.parameterId, 0.0f);
+                    editor = std::make_unique<KIROAudioProcessorEditor> (processor);
+                    auto& slider = child<juce::Slider> (fader.slider);
+                    auto& caption = child<juce::Label> (fader.caption);
+
+                    if (afterDrag)
+                    {
+                        dragUp (slider, 37.0f);
+                        // The name fades out before the value fades in.
+                        ASSERT_TRUE (kiro::test::pumpMessagesUntil (
+                            [&] { return fader.parse (caption.getText().trim()).has_value(); }))
+                            << caption.getText();
+                        const auto shown = fader.parse (caption.getText().trim());
+                        ASSERT_FALSE (juce::approximatelyEqual (slider.proportionOfLengthToValue (*shown), slider.getValue()))
+                            << "the caption's text '" << caption.getText() << "' must name another value";
+                    }
+
+                    const auto before = realValue (fader.parameterId);
+                    GestureCounter gestures (parameter (fader.parameterId));
+                    typeIntoCaption (caption, typed, end);
+
+                    const auto sets = end == EditEnd::returnKey && *typed != 0;
+                    EXPECT_NEAR (realValue (fader.parameterId), sets ? fader.typedValue : before, 1.0e-4);
+                    EXPECT_EQ (gestures.begins, sets ? 1 : 0);
+                    EXPECT_EQ (gestures.ends, sets ? 1 : 0);
+                    EXPECT_EQ (gestures.changes, sets ? 1 : 0);
+                }
 }
 
 TEST_F (EditorTest, EscapeInAReadoutLabelChangesNothing)
