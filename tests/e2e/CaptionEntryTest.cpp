@@ -1,0 +1,108 @@
+#include "E2EFixture.h"
+
+#include "editor/EditorLayout.h"
+
+namespace kiro::e2e
+{
+namespace
+{
+    /** Counts what a host records of one parameter: gestures and value changes. */
+    class HostRecord final : private juce::AudioProcessorParameter::Listener
+    {
+    public:
+        explicit HostRecord (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+        ~HostRecord() override { parameter.removeListener (this); }
+
+        int gestures = 0;
+        int changes = 0;
+
+    private:
+        void parameterValueChanged (int, float) override { ++changes; }
+        void parameterGestureChanged (int, bool starting) override { gestures += starting ? 1 : 0; }
+
+        juce::AudioProcessorParameter& parameter;
+    };
+
+    constexpr juce::Point<int> emptyPlace { 300, 440 };
+
+    class CaptionEntry : public PluginInWindow
+    {
+    protected:
+        void SetUp() override
+        {
+            PluginInWindow::SetUp();
+            openWindow();
+            window->clickAt (emptyPlace);
+            window->focusKeyboard();
+        }
+
+        /** Drags the Drive fader, so that its caption shows the value for a while. */
+        void dragDrive (int pixelsUp)
+        {
+            const auto before = parameterValue ("drive");
+            const auto fader = designPointOf ("driveSlider");
+            input::drag (window->toScreen (fader), window->toScreen (fader - juce::Point<int> { 0, pixelsUp }));
+            ASSERT_TRUE (waitUntil ([&] { return parameterValue ("drive") != before; }, 3000));
+            pump (400); // the name fades out, the value in
+        }
+
+        /** White pixels of the caption: its text, or only the caret of an empty field. */
+        int captionInk()
+        {
+            const auto caption = kiro::layout::toRectangle (kiro::layout::boundsOf ("driveLabel"));
+            const auto image = window->capture().getClippedImage (caption);
+            int ink = 0;
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                    ink += isNearColour (image.getPixelAt (x, y), 0xffffffff, 60) ? 1 : 0;
+            return ink;
+        }
+
+        /** Double-clicks the caption and waits for its empty text field. */
+        void openField()
+        {
+            const auto showing = captionInk();
+            input::doubleClick (window->toScreen (designPointOf ("driveLabel")));
+            ASSERT_TRUE (waitUntil ([&] { return captionInk() < showing / 3; }, 3000))
+                << "no empty field: " << captionInk() << " of " << showing << " white pixels";
+        }
+    };
+} // namespace
+
+// Right after a drag the caption shows the value, a number: leaving its field
+// without Return must neither set that number nor tell the host anything.
+TEST_F (CaptionEntry, EscapeOrAClickElsewhereLeavesDriveAndTheHostAlone)
+{
+    // Each drag ends elsewhere, so that each moves the fader.
+    for (const auto& [way, pixelsUp] : { std::pair { "Escape", 37 }, std::pair { "click", 61 } })
+    {
+        SCOPED_TRACE (way);
+        dragDrive (pixelsUp);
+        ASSERT_FALSE (HasFatalFailure());
+        const auto before = parameterValue ("drive");
+        HostRecord record (*plugin.parameter ("drive"));
+
+        openField();
+        ASSERT_FALSE (HasFatalFailure());
+        if (juce::String (way) == "Escape")
+            input::key ("Escape");
+        else
+            window->clickAt (emptyPlace);
+        pump (400);
+
+        EXPECT_EQ (parameterValue ("drive"), before);
+        EXPECT_EQ (record.gestures, 0);
+        EXPECT_EQ (record.changes, 0);
+    }
+
+    // Return with a number sets it as one gesture.
+    HostRecord record (*plugin.parameter ("drive"));
+    openField();
+    ASSERT_FALSE (HasFatalFailure());
+    input::type ("25");
+    input::key ("Return");
+    EXPECT_TRUE (waitUntil ([&] { return std::abs (parameterValue ("drive") - 0.25f) < 1.0e-4f; }, 3000))
+        << parameterValue ("drive");
+    EXPECT_EQ (record.gestures, 1);
+}
+} // namespace kiro::e2e
