@@ -1,41 +1,15 @@
 #include "E2EFixture.h"
 
 #include "editor/EditorLayout.h"
+#include "tests/support/GestureCounter.h"
 
 namespace kiro::e2e
 {
 namespace
 {
-    /** Counts what a host records of one parameter: gestures and value changes. */
-    class HostRecord final : private juce::AudioProcessorParameter::Listener
-    {
-    public:
-        explicit HostRecord (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-        ~HostRecord() override { parameter.removeListener (this); }
-
-        int gestures = 0;
-        int changes = 0;
-
-    private:
-        void parameterValueChanged (int, float) override { ++changes; }
-        void parameterGestureChanged (int, bool starting) override { gestures += starting ? 1 : 0; }
-
-        juce::AudioProcessorParameter& parameter;
-    };
-
-    constexpr juce::Point<int> emptyPlace { 300, 440 };
-
-    class CaptionEntry : public PluginInWindow
+    class CaptionEntry : public PluginWindowWithKeyboard
     {
     protected:
-        void SetUp() override
-        {
-            PluginInWindow::SetUp();
-            openWindow();
-            window->clickAt (emptyPlace);
-            window->focusKeyboard();
-        }
-
         /** Drags the Drive fader, so that its caption shows the value for a while. */
         void dragDrive (int pixelsUp)
         {
@@ -80,7 +54,7 @@ TEST_F (CaptionEntry, EscapeOrAClickElsewhereLeavesDriveAndTheHostAlone)
         dragDrive (pixelsUp);
         ASSERT_FALSE (HasFatalFailure());
         const auto before = parameterValue ("drive");
-        HostRecord record (*plugin.parameter ("drive"));
+        test::GestureCounter record (*plugin.parameter ("drive"));
 
         openField();
         ASSERT_FALSE (HasFatalFailure());
@@ -91,18 +65,19 @@ TEST_F (CaptionEntry, EscapeOrAClickElsewhereLeavesDriveAndTheHostAlone)
         pump (400);
 
         EXPECT_EQ (parameterValue ("drive"), before);
-        EXPECT_EQ (record.gestures, 0);
+        EXPECT_EQ (record.begins, 0);
         EXPECT_EQ (record.changes, 0);
     }
 
     // Return with a number sets it as one gesture.
-    HostRecord record (*plugin.parameter ("drive"));
+    test::GestureCounter record (*plugin.parameter ("drive"));
     openField();
     ASSERT_FALSE (HasFatalFailure());
     input::type ("25");
     input::key ("Return");
     EXPECT_TRUE (waitUntil ([&] { return std::abs (parameterValue ("drive") - 0.25f) < 1.0e-4f; }, 3000))
         << parameterValue ("drive");
-    EXPECT_EQ (record.gestures, 1);
+    EXPECT_EQ (record.begins, 1);
+    EXPECT_EQ (record.ends, 1);
 }
 } // namespace kiro::e2e

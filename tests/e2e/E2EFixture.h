@@ -73,6 +73,24 @@ protected:
     std::unique_ptr<PluginWindow> window;
 };
 
+/** The window open and holding the keyboard, as after a click into it. */
+class PluginWindowWithKeyboard : public PluginInWindow
+{
+protected:
+    void SetUp() override
+    {
+        PluginInWindow::SetUp();
+        if (HasFatalFailure())
+            return;
+        openWindow();
+        window->clickAt (emptyPlace);
+        window->focusKeyboard();
+    }
+
+    /** A place in the window where a click hits no control. */
+    static constexpr juce::Point<int> emptyPlace { 300, 440 };
+};
+
 /** How many pixels of two equally sized images differ by more than the
     threshold (the sum of the red, green and blue differences). */
 inline int countDifferentPixels (const juce::Image& a, const juce::Image& b, int threshold = 48)

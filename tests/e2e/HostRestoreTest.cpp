@@ -10,18 +10,9 @@ namespace
     const auto headerArea = kiro::layout::toRectangle (kiro::layout::boundsOf ("previousPresetButton"))
                                 .getUnion (kiro::layout::toRectangle (kiro::layout::boundsOf ("slotBButton")));
 
-    /** The window open with the keyboard, as a user who clicked into it. */
-    class HostRestore : public PluginInWindow
+    class HostRestore : public PluginWindowWithKeyboard
     {
     protected:
-        void SetUp() override
-        {
-            PluginInWindow::SetUp();
-            openWindow();
-            window->clickAt ({ 300, 440 });
-            window->focusKeyboard();
-        }
-
         /** The header once the preset bar's flash has gone, without a hover. */
         juce::Image settledHeader()
         {

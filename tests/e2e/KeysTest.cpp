@@ -5,17 +5,9 @@ namespace kiro::e2e
 namespace
 {
     /** The editor with the keyboard focus, as after a click into it. */
-    class Keys : public PluginInWindow
+    class Keys : public PluginWindowWithKeyboard
     {
     protected:
-        void SetUp() override
-        {
-            PluginInWindow::SetUp();
-            openWindow();
-            window->clickAt (emptyPlace);
-            window->focusKeyboard();
-        }
-
         /** Presses the keys and waits until the parameter moved off its value. */
         bool keyChanges (const juce::String& keys, const juce::String& id)
         {
@@ -31,8 +23,6 @@ namespace
                 values.push_back (p->getValue());
             return values;
         }
-
-        static constexpr juce::Point<int> emptyPlace { 300, 440 };
     };
 
     /** A window that has just opened: nothing clicked into it yet. */

@@ -15,16 +15,14 @@ namespace
         return { designPointOf (slotButton).x, 37 + 32 * index + 16 };
     }
 
-    class PresetFlows : public PluginInWindow
+    class PresetFlows : public PluginWindowWithKeyboard
     {
     protected:
         void SetUp() override
         {
-            PluginInWindow::SetUp();
-            openWindow();
-            window->clickAt ({ 300, 440 });
-            window->focusKeyboard();
-            withoutMenus = window->capture();
+            PluginWindowWithKeyboard::SetUp();
+            if (! HasFatalFailure())
+                withoutMenus = window->capture();
         }
 
         /** Waits until at least a tenth of an area of the window looks different. */

@@ -2,6 +2,7 @@
 
 #include "core/KIROAudioProcessor.h"
 #include "editor/KIROAudioProcessorEditor.h"
+#include "support/GestureCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -30,24 +31,6 @@ ComponentType& childAs (juce::Component& root, const juce::String& id)
         throw std::runtime_error (("no child " + id).toStdString());
     return *child;
 }
-
-/** Counts the change gestures and value changes a host would record for one parameter. */
-class GestureCounter final : private juce::AudioProcessorParameter::Listener
-{
-public:
-    explicit GestureCounter (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-    ~GestureCounter() override { parameter.removeListener (this); }
-
-    int begins = 0;
-    int ends = 0;
-    int changes = 0;
-
-private:
-    void parameterValueChanged (int, float) override { ++changes; }
-    void parameterGestureChanged (int, bool starting) override { ++(starting ? begins : ends); }
-
-    juce::AudioProcessorParameter& parameter;
-};
 
 /** The real processor with its editor open, as a host shows it. */
 class EditorTest : public ::testing::Test

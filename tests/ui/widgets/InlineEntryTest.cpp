@@ -1,5 +1,6 @@
 #include "SliderTestSupport.h"
 
+#include "support/GestureCounter.h"
 #include "support/MessageLoop.h"
 #include "support/ParameterHost.h"
 
@@ -8,6 +9,7 @@ using Phase = InteractiveSlider::ReadoutPhase;
 namespace
 {
 using InlineEntry = kiro::test::SliderFixture;
+using kiro::test::GestureCounter;
 
 int numFieldsOn (const InteractiveSlider& slider)
 {
@@ -16,19 +18,6 @@ int numFieldsOn (const InteractiveSlider& slider)
         count += dynamic_cast<InteractiveSlider::InlineEditLabel*> (child) != nullptr ? 1 : 0;
     return count;
 }
-
-/** Counts the host gestures of one parameter. */
-struct GestureCounter final : juce::AudioProcessorParameter::Listener
-{
-    explicit GestureCounter (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-    ~GestureCounter() override { parameter.removeListener (this); }
-
-    void parameterValueChanged (int, float) override { ++changes; }
-    void parameterGestureChanged (int, bool starting) override { ++(starting ? begins : ends); }
-
-    juce::AudioProcessorParameter& parameter;
-    int begins = 0, ends = 0, changes = 0;
-};
 } // namespace
 
 TEST_F (InlineEntry, DoubleClickOpensAnEmptyFieldOverTheKnob)
