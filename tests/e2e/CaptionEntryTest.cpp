@@ -58,12 +58,14 @@ TEST_F (CaptionEntry, EscapeOrAClickElsewhereLeavesDriveAndTheHostAlone)
 
         openField();
         ASSERT_FALSE (HasFatalFailure());
+        screen::save (window->capture(), juce::String ("caption-field-before-") + way);
         if (juce::String (way) == "Escape")
             input::key ("Escape");
         else
             window->clickAt (emptyPlace);
         pump (400);
 
+        screen::save (window->capture(), juce::String ("caption-after-") + way);
         EXPECT_EQ (parameterValue ("drive"), before);
         EXPECT_EQ (record.begins, 0);
         EXPECT_EQ (record.changes, 0);
